@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project builds, runs and tests with.
+# Does nothing when all of them are already installed.
+set -euo pipefail
+
+packages=(
+  # build
+  g++ cmake ninja-build pkgconf
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev libgl-dev
+  libcurl4-openssl-dev
+  # tests
+  googletest libgtest-dev libgmock-dev
+  iproute2 xvfb xdotool x11-apps imagemagick lighttpd curl
+  fonts-liberation
+  # fuzzing
+  clang libclang-rt-14-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
