@@ -1,0 +1,8 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// RFC 3986: the unreserved bytes A-Z a-z 0-9 - . _ ~ stay, every other byte becomes %XX with
+// upper-case hex, so that a value can never add, cut or change a query parameter.
+std::string PercentEncode(std::string_view value);
