@@ -1,0 +1,170 @@
+#include "AdvanceCfg.h"
+
+#include "DataExchange.h"
+#include "DdnsCommands.h"
+#include "DialogUnits.h"
+#include "MessageBox.h"
+#include "SendCommand.h"
+#include "ui_AdvanceCfg.h"
+
+namespace {
+
+// The dial button's two states, told apart by its text alone. The doubled ampersand is the
+// stored text; the button shows a single one.
+const QString kDialNowText = QStringLiteral("Save && Dial Now");
+const QString kDisconnectText = QStringLiteral("Disconnect");
+
+} // namespace
+
+CAdvanceCfg::CAdvanceCfg(CredentialsPrompt& prompt, QWidget* parent)
+    : QDialog(parent), RequestJob(1024, prompt), ddnsDialog(prompt),
+      ui(std::make_unique<Ui::AdvanceCfg>())
+{
+    ui->setupUi(this);
+    LayOutInDialogUnits(*this);
+    connect(ui->okButton, &QPushButton::clicked, this, &CAdvanceCfg::OnOK);
+    connect(ui->cancelButton, &QPushButton::clicked, this, &CAdvanceCfg::reject);
+    connect(ui->mailPasswordCheck, &QCheckBox::clicked, this, &CAdvanceCfg::OnMailPassword);
+    connect(ui->dialNowButton, &QPushButton::clicked, this, &CAdvanceCfg::OnDialNow);
+    connect(ui->savePppoeButton, &QPushButton::clicked, this, &CAdvanceCfg::OnSavePppoe);
+    connect(ui->ddnsSettingButton, &QPushButton::clicked, this, &CAdvanceCfg::OnDdnsSetting);
+}
+
+CAdvanceCfg::~CAdvanceCfg() = default;
+
+int CAdvanceCfg::exec()
+{
+    OnInitDialog();
+    return QDialog::exec();
+}
+
+void CAdvanceCfg::ParseDdnsReply(const std::string& body)
+{
+    ::ParseDdnsReply(body, ddnsDialog);
+}
+
+void CAdvanceCfg::DoDataExchange(bool saveAndValidate)
+{
+    ExchangeCheck(saveAndValidate, *ui->dhcpCheck, useDhcp);
+    ExchangeText(saveAndValidate, *ui->dns0Edit, dns0);
+    LimitText(saveAndValidate, *ui->dns0Edit, 30);
+    ExchangeText(saveAndValidate, *ui->dns1Edit, dns1);
+    LimitText(saveAndValidate, *ui->dns1Edit, 30);
+    ExchangeText(saveAndValidate, *ui->dns2Edit, dns2);
+    LimitText(saveAndValidate, *ui->dns2Edit, 30);
+    ExchangeText(saveAndValidate, *ui->pppoeUserEdit, pppoeUser);
+    LimitText(saveAndValidate, *ui->pppoeUserEdit, 30);
+    ExchangeText(saveAndValidate, *ui->pppoePasswordEdit, pppoePassword);
+    LimitText(saveAndValidate, *ui->pppoePasswordEdit, 50);
+    ExchangeCheck(saveAndValidate, *ui->dialOnPowerUpCheck, dialOnPowerUp);
+    ExchangeCheck(saveAndValidate, *ui->sendMailCheck, sendMail);
+    ExchangeText(saveAndValidate, *ui->mailServerEdit, mailServer);
+    LimitText(saveAndValidate, *ui->mailServerEdit, 30);
+    ExchangeText(saveAndValidate, *ui->mailUserEdit, mailUser);
+    LimitText(saveAndValidate, *ui->mailUserEdit, 30);
+    ExchangeCheck(saveAndValidate, *ui->mailPasswordCheck, mailPasswordOn);
+    mailPasswordEdit = ui->mailPasswordEdit;
+    ExchangeText(saveAndValidate, *ui->mailPasswordEdit, mailPassword);
+    LimitText(saveAndValidate, *ui->mailPasswordEdit, 50);
+    ExchangeText(saveAndValidate, *ui->senderEdit, sender);
+    LimitText(saveAndValidate, *ui->senderEdit, 30);
+    ExchangeText(saveAndValidate, *ui->receiverEdit, receiver);
+    LimitText(saveAndValidate, *ui->receiverEdit, 100);
+    ExchangeText(saveAndValidate, *ui->subjectEdit, subject);
+    LimitText(saveAndValidate, *ui->subjectEdit, 50);
+}
+
+void CAdvanceCfg::OnInitDialog()
+{
+    // A new window starts from the template: the dial button is back at its first state.
+    ui->dialNowButton->setText(kDialNowText);
+    DoDataExchange(false);
+
+    std::string title = baseUrl;
+    if (!cameraName.empty()) {
+        title += " (" + cameraName + ")";
+    }
+    title += "--Advanced Configuration...";
+    setWindowTitle(QString::fromStdString(title));
+
+    mailPasswordEdit->setReadOnly(mailPasswordOn == 0);
+    ui->okButton->setFocus();
+}
+
+void CAdvanceCfg::OnMailPassword()
+{
+    DoDataExchange(true);
+    mailPasswordEdit->setReadOnly(mailPasswordOn == 0);
+    DoDataExchange(false);
+}
+
+void CAdvanceCfg::OnDialNow()
+{
+    DoDataExchange(true);
+    const QString text = ui->dialNowButton->text();
+    if (text == kDialNowText) {
+        if (SendCommand(*this, BuildPppoeUrl(baseUrl, "Connect", Pppoe()))) {
+            ui->dialNowButton->setText(kDisconnectText);
+        } else {
+            MessageBox::Show(this, QStringLiteral("Save && Dial Error!      "));
+        }
+    } else if (text == kDisconnectText) {
+        if (SendCommand(*this, BuildPppoeDisconnectUrl(baseUrl))) {
+            ui->dialNowButton->setText(kDialNowText);
+        } else {
+            MessageBox::Show(this, QStringLiteral("Disconnect Error!      "));
+        }
+    }
+}
+
+void CAdvanceCfg::OnSavePppoe()
+{
+    DoDataExchange(true);
+    const bool saved = SendCommand(*this, BuildPppoeUrl(baseUrl, "Set", Pppoe()));
+    MessageBox::Show(this, saved ? QStringLiteral("Save dial setting Success!      ")
+                                 : QStringLiteral("Save dial setting Error!      "));
+}
+
+void CAdvanceCfg::OnDdnsSetting()
+{
+    ddnsDialog.baseUrl = baseUrl;
+    if (!SendCommand(*this, BuildGetDdnsUrl(baseUrl))) {
+        MessageBox::Show(this, QStringLiteral("Can't connect ZORuz Server!      "));
+        return;
+    }
+    ParseDdnsReply(responseBody);
+    ddnsDialog.exec();
+}
+
+void CAdvanceCfg::OnOK()
+{
+    DoDataExchange(true);
+    const bool rebootNow =
+        MessageBox::Ask(this,
+                        QStringLiteral("The change will be effected after reboot!\n"
+                                       "Do you want reboot now?      "),
+                        QStringLiteral("Choice")) == MessageBox::Ok;
+    const bool saved = SendCommand(
+        *this, BuildEthSetupUrl(baseUrl, useDhcp, dns0, dns1, dns2, rebootNow, Pppoe()));
+    MessageBox::Show(this, saved ? QStringLiteral("Save setting Success!      ")
+                                 : QStringLiteral("Save setting Error!      "));
+    DoDataExchange(true);
+    accept();
+}
+
+PppoeParams CAdvanceCfg::Pppoe() const
+{
+    PppoeParams params;
+    params.pppoeUser = pppoeUser;
+    params.pppoePassword = pppoePassword;
+    params.sendMail = sendMail != 0;
+    params.mailServer = mailServer;
+    params.sender = sender;
+    params.receiver = receiver;
+    params.mailUser = mailUser;
+    params.mailPassword = mailPassword;
+    params.subject = subject;
+    params.mailPasswordOn = mailPasswordOn != 0;
+    params.dialOnPowerUp = dialOnPowerUp != 0;
+    return params;
+}

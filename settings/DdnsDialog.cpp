@@ -1,0 +1,52 @@
+#include "DdnsDialog.h"
+
+#include "DataExchange.h"
+#include "DialogUnits.h"
+#include "MessageBox.h"
+#include "SendCommand.h"
+#include "ui_DdnsDialog.h"
+
+CDDNS::CDDNS(CredentialsPrompt& prompt, QWidget* parent)
+    : QDialog(parent), RequestJob(512, prompt), ui(std::make_unique<Ui::DdnsDialog>())
+{
+    ui->setupUi(this);
+    LayOutInDialogUnits(*this);
+    connect(ui->okButton, &QPushButton::clicked, this, &CDDNS::OnOK);
+    connect(ui->cancelButton, &QPushButton::clicked, this, &CDDNS::reject);
+}
+
+CDDNS::~CDDNS() = default;
+
+int CDDNS::exec()
+{
+    OnInitDialog();
+    return QDialog::exec();
+}
+
+void CDDNS::DoDataExchange(bool saveAndValidate)
+{
+    ExchangeCheck(saveAndValidate, *ui->enableCheck, enable);
+    ExchangeText(saveAndValidate, *ui->domainNameEdit, domainName);
+    ExchangeText(saveAndValidate, *ui->passEdit, pass);
+    ExchangeText(saveAndValidate, *ui->proxyPassEdit, proxyPass);
+    ExchangeText(saveAndValidate, *ui->proxyEdit, proxy);
+    ExchangeText(saveAndValidate, *ui->proxyUserEdit, proxyUser);
+    ExchangeText(saveAndValidate, *ui->infoEdit, info);
+    ExchangeText(saveAndValidate, *ui->userEdit, user);
+}
+
+void CDDNS::OnInitDialog()
+{
+    DoDataExchange(false);
+    ui->okButton->setFocus();
+}
+
+void CDDNS::OnOK()
+{
+    DoDataExchange(true);
+    const bool saved = SendCommand(*this, BuildSetDdnsUrl(baseUrl, *this));
+    MessageBox::Show(this, saved ? QStringLiteral("Save setting Success!      ")
+                                 : QStringLiteral("Save setting Error!      "));
+    DoDataExchange(true);
+    accept();
+}
