@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for a bounded time, starting from the
+# seed corpora in tests/fuzz/corpus. Prints the executions each reached; fails on any crash,
+# sanitizer report, leak or input that runs too long.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds_each=60
+build=build/fuzz
+# name of the fuzz target : its seed corpus
+fuzzers=(
+  fuzz_ddns_reply:ddns-reply
+  fuzz_discovery_reply:discovery-reply
+)
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)" --target "${fuzzers[@]%%:*}"
+
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+artifacts="$build/fuzz-artifacts"
+mkdir -p "$artifacts"
+
+for entry in "${fuzzers[@]}"; do
+  target=${entry%%:*}
+  seeds=tests/fuzz/corpus/${entry#*:}
+  # New inputs go to a scratch corpus listed first, so the seeds in the tree stay as they are.
+  mkdir "$work/$target"
+  log="$work/$target.log"
+  if ! "$build/tests/fuzz/$target" -max_total_time="$seconds_each" -timeout=5 \
+      -print_final_stats=1 -artifact_prefix="$artifacts/$target-" \
+      "$work/$target" "$seeds" >"$log" 2>&1; then
+    tail -n 60 "$log"
+    echo "FAILED: $target; the input that failed is in $artifacts" >&2
+    exit 1
+  fi
+  executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+  echo "$target: $executions executions in ${seconds_each} s, no crash"
+done
