@@ -5,6 +5,7 @@
 #include <string>
 
 class CredentialsPrompt;
+struct JobState;
 
 // Runs one GET on a worker thread while the calling thread waits under an 8000 ms watchdog.
 // Dialogs that send commands derive from it, so the four members below are theirs.
@@ -13,14 +14,28 @@ class RequestJob
 public:
     RequestJob(int blockSize, CredentialsPrompt& prompt);
     virtual ~RequestJob();
+    RequestJob(const RequestJob&) = delete;
+    RequestJob& operator=(const RequestJob&) = delete;
 
     // 0 when the worker ended in time (whatever the request's outcome), -1 when the
     // watchdog gave up on it. On the GUI thread it waits in a local event loop that takes
-    // no user input.
+    // no user input, and shows the credentials prompt there for the worker.
     int Run(const std::string& url);
+    // True while Run waits. The owner's window keeps painting meanwhile and must refuse to
+    // close (closeEvent, reject) while this is true.
+    bool IsRunning() const { return running; }
 
     std::string requestUrl;
     std::atomic<bool> watchdogArmed{false};
     std::string responseBody;
     std::int32_t lastError = 0;
+
+private:
+    bool WaitBlocking(JobState& state);
+    bool WaitInEventLoop(JobState& state);
+    bool PeriodRenewed(JobState& state);
+
+    const int blockSize;
+    CredentialsPrompt& prompt;
+    bool running = false;
 };

@@ -1,0 +1,168 @@
+#include "HttpGetClient.h"
+
+#include "CredentialsPrompt.h"
+#include "HttpTransfer.h"
+#include "Secrets.h"
+
+namespace {
+
+// How many times the user is asked for credentials within one call.
+constexpr int kCredentialsAllowance = 3;
+// The class of a status that could not be read: like any unmapped status, an HTTP error.
+constexpr int kUnreadableStatus = -1;
+
+} // namespace
+
+HttpGetClient::HttpGetClient(CredentialsPrompt& prompt_) : prompt(prompt_) {}
+
+void HttpGetClient::SetBlockSize(int n)
+{
+    const std::lock_guard lock(busyLock);
+    if (!busy)
+        blockSize = n;
+}
+
+bool HttpGetClient::IsCancelled()
+{
+    const std::lock_guard lock(cancelLock);
+    return cancel;
+}
+
+void HttpGetClient::Cancel()
+{
+    const std::lock_guard lock(cancelLock);
+    cancel = true;
+    if (running)
+        curl_multi_wakeup(running);
+}
+
+int HttpGetClient::Get(std::string url, std::string& body, std::atomic<bool>& watchdogArmed)
+{
+    {
+        const std::lock_guard lock(busyLock);
+        if (busy)
+            return GetBusy;
+        busy = true;
+    }
+    return End(Perform(url, body, watchdogArmed));
+}
+
+int HttpGetClient::End(int result)
+{
+    {
+        const std::lock_guard lock(busyLock);
+        busy = false;
+    }
+    {
+        const std::lock_guard lock(cancelLock);
+        cancel = false;
+    }
+    return result;
+}
+
+int HttpGetClient::Perform(const std::string& url, std::string& body,
+                           std::atomic<bool>& watchdogArmed)
+{
+    errorText.clear();
+    if (url != lastUrl) {
+        lastUrl = url;
+        if (SplitUrl(url) != 0)
+            return GetBadUrl;
+    }
+    if (IsCancelled())
+        return GetCancelled;
+
+    HttpTransfer transfer(body, blockSize, [this] { return IsCancelled(); });
+    if (const int opened = transfer.OpenSession(); opened != GetOk)
+        return opened;
+    if (IsCancelled())
+        return GetCancelled;
+    if (const int connected = transfer.Connect(host, port); connected != GetOk)
+        return connected;
+    if (IsCancelled())
+        return GetCancelled;
+    if (const int requested = transfer.OpenRequest(pathAndQuery); requested != GetOk)
+        return requested;
+
+    // Lets Cancel wake the transfer from another thread for as long as the handles live.
+    struct Running
+    {
+        HttpGetClient& client;
+        Running(HttpGetClient& c, CURLM* multi) : client(c)
+        {
+            const std::lock_guard lock(client.cancelLock);
+            client.running = multi;
+        }
+        ~Running()
+        {
+            const std::lock_guard lock(client.cancelLock);
+            client.running = nullptr;
+        }
+    } registered(*this, transfer.Multi());
+
+    for (int allowance = kCredentialsAllowance;; --allowance) {
+        if (IsCancelled())
+            return GetCancelled;
+        const int sent = transfer.Send();
+        errorText = transfer.ErrorText();
+        if (sent != GetOk)
+            return sent;
+        switch (ClassifyStatus(transfer.Request())) {
+        case 0:
+            return GetOk;
+        case 1:
+            break;
+        case 2:
+            return GetNotFound;
+        default:
+            return GetHttpError;
+        }
+        if (allowance == 0)
+            return GetAuthFailed;
+
+        watchdogArmed = false;
+        std::optional<Credentials> credentials = prompt.Ask(host, transfer.LastChallenge().realm);
+        watchdogArmed = true;
+        if (!credentials)
+            return GetAuthFailed;
+        const bool answered = transfer.UseCredentials(*credentials);
+        WipeCredentials(*credentials);
+        if (!answered)
+            return GetAuthFailed;
+    }
+}
+
+int HttpGetClient::SplitUrl(const std::string& url)
+{
+    std::optional<UrlParts> parts = SplitUrlText(url);
+    if (!parts)
+        return 1;
+    host = std::move(parts->host);
+    port = parts->port;
+    pathAndQuery = std::move(parts->pathAndQuery);
+    return 0;
+}
+
+int HttpGetClient::ClassifyStatus(CURL* request)
+{
+    long status = 0;
+    if (curl_easy_getinfo(request, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status <= 0)
+        return kUnreadableStatus;
+    switch (status) {
+    case 200:
+        return 0;
+    case 401:
+    case 407:
+        return 1;
+    case 404:
+        return 2;
+    case 503:
+        return 3;
+    case 502:
+        return 4;
+    case 504:
+        return 5;
+    default:
+        return static_cast<int>(status);
+    }
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <curl/curl.h>
+#include <mutex>
+#include <string>
+
+class CredentialsPrompt;
+
+// Result codes of HttpGetClient::Get.
+enum GetResult : int
+{
+    GetOk = 0,
+    GetBadUrl = 1,
+    GetNoSession = 2,
+    GetNoConnection = 3,
+    GetNoRequest = 4,
+    GetBodyFailed = 6,
+    GetHttpError = 7,
+    GetAuthFailed = 8,
+    GetCancelled = 16,
+    GetBusy = 32,
+    GetSendFailed = 64,
+    GetNotFound = 128,
+};
+
+// Fetches one URL with a single HTTP/1.0 GET and hands back the body. Get blocks its thread;
+// Cancel may be called from any other thread.
+class HttpGetClient
+{
+public:
+    explicit HttpGetClient(CredentialsPrompt& prompt);
+    HttpGetClient(const HttpGetClient&) = delete;
+    HttpGetClient& operator=(const HttpGetClient&) = delete;
+
+    // Ignored while a call of Get is in progress.
+    void SetBlockSize(int n);
+    bool IsCancelled();
+    // Makes the running call of Get end with GetCancelled at once.
+    void Cancel();
+
+    // `watchdogArmed` is cleared while the credentials prompt is up.
+    int Get(std::string url, std::string& body, std::atomic<bool>& watchdogArmed);
+    // 0 and the components updated, or 1 and nothing changed.
+    int SplitUrl(const std::string& url);
+    // 0 for 200, 1 for 401 and 407, 2 for 404, 3 for 503, 4 for 502, 5 for 504, else the
+    // status itself; a status that cannot be read is an unmapped one.
+    static int ClassifyStatus(CURL* request);
+
+    // libcurl's description of the last failure to reach the device, for diagnostics.
+    const std::string& ErrorText() const { return errorText; }
+
+private:
+    int Perform(const std::string& url, std::string& body, std::atomic<bool>& watchdogArmed);
+    int End(int result);
+
+    std::string lastUrl;
+    std::int32_t blockSize = 1024;
+    std::string host;
+    std::uint32_t port = 80;
+    std::string pathAndQuery;
+    bool busy = false;   // guarded by busyLock
+    bool cancel = false; // guarded by cancelLock
+    std::mutex busyLock;
+    std::mutex cancelLock;
+
+    CredentialsPrompt& prompt;
+    CURLM* running = nullptr; // the multi handle of the call under way; guarded by cancelLock
+    std::string errorText;
+};

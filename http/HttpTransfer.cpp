@@ -1,0 +1,263 @@
+#include "HttpTransfer.h"
+
+#include "CredentialsPrompt.h"
+#include "HttpGetClient.h"
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+constexpr char kAgent[] = "RidOruzid";
+constexpr long kConnectTimeoutMs = 3000;
+// Sending or receiving that moves no byte for this long has failed.
+constexpr std::chrono::milliseconds kStallLimit{3000};
+// Longest wait for socket activity before the stall limit is looked at again.
+constexpr std::chrono::milliseconds kLongestPoll{1000};
+// A declared body above this many bytes is refused before any of it is read.
+constexpr std::uint32_t kBodyCap = 2000000;
+
+} // namespace
+
+HttpTransfer::HttpTransfer(std::string& body_, int blockSize_, std::function<bool()> isCancelled_)
+    : body(body_), blockSize(blockSize_), isCancelled(std::move(isCancelled_))
+{}
+
+HttpTransfer::~HttpTransfer()
+{
+    if (added)
+        curl_multi_remove_handle(multi.get(), easy.get());
+}
+
+int HttpTransfer::OpenSession()
+{
+    easy.reset(curl_easy_init());
+    if (!easy)
+        return GetNoSession;
+    CURL* e = easy.get();
+    // The proxy comes from the environment, which libcurl reads by default.
+    const bool set =
+        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorBuffer) == CURLE_OK &&
+        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+        curl_easy_setopt(e, CURLOPT_USERAGENT, kAgent) == CURLE_OK &&
+        curl_easy_setopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0) == CURLE_OK &&
+        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs) == CURLE_OK &&
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
+        curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L) == CURLE_OK;
+    return set ? GetOk : GetNoSession;
+}
+
+int HttpTransfer::Connect(const std::string& host, std::uint32_t port)
+{
+    url.reset(curl_url());
+    if (!url)
+        return GetNoConnection;
+    // Whatever the URL's scheme, the device is spoken to in plain HTTP.
+    const std::string hostText = host.find(':') == std::string::npos ? host : "[" + host + "]";
+    const bool set =
+        curl_url_set(url.get(), CURLUPART_SCHEME, "http", 0) == CURLUE_OK &&
+        curl_url_set(url.get(), CURLUPART_HOST, hostText.c_str(), 0) == CURLUE_OK &&
+        curl_url_set(url.get(), CURLUPART_PORT, std::to_string(port).c_str(), 0) == CURLUE_OK;
+    return set ? GetOk : GetNoConnection;
+}
+
+int HttpTransfer::OpenRequest(const std::string& pathAndQuery)
+{
+    const RequestTarget target = MakeRequestTarget(pathAndQuery);
+    if (curl_url_set(url.get(), CURLUPART_PATH, target.path.c_str(), 0) != CURLUE_OK)
+        return GetNoRequest;
+    if (target.query &&
+        curl_url_set(url.get(), CURLUPART_QUERY, target.query->c_str(), 0) != CURLUE_OK)
+        return GetNoRequest;
+    multi.reset(curl_multi_init());
+    if (!multi)
+        return GetNoRequest;
+    CURL* e = easy.get();
+    const bool set = curl_easy_setopt(e, CURLOPT_CURLU, url.get()) == CURLE_OK &&
+                     curl_easy_setopt(e, CURLOPT_HTTPGET, 1L) == CURLE_OK &&
+                     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader) == CURLE_OK &&
+                     curl_easy_setopt(e, CURLOPT_HEADERDATA, this) == CURLE_OK &&
+                     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody) == CURLE_OK &&
+                     curl_easy_setopt(e, CURLOPT_WRITEDATA, this) == CURLE_OK &&
+                     curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &OnConnected) == CURLE_OK &&
+                     curl_easy_setopt(e, CURLOPT_PREREQDATA, this) == CURLE_OK;
+    return set ? GetOk : GetNoRequest;
+}
+
+int HttpTransfer::Send()
+{
+    challenges.clear();
+    contentLength.reset();
+    bodyMode = BodyMode::None;
+    abortResult = 0;
+    errorBuffer[0] = '\0';
+    // Adding the handle again starts the request afresh, with any credentials set since.
+    if (added)
+        curl_multi_remove_handle(multi.get(), easy.get());
+    added = curl_multi_add_handle(multi.get(), easy.get()) == CURLM_OK;
+    if (!added)
+        return GetSendFailed;
+
+    const CURLcode code = Transfer();
+    if (abortResult != 0)
+        return abortResult;
+    return Outcome(code);
+}
+
+CURLcode HttpTransfer::Transfer()
+{
+    lastProgress = Clock::now();
+    for (;;) {
+        int active = 0;
+        if (curl_multi_perform(multi.get(), &active) != CURLM_OK)
+            return CURLE_SEND_ERROR;
+        if (active == 0)
+            break;
+        if (isCancelled()) {
+            abortResult = GetCancelled;
+            return CURLE_ABORTED_BY_CALLBACK;
+        }
+        const auto idle = Clock::now() - lastProgress;
+        if (idle >= kStallLimit)
+            return CURLE_OPERATION_TIMEDOUT;
+        const auto wait = std::min(std::chrono::ceil<std::chrono::milliseconds>(kStallLimit - idle),
+                                   kLongestPoll);
+        if (curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(wait.count()), nullptr) !=
+            CURLM_OK)
+            return CURLE_RECV_ERROR;
+    }
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+        if (message->msg == CURLMSG_DONE)
+            return message->data.result;
+    }
+    return CURLE_RECV_ERROR;
+}
+
+int HttpTransfer::Outcome(CURLcode code)
+{
+    switch (bodyMode) {
+    case BodyMode::Declared:
+        // A body that ends before its declared length is a failed read.
+        return code == CURLE_OK && declaredFilled == body.size() ? GetOk : GetBodyFailed;
+    case BodyMode::Undeclared:
+        // An undeclared body ends at its first failed or empty read; what came is the body.
+        body.append(scratch.data(), scratchFilled);
+        return GetOk;
+    case BodyMode::None:
+        break;
+    }
+    return code == CURLE_OK ? GetOk : GetSendFailed;
+}
+
+bool HttpTransfer::UseCredentials(const Credentials& credentials)
+{
+    long status = 0;
+    if (curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status) != CURLE_OK)
+        return false;
+    const bool proxy = status == 407;
+    // Only the scheme the device offered, so that the resend carries the answer at once.
+    const unsigned long scheme = LastChallenge().digest ? CURLAUTH_DIGEST : CURLAUTH_BASIC;
+    CURL* e = easy.get();
+    return curl_easy_setopt(e, proxy ? CURLOPT_PROXYUSERNAME : CURLOPT_USERNAME,
+                            credentials.user.c_str()) == CURLE_OK &&
+           curl_easy_setopt(e, proxy ? CURLOPT_PROXYPASSWORD : CURLOPT_PASSWORD,
+                            credentials.password.c_str()) == CURLE_OK &&
+           curl_easy_setopt(e, proxy ? CURLOPT_PROXYAUTH : CURLOPT_HTTPAUTH, scheme) == CURLE_OK;
+}
+
+std::size_t HttpTransfer::OnHeader(char* data, std::size_t size, std::size_t count, void* self)
+{
+    auto& transfer = *static_cast<HttpTransfer*>(self);
+    const std::string_view line(data, size * count);
+    transfer.lastProgress = Clock::now();
+    if (line.starts_with("HTTP/")) {
+        // A new response (after a redirect or an interim one): judge only its own headers.
+        transfer.challenges.clear();
+        transfer.contentLength.reset();
+    } else if (const auto length = HeaderValue(line, "Content-Length")) {
+        transfer.contentLength = LeadingNumber(*length);
+    } else if (const auto www = HeaderValue(line, "WWW-Authenticate")) {
+        transfer.challenges.emplace_back(*www);
+    } else if (const auto proxy = HeaderValue(line, "Proxy-Authenticate")) {
+        transfer.challenges.emplace_back(*proxy);
+    } else if (line == "\r\n" || line == "\n") {
+        if (!transfer.HeadersEnded())
+            return 0;
+    }
+    return line.size();
+}
+
+bool HttpTransfer::HeadersEnded()
+{
+    long status = 0;
+    if (curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status != 200)
+        return true;
+    if (isCancelled()) {
+        abortResult = GetCancelled;
+        return false;
+    }
+    // Judged as an unsigned number, so that a negative length is refused too.
+    const std::int32_t length = contentLength.value_or(0);
+    if (static_cast<std::uint32_t>(length) > kBodyCap) {
+        abortResult = GetBodyFailed;
+        return false;
+    }
+    if (length > 0) {
+        bodyMode = BodyMode::Declared;
+        body.assign(static_cast<std::size_t>(length), '\0');
+        declaredFilled = 0;
+        return true;
+    }
+    bodyMode = BodyMode::Undeclared;
+    body.clear();
+    scratchFilled = 0;
+    if (blockSize <= 0)
+        return false; // reads of no bytes: the body ends at once
+    scratch.assign(static_cast<std::size_t>(blockSize), '\0');
+    return true;
+}
+
+std::size_t HttpTransfer::OnBody(char* data, std::size_t size, std::size_t count, void* self)
+{
+    auto& transfer = *static_cast<HttpTransfer*>(self);
+    const std::size_t length = size * count;
+    transfer.lastProgress = Clock::now();
+    if (transfer.bodyMode == BodyMode::None)
+        return length;
+    if (transfer.isCancelled()) {
+        transfer.abortResult = GetCancelled;
+        return 0;
+    }
+    transfer.KeepBody(data, length);
+    return length;
+}
+
+void HttpTransfer::KeepBody(const char* data, std::size_t length)
+{
+    if (bodyMode == BodyMode::Declared) {
+        const std::size_t kept = std::min(length, body.size() - declaredFilled);
+        std::copy_n(data, kept, body.begin() + static_cast<std::ptrdiff_t>(declaredFilled));
+        declaredFilled += kept;
+        return;
+    }
+    while (length > 0) {
+        const std::size_t taken = std::min(length, scratch.size() - scratchFilled);
+        std::copy_n(data, taken, scratch.begin() + static_cast<std::ptrdiff_t>(scratchFilled));
+        scratchFilled += taken;
+        data += taken;
+        length -= taken;
+        if (scratchFilled == scratch.size()) {
+            body.append(scratch.data(), scratchFilled);
+            scratchFilled = 0;
+        }
+    }
+}
+
+int HttpTransfer::OnConnected(void* self, char*, char*, int, int)
+{
+    // Connecting has its own time-out; the stall limit counts from here.
+    static_cast<HttpTransfer*>(self)->lastProgress = Clock::now();
+    return CURL_PREREQFUNC_OK;
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "CurlHandles.h"
+#include "HttpText.h"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Credentials;
+
+// One GET on libcurl's multi interface, for the length of one call of HttpGetClient::Get:
+// the session, the connection and the request are its easy, URL and multi handles. Sending
+// also reads the body of a 200 into the caller's buffer, judging its declared length first.
+class HttpTransfer
+{
+public:
+    HttpTransfer(std::string& body, int blockSize, std::function<bool()> isCancelled);
+    ~HttpTransfer();
+    HttpTransfer(const HttpTransfer&) = delete;
+    HttpTransfer& operator=(const HttpTransfer&) = delete;
+
+    // Each returns GetOk or its own failure code (GetNoSession, GetNoConnection, GetNoRequest).
+    int OpenSession();
+    int Connect(const std::string& host, std::uint32_t port);
+    int OpenRequest(const std::string& pathAndQuery);
+
+    // GetOk when a whole response arrived (for a 200, with its body in place); otherwise
+    // GetSendFailed, GetBodyFailed or GetCancelled.
+    int Send();
+    // What the last 401 or 407 asked for.
+    Challenge LastChallenge() const { return ReadChallenge(challenges); }
+    // The next Send answers the last challenge with these credentials.
+    bool UseCredentials(const Credentials& credentials);
+
+    CURL* Request() const { return easy.get(); }
+    CURLM* Multi() const { return multi.get(); }
+    const char* ErrorText() const { return errorBuffer; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    enum class BodyMode
+    {
+        None, // the response's body is not kept
+        Declared,
+        Undeclared,
+    };
+
+    static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self);
+    static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self);
+    static int OnConnected(void* self, char*, char*, int, int);
+
+    bool HeadersEnded();
+    void KeepBody(const char* data, std::size_t length);
+    CURLcode Transfer();
+    int Outcome(CURLcode code);
+
+    std::string& body;
+    const int blockSize;
+    const std::function<bool()> isCancelled;
+
+    // Declared in the order that closes the request first, then the connection, then the session.
+    EasyHandle easy;
+    UrlHandle url;
+    MultiHandle multi;
+    bool added = false;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    // The response under way.
+    std::vector<std::string> challenges;
+    std::optional<std::int32_t> contentLength;
+    BodyMode bodyMode = BodyMode::None;
+    std::size_t declaredFilled = 0;
+    std::vector<char> scratch;
+    std::size_t scratchFilled = 0;
+    int abortResult = 0;
+    Clock::time_point lastProgress;
+};

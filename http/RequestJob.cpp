@@ -1,0 +1,166 @@
+#include "RequestJob.h"
+
+#include "HttpGetClient.h"
+#include "JobState.h"
+#include "Secrets.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QThread>
+#include <QTimer>
+#include <chrono>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::chrono::milliseconds kWatchdogPeriod{8000};
+
+bool OnGuiThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// The wait cursor over every window of a GUI application while a request is under way.
+class WaitCursor
+{
+public:
+    WaitCursor() : shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+    {
+        if (shown)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~WaitCursor()
+    {
+        if (shown)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    const bool shown;
+};
+
+// Called with state.lock held when the worker is to be given up: it is cancelled and will
+// not reach the owner again.
+void Abandon(JobState& state)
+{
+    state.abandoned = true;
+    state.wake = nullptr;
+    if (state.client)
+        state.client->Cancel();
+    state.changed.notify_all();
+}
+
+// Clears the running mark however Run returns.
+struct RunningMark
+{
+    bool& running;
+    explicit RunningMark(bool& r) : running(r) { running = true; }
+    ~RunningMark() { running = false; }
+};
+
+} // namespace
+
+RequestJob::RequestJob(int blockSize_, CredentialsPrompt& prompt_)
+    : blockSize(blockSize_), prompt(prompt_)
+{}
+
+RequestJob::~RequestJob() = default;
+
+int RequestJob::Run(const std::string& url)
+{
+    requestUrl = url;
+    const bool onGui = OnGuiThread();
+    const auto state = std::make_shared<JobState>(prompt, onGui);
+    try {
+        std::thread(RunJobWorker, state, requestUrl, blockSize).detach();
+    } catch (const std::system_error&) {
+        return -1;
+    }
+    const RunningMark mark(running);
+    if (!(onGui ? WaitInEventLoop(*state) : WaitBlocking(*state)))
+        return -1;
+
+    const std::lock_guard lock(state->lock);
+    if (state->result == GetOk)
+        responseBody = std::move(state->body);
+    else
+        lastError = state->result;
+    return 0;
+}
+
+// Called with state.lock held when a period has ended with the worker still running.
+bool RequestJob::PeriodRenewed(JobState& state)
+{
+    watchdogArmed = state.watchdogArmed.load();
+    if (watchdogArmed)
+        Abandon(state);
+    return !watchdogArmed;
+}
+
+bool RequestJob::WaitBlocking(JobState& state)
+{
+    std::unique_lock lock(state.lock);
+    for (auto periodEnd = Clock::now() + kWatchdogPeriod;; periodEnd += kWatchdogPeriod) {
+        if (state.changed.wait_until(lock, periodEnd, [&] { return state.finished; }))
+            return true;
+        if (!PeriodRenewed(state))
+            return false;
+    }
+}
+
+bool RequestJob::WaitInEventLoop(JobState& state)
+{
+    QEventLoop loop;
+    QTimer periodTimer;
+    periodTimer.setSingleShot(true);
+    QObject::connect(&periodTimer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    std::optional<WaitCursor> cursor(std::in_place);
+
+    std::unique_lock lock(state.lock);
+    state.wake = [&loop] {
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    };
+    auto periodEnd = Clock::now() + kWatchdogPeriod;
+    for (;;) {
+        if (state.finished) {
+            state.wake = nullptr;
+            return true;
+        }
+        if (state.promptRequest) {
+            const JobState::PromptRequest request = *state.promptRequest;
+            state.promptRequest.reset();
+            lock.unlock();
+            cursor.reset();
+            std::optional<Credentials> answer = prompt.Ask(request.host, request.realm);
+            cursor.emplace();
+            lock.lock();
+            state.promptAnswer = answer;
+            if (answer)
+                WipeCredentials(*answer);
+            state.changed.notify_all();
+            // Periods that ended while the prompt was up are renewed; the request has what is
+            // left of the current one.
+            while (periodEnd <= Clock::now())
+                periodEnd += kWatchdogPeriod;
+            continue;
+        }
+        const auto now = Clock::now();
+        if (now >= periodEnd) {
+            if (!PeriodRenewed(state))
+                return false;
+            periodEnd += kWatchdogPeriod;
+            continue;
+        }
+        lock.unlock();
+        periodTimer.start(std::chrono::ceil<std::chrono::milliseconds>(periodEnd - now));
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        lock.lock();
+    }
+}

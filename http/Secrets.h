@@ -1,0 +1,6 @@
+#pragma once
+
+struct Credentials;
+
+// Overwrites what the user typed before the memory is given back.
+void WipeCredentials(Credentials& credentials);
