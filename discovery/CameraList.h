@@ -39,6 +39,16 @@ struct CameraListRecord
 
 extern CameraListRecord CameraList;
 
+// Holds listSemaphore for its lifetime.
+class CameraListLock
+{
+public:
+    CameraListLock() { CameraList.listSemaphore.acquire(); }
+    ~CameraListLock() { CameraList.listSemaphore.release(); }
+    CameraListLock(const CameraListLock&) = delete;
+    CameraListLock& operator=(const CameraListLock&) = delete;
+};
+
 // The entry of the row the user last selected; not owned. Used on the dialog thread only,
 // and its fields are read under listSemaphore.
 extern CameraEntry* SelectedCamera;

@@ -1,0 +1,103 @@
+#include "CameraList.h"
+
+#include "BroadcastDatagram.h"
+#include "DiscoveryDatagram.h"
+
+#include <cstdio>
+#include <new>
+#include <optional>
+#include <utility>
+
+CameraListRecord CameraList;
+CameraEntry* SelectedCamera = nullptr;
+
+namespace {
+
+// The entry with this MAC address, appended at the tail when the device is new. Null only when
+// memory for a new entry cannot be obtained. Called with listSemaphore held.
+CameraEntry* FindOrAppend(const std::array<std::uint8_t, 6>& mac)
+{
+    for (CameraEntry* entry = CameraList.head; entry != nullptr; entry = entry->next) {
+        if (entry->mac == mac) {
+            return entry;
+        }
+    }
+    auto* entry = new (std::nothrow) CameraEntry{};
+    if (entry == nullptr) {
+        return nullptr;
+    }
+    if (CameraList.tail == nullptr) {
+        CameraList.head = entry;
+    } else {
+        CameraList.tail->next = entry;
+    }
+    CameraList.tail = entry;
+    return entry;
+}
+
+// listIndex and next stay as they are; a short reply clears the ports and the flag.
+void Store(CameraEntry& entry, const DecodedReply& reply)
+{
+    entry.tag = reply.tag;
+    entry.ip = reply.ip;
+    entry.mac = reply.mac;
+    entry.netmask = reply.netmask;
+    entry.gateway = reply.gateway;
+    entry.extra = reply.extra;
+    entry.httpPort = reply.httpPort;
+    entry.secondPort = reply.secondPort;
+    entry.hasFlagByte = reply.hasFlagByte;
+    if (reply.hasFlagByte) {
+        entry.flagByte = reply.flagByte;
+    }
+}
+
+} // namespace
+
+void SetCameraCallback(CameraCallback callback)
+{
+    CameraList.cameraCallback = callback;
+}
+
+void ClearCameraList()
+{
+    CameraEntry* entry = nullptr;
+    {
+        const CameraListLock lock;
+        entry = std::exchange(CameraList.head, nullptr);
+        CameraList.tail = nullptr;
+        CameraList.lastTouched = nullptr;
+    }
+    // The detached chain is no longer reachable by anyone, so it is freed outside the lock.
+    while (entry != nullptr) {
+        delete std::exchange(entry, entry->next);
+    }
+}
+
+int SendProbe()
+{
+    const int result = BroadcastDatagram(DiscoveryProbe.data(), DiscoveryProbe.size());
+    if (result < 0) {
+        std::printf("ERROR:  SOCKET transmit test fails %d\n", result);
+        std::fflush(stdout);
+    }
+    return result;
+}
+
+void StoreReply(const std::array<std::uint8_t, 100>& receiveArea, long received, void* context)
+{
+    const std::optional<DecodedReply> reply = DecodeReply(receiveArea, received);
+    if (!reply) {
+        return;
+    }
+    const CameraListLock lock;
+    CameraEntry* entry = FindOrAppend(reply->mac);
+    if (entry == nullptr) {
+        return;
+    }
+    Store(*entry, *reply);
+    CameraList.lastTouched = entry;
+    if (CameraList.cameraCallback != nullptr) {
+        CameraList.cameraCallback(context);
+    }
+}

@@ -1,0 +1,249 @@
+#include "CameraList.h"
+
+#include "ReplyBytes.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+using Mac = std::array<std::uint8_t, 6>;
+
+constexpr Mac MacA{0x02, 0, 0, 0, 0, 0x0a};
+constexpr Mac MacB{0x02, 0, 0, 0, 0, 0x0b};
+constexpr Mac MacC{0x02, 0, 0, 0, 0, 0x0c};
+
+void Receive(const Mac& mac, std::array<std::uint8_t, 4> ip = {192, 0, 2, 10},
+             std::size_t length = 100, void* context = nullptr)
+{
+    ReplyFields f;
+    f.mac = mac;
+    f.ip = ip;
+    const auto datagram = ReplyDatagram(f, length);
+    StoreReply(AreaOf(datagram), static_cast<long>(datagram.size()), context);
+}
+
+std::vector<Mac> MacsInOrder()
+{
+    const CameraListLock lock;
+    std::vector<Mac> macs;
+    for (const CameraEntry* e = CameraList.head; e != nullptr; e = e->next) {
+        macs.push_back(e->mac);
+    }
+    return macs;
+}
+
+// What one callback saw of the entry just stored; filled the way the finder's list view does:
+// a new entry gets the next row.
+struct CallbackRecord
+{
+    void* context = nullptr;
+    Mac mac{};
+    std::int32_t listIndexOnEntry = 0;
+    bool lockWasHeld = false;
+};
+
+struct Recorder
+{
+    std::vector<CallbackRecord> calls;
+    std::int32_t rows = 0;
+};
+
+Recorder* recorder = nullptr;
+
+void RecordCall(void* context)
+{
+    CameraEntry* entry = CameraList.lastTouched;
+    const bool lockFree = CameraList.listSemaphore.try_acquire();
+    if (lockFree) {
+        CameraList.listSemaphore.release();
+    }
+    recorder->calls.push_back({context, entry->mac, entry->listIndex, !lockFree});
+    if (entry->listIndex == -1) {
+        entry->listIndex = recorder->rows++;
+    }
+}
+
+class CameraListTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ClearCameraList();
+        recorder = &record;
+        SetCameraCallback(RecordCall);
+    }
+    void TearDown() override
+    {
+        SetCameraCallback(nullptr);
+        ClearCameraList();
+        recorder = nullptr;
+    }
+    Recorder record;
+};
+
+TEST_F(CameraListTest, repliesOfOneMacMakeOneEntry)
+{
+    Receive(MacA);
+    Receive(MacA);
+    EXPECT_EQ(MacsInOrder(), std::vector<Mac>{MacA});
+    ASSERT_EQ(record.calls.size(), 2u);
+    EXPECT_EQ(record.calls[0].listIndexOnEntry, -1);
+    EXPECT_EQ(record.calls[1].listIndexOnEntry, 0);
+}
+
+TEST_F(CameraListTest, entriesStandInDiscoveryOrder)
+{
+    Receive(MacB);
+    Receive(MacA);
+    Receive(MacC);
+    Receive(MacA);
+    Receive(MacB);
+    EXPECT_EQ(MacsInOrder(), (std::vector<Mac>{MacB, MacA, MacC}));
+    const CameraListLock lock;
+    EXPECT_EQ(CameraList.tail->mac, MacC);
+    EXPECT_EQ(CameraList.tail->next, nullptr);
+}
+
+TEST_F(CameraListTest, twoMacsWithOneIpMakeTwoEntries)
+{
+    Receive(MacA, {192, 0, 2, 10});
+    Receive(MacB, {192, 0, 2, 10});
+    EXPECT_EQ(MacsInOrder(), (std::vector<Mac>{MacA, MacB}));
+}
+
+TEST_F(CameraListTest, newEntryStartsWithoutRow)
+{
+    SetCameraCallback(nullptr);
+    Receive(MacA);
+    const CameraListLock lock;
+    EXPECT_EQ(CameraList.head->listIndex, -1);
+}
+
+TEST_F(CameraListTest, changedIpKeepsTheEntryAndItsPlace)
+{
+    Receive(MacA, {192, 0, 2, 10});
+    Receive(MacB, {192, 0, 2, 11});
+    const CameraEntry* before = nullptr;
+    {
+        const CameraListLock lock;
+        before = CameraList.head;
+    }
+    Receive(MacA, {198, 51, 100, 7});
+
+    EXPECT_EQ(MacsInOrder(), (std::vector<Mac>{MacA, MacB}));
+    const CameraListLock lock;
+    EXPECT_EQ(CameraList.head, before);
+    EXPECT_EQ(CameraList.head->ip, (std::array<std::uint8_t, 4>{198, 51, 100, 7}));
+    EXPECT_EQ(CameraList.head->listIndex, 0);
+    EXPECT_EQ(CameraList.lastTouched, CameraList.head);
+}
+
+TEST_F(CameraListTest, shortReplyAfterLongOneClearsPortsAndFlag)
+{
+    Receive(MacA, {192, 0, 2, 10}, 64);
+    {
+        const CameraListLock lock;
+        EXPECT_EQ(CameraList.head->httpPort, 8080);
+        EXPECT_EQ(CameraList.head->secondPort, 554);
+        EXPECT_TRUE(CameraList.head->hasFlagByte);
+        EXPECT_TRUE(CameraList.head->flagByte);
+    }
+    Receive(MacA, {192, 0, 2, 10}, 62);
+    const CameraListLock lock;
+    EXPECT_EQ(CameraList.head->httpPort, 0);
+    EXPECT_EQ(CameraList.head->secondPort, 0);
+    EXPECT_FALSE(CameraList.head->hasFlagByte);
+}
+
+TEST_F(CameraListTest, flagByteIsWrittenOnlyByRepliesThatCarryIt)
+{
+    Receive(MacA, {192, 0, 2, 10}, 64);
+    Receive(MacA, {192, 0, 2, 10}, 63);
+    const CameraListLock lock;
+    EXPECT_FALSE(CameraList.head->hasFlagByte);
+    EXPECT_TRUE(CameraList.head->flagByte);
+    EXPECT_EQ(CameraList.head->httpPort, 8080);
+}
+
+TEST_F(CameraListTest, entryHoldsEveryDecodedField)
+{
+    Receive(MacA);
+    const CameraListLock lock;
+    const CameraEntry& e = *CameraList.head;
+    EXPECT_EQ(e.tag, (std::array<std::uint8_t, 4>{1, 2, 3, 4}));
+    EXPECT_EQ(e.netmask, (std::array<std::uint8_t, 4>{255, 255, 255, 0}));
+    EXPECT_EQ(e.gateway, (std::array<std::uint8_t, 4>{192, 0, 2, 1}));
+    EXPECT_EQ(e.extra[0], 0x60);
+    EXPECT_EQ(e.extra[19], 0x73);
+}
+
+TEST_F(CameraListTest, repliesAreStoredWithoutCallback)
+{
+    SetCameraCallback(nullptr);
+    Receive(MacA);
+    Receive(MacB);
+    EXPECT_TRUE(record.calls.empty());
+    EXPECT_EQ(MacsInOrder(), (std::vector<Mac>{MacA, MacB}));
+    const CameraListLock lock;
+    EXPECT_EQ(CameraList.lastTouched->mac, MacB);
+}
+
+TEST_F(CameraListTest, rejectedDatagramsChangeNothing)
+{
+    Receive(MacA, {192, 0, 2, 10}, 32);
+    ReplyFields lower;
+    std::vector<std::uint8_t> d = ReplyDatagram(lower);
+    std::copy_n("ipcnis", 6, d.begin());
+    StoreReply(AreaOf(d), 100, nullptr);
+    StoreReply(AreaOf(ReplyDatagram({})), -1, nullptr);
+
+    EXPECT_TRUE(MacsInOrder().empty());
+    EXPECT_TRUE(record.calls.empty());
+    const CameraListLock lock;
+    EXPECT_EQ(CameraList.lastTouched, nullptr);
+}
+
+TEST_F(CameraListTest, clearingAnEmptyListResetsThePointers)
+{
+    ClearCameraList();
+    const CameraListLock lock;
+    EXPECT_EQ(CameraList.head, nullptr);
+    EXPECT_EQ(CameraList.tail, nullptr);
+    EXPECT_EQ(CameraList.lastTouched, nullptr);
+}
+
+TEST_F(CameraListTest, knownDeviceAfterClearIsNewEntryAtHead)
+{
+    Receive(MacA);
+    Receive(MacB);
+    ClearCameraList();
+    {
+        const CameraListLock lock;
+        EXPECT_EQ(CameraList.head, nullptr);
+        EXPECT_EQ(CameraList.tail, nullptr);
+        EXPECT_EQ(CameraList.lastTouched, nullptr);
+    }
+    Receive(MacB);
+
+    EXPECT_EQ(MacsInOrder(), std::vector<Mac>{MacB});
+    ASSERT_EQ(record.calls.size(), 3u);
+    EXPECT_EQ(record.calls[2].mac, MacB);
+    EXPECT_EQ(record.calls[2].listIndexOnEntry, -1);
+    EXPECT_EQ(CameraList.cameraCallback, &RecordCall);
+}
+
+TEST_F(CameraListTest, callbackRunsWithLockHeldAndTheContext)
+{
+    int context = 0;
+    Receive(MacA, {192, 0, 2, 10}, 100, &context);
+    Receive(MacB, {192, 0, 2, 11}, 33, &context);
+    ASSERT_EQ(record.calls.size(), 2u);
+    for (const CallbackRecord& call : record.calls) {
+        EXPECT_TRUE(call.lockWasHeld);
+        EXPECT_EQ(call.context, &context);
+    }
+    EXPECT_EQ(record.calls[1].mac, MacB);
+}
+
+} // namespace
