@@ -1,0 +1,23 @@
+#pragma once
+
+#include "DeviceSettings.h"
+#include "HttpMessage.h"
+#include "QueryParams.h"
+
+#include <string>
+#include <vector>
+
+struct CommandOutcome
+{
+    HttpReply reply;
+    // A SetIP on wlan0 was applied: the camera's name and addresses may have changed.
+    bool wlanApplied = false;
+};
+
+// Runs one CGI request against a camera's settings. A request that is refused (400, 404)
+// changes nothing, also when an earlier sub-command of it was fine.
+CommandOutcome RunCameraCommand(const std::string& path, const std::vector<QueryParam>& params,
+                                DeviceSettings& settings, bool ddnsCrlf);
+
+// The GetDDNS reply: one "Key = value" line per setting, Enable as 0 or 1.
+std::string DdnsReplyBody(const DdnsSettings& ddns, bool crlf);
