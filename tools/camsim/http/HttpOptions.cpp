@@ -1,0 +1,104 @@
+#include "HttpOptions.h"
+
+#include <array>
+#include <string_view>
+
+const char* const kHttpOptionsUsage =
+    "  --auth basic|digest     ask for credentials (Digest: MD5, qop=auth)\n"
+    "  --auth-user NAME        the user name that --auth accepts\n"
+    "  --auth-password TEXT    the password that --auth accepts (never printed)\n"
+    "  --command-log FILE      write one JSON line per HTTP request to FILE\n"
+    "  --ddns KEY=VALUE        starting DDNS setting of every camera; KEY is Enable (0 or 1),\n"
+    "                          User, Pass, DomainName, Proxy, ProxyUser, ProxyPass or Info\n"
+    "  --ddns-crlf             end the GetDDNS reply lines with \\r\\n instead of \\n\n";
+
+namespace {
+
+constexpr std::array<std::string_view, 5> kValued = {"--auth", "--auth-user", "--auth-password",
+                                                     "--command-log", "--ddns"};
+
+std::optional<std::string> ApplyDdns(const std::string& assignment, DdnsSettings& ddns)
+{
+    const std::size_t equals = assignment.find('=');
+    if (equals == std::string::npos) {
+        return "--ddns needs KEY=VALUE, not " + assignment;
+    }
+    const std::string key = assignment.substr(0, equals);
+    std::string value = assignment.substr(equals + 1);
+    if (key == "Enable") {
+        if (value != "0" && value != "1") {
+            return std::string("--ddns Enable takes 0 or 1");
+        }
+        ddns.enable = value == "1";
+        return std::nullopt;
+    }
+    std::string* member = key == "User"         ? &ddns.user
+                          : key == "Pass"       ? &ddns.pass
+                          : key == "DomainName" ? &ddns.domainName
+                          : key == "Proxy"      ? &ddns.proxy
+                          : key == "ProxyUser"  ? &ddns.proxyUser
+                          : key == "ProxyPass"  ? &ddns.proxyPass
+                          : key == "Info"       ? &ddns.info
+                                                : nullptr;
+    if (!member) {
+        return "--ddns does not know the key " + key;
+    }
+    *member = std::move(value);
+    return std::nullopt;
+}
+
+} // namespace
+
+bool IsHttpOption(const std::string& name)
+{
+    return HttpOptionTakesValue(name) || name == "--ddns-crlf";
+}
+
+bool HttpOptionTakesValue(const std::string& name)
+{
+    for (const std::string_view valued : kValued) {
+        if (name == valued) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<std::string> ApplyHttpOption(const std::string& name, const std::string& value,
+                                           HttpOptions& options)
+{
+    if (name == "--auth") {
+        if (value == "basic") {
+            options.auth.scheme = AuthScheme::Basic;
+        } else if (value == "digest") {
+            options.auth.scheme = AuthScheme::Digest;
+        } else {
+            return "--auth takes basic or digest, not " + value;
+        }
+    } else if (name == "--auth-user") {
+        options.auth.user = value;
+    } else if (name == "--auth-password") {
+        options.auth.password = value;
+    } else if (name == "--command-log") {
+        options.commandLogPath = value;
+    } else if (name == "--ddns") {
+        return ApplyDdns(value, options.ddns);
+    } else if (name == "--ddns-crlf") {
+        options.ddnsCrlf = true;
+    } else {
+        return "unknown option " + name;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> CheckHttpOptions(const HttpOptions& options)
+{
+    const bool credentials = !options.auth.user.empty() || !options.auth.password.empty();
+    if (options.auth.scheme == AuthScheme::None && credentials) {
+        return std::string("--auth-user and --auth-password need --auth");
+    }
+    if (options.auth.scheme != AuthScheme::None && options.auth.user.empty()) {
+        return std::string("--auth needs --auth-user");
+    }
+    return std::nullopt;
+}
