@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# End-to-end discovery on a namespace LAN: ombrin-camsim on the camera side, ombrin-discover
+# on the finder side.
+#
+#   discovery-e2e.sh CASE CAMSIM DISCOVER HOLD_UDP_PORT
+#
+# CASE: output | probe-bytes | fast-reply | port-held. Exit 77 (skipped) when not root.
+set -euo pipefail
+
+[ $# -eq 4 ] || { echo "usage: $0 CASE CAMSIM DISCOVER HOLD_UDP_PORT" >&2; exit 2; }
+case_name=$1
+camsim=$2
+discover=$3
+hold_udp_port=$4
+here=$(cd "$(dirname "$0")" && pwd)
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "SKIPPED: creating network namespaces needs root"
+  exit 77
+fi
+
+lan=qd$$-$case_name
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  "$here/netns-lan.sh" down "$lan"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+"$here/netns-lan.sh" up "$lan" >/dev/null
+finder_ns=$lan-finder
+cam_ns=$lan-cam
+
+fail() {
+  echo "FAIL: $*"
+  for log in "$work"/*; do
+    echo "--- $(basename "$log")"
+    cat "$log"
+  done
+  exit 1
+}
+
+# Waits until FILE holds a line matching PATTERN, for at most 10 s.
+wait_for_line() {
+  local file=$1 pattern=$2 tries
+  for ((tries = 0; tries < 200; tries++)); do
+    grep -qE "$pattern" "$file" 2>/dev/null && return 0
+    sleep 0.05
+  done
+  fail "no line matching '$pattern' in $(basename "$file")"
+}
+
+start_camsim() {
+  ip netns exec "$cam_ns" "$camsim" "$@" >"$work/camsim.log" 2>&1 &
+  pids+=($!)
+  wait_for_line "$work/camsim.log" '^ombrin-camsim: .* listening on '
+}
+
+# Three cameras whose rows show the port rules; malformed datagrams around them must not show.
+three_cameras=(
+  --camera 00:11:22:33:44:55,192.0.2.10,255.255.255.0,192.0.2.1,80,0
+  --camera 00:11:22:33:44:66,192.0.2.11,255.255.0.0,192.0.2.254,8080,554
+  --camera 0a:bb:cc:dd:ee:ff,192.0.2.12,255.255.255.128,192.0.2.129,0,9
+  --tag 0102a0ff --extra 00112233445566778899aabbccddeeff01020304 --malformed
+)
+
+case $case_name in
+  output)
+    start_camsim "${three_cameras[@]}"
+    ip netns exec "$finder_ns" "$discover" --timeout 1 >"$work/text.out" || fail "text run failed"
+    ip netns exec "$finder_ns" "$discover" --timeout 1 --json >"$work/json.out" || fail "json run failed"
+    diff -u "$here/expected/three-cameras.txt" "$work/text.out" || fail "text output differs"
+    diff -u "$here/expected/three-cameras.json" "$work/json.out" || fail "json output differs"
+    ;;
+  probe-bytes)
+    start_camsim "${three_cameras[@]}" --exit-after 1
+    ip netns exec "$finder_ns" "$discover" --timeout 0.5 >"$work/text.out" || fail "run failed"
+    wait_for_line "$work/camsim.log" '^answered '
+    # Everything the simulator heard from the finder, and nothing more.
+    grep -E '^(probe|datagram) from' "$work/camsim.log" >"$work/heard" || true
+    [ "$(wc -l <"$work/heard")" -eq 1 ] || fail "expected exactly one datagram from the finder"
+    grep -qE '^probe from 192\.0\.2\.1:[0-9]+, 7 bytes: 49 50 45 4e 49 53 02$' "$work/heard" ||
+      fail "the finder's datagram is not the 7 probe bytes"
+    ;;
+  fast-reply)
+    # The simulator answers each probe within microseconds of hearing it. A finder that probes
+    # before its reply socket is bound loses such a reply often, but not every time, hence
+    # several runs.
+    runs=5
+    start_camsim --camera 02:fa:57:00:00:01,192.0.2.10 --exit-after "$runs"
+    for ((run = 1; run <= runs; run++)); do
+      ip netns exec "$finder_ns" "$discover" --timeout 0.3 >"$work/text.out" || fail "run $run failed"
+      [ "$(cat "$work/text.out")" = "192.0.2.10 02:fa:57:00:00:01 255.255.255.0 192.0.2.1 0" ] ||
+        fail "run $run did not find the fast camera"
+    done
+    wait_for_line "$work/camsim.log" '^answered .*: 1 of 1 replies sent'
+    [ "$(grep -c '^probe from' "$work/camsim.log")" -eq "$runs" ] || fail "not one probe per run"
+    ;;
+  port-held)
+    ip netns exec "$finder_ns" "$hold_udp_port" 4000 >"$work/holder.log" 2>&1 &
+    pids+=($!)
+    wait_for_line "$work/holder.log" '^holding$'
+    status=0
+    timeout 20 ip netns exec "$finder_ns" "$discover" --timeout 15 >"$work/text.out" || status=$?
+    [ "$status" -ne 0 ] || fail "exit status 0 although the port is held"
+    [ "$status" -ne 124 ] || fail "did not end when the port could not be bound"
+    [ "$(cat "$work/text.out")" = "ERROR: SOCKET transmit test fails -98" ] ||
+      fail "unexpected standard output"
+    ;;
+  *)
+    echo "unknown case $case_name" >&2
+    exit 2
+    ;;
+esac
+echo "PASS: $case_name"

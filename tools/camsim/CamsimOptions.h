@@ -1,0 +1,21 @@
+#pragma once
+
+#include "ProbeResponder.h"
+#include "SimCamera.h"
+
+#include <string>
+#include <vector>
+
+// Everything the simulator is told on its command line.
+struct CamsimOptions
+{
+    std::vector<SimCameraState> cameras;
+    ResponderOptions responder;
+    bool help = false;
+};
+
+// Parses the arguments after the program name. Returns an empty string on success, otherwise
+// what is wrong.
+std::string ParseCamsimOptions(const std::vector<std::string>& args, CamsimOptions& options);
+
+extern const char* const CamsimUsage;

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ReplyEncoder.h"
+#include "SimCamera.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// The simulator's UDP side: hears probes on the discovery port and answers each with one reply
+// per camera.
+struct ResponderOptions
+{
+    std::string bindAddress = "0.0.0.0";
+    std::uint16_t port = 4000;
+    // Replies go to this address on the discovery port; with `unicast`, to the probe's sender
+    // instead (its address, the discovery port: the probe's own socket is gone by then).
+    std::string broadcastAddress = "255.255.255.255";
+    bool unicast = false;
+    // Zero: all replies at once; otherwise spread evenly over this time.
+    std::chrono::milliseconds spread{0};
+    // Sends a set of datagrams a finder must ignore before the replies.
+    bool malformed = false;
+    // Ends after answering this many probes; zero runs until stopped.
+    int exitAfterProbes = 0;
+    ReplyShape shape;
+};
+
+// Runs until `exitAfterProbes` probes are answered (or for ever); prints each probe and each
+// answer to `out`. Returns 0, or 1 when the socket cannot be set up (reported on stderr).
+int RunProbeResponder(const ResponderOptions& options, const SimCameras& cameras, std::FILE* out);

@@ -1,0 +1,45 @@
+#include "ReplyEncoder.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+std::array<std::uint8_t, 5> PortField(std::int32_t port, const std::optional<std::string>& text)
+{
+    std::array<std::uint8_t, 5> field{};
+    if (text) {
+        std::copy_n(text->begin(), std::min<std::size_t>(text->size(), field.size()),
+                    field.begin());
+        return field;
+    }
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%05d", static_cast<int>(port));
+    std::copy_n(digits, field.size(), field.begin());
+    return field;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> EncodeReply(const SimCameraState& camera, const ReplyShape& shape)
+{
+    // Laid out in the full 100 bytes, then cut to the requested length.
+    std::vector<std::uint8_t> reply(100, 0);
+    const auto put = [&reply](std::size_t offset, const auto& bytes) {
+        std::copy(bytes.begin(), bytes.end(), reply.begin() + static_cast<std::ptrdiff_t>(offset));
+    };
+    put(0, std::string("IPCNIS"));
+    reply[6] = 0x01;
+    put(7, shape.tag);
+    put(11, camera.ip);
+    put(15, camera.mac);
+    put(21, camera.netmask);
+    put(28, camera.gateway);
+    std::copy_n(shape.extra.begin(), std::min<std::size_t>(shape.extra.size(), 20),
+                reply.begin() + 33);
+    put(53, PortField(camera.httpPort, shape.httpPortText));
+    put(58, PortField(camera.secondPort, shape.secondPortText));
+    reply[63] = shape.flagByte;
+    reply.resize(std::clamp<std::size_t>(shape.length, 33, 100));
+    return reply;
+}

@@ -1,0 +1,71 @@
+#include "FoundCamera.h"
+
+#include "CameraText.h"
+
+#include <cstdio>
+
+namespace {
+
+template <std::size_t N> std::string HexText(const std::array<std::uint8_t, N>& bytes)
+{
+    std::string text;
+    char byte[3];
+    for (const std::uint8_t b : bytes) {
+        std::snprintf(byte, sizeof byte, "%02x", b);
+        text += byte;
+    }
+    return text;
+}
+
+// Every value put in quotes here is digits, dots, colons or hex, so none needs escaping.
+std::string Quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+const char* Boolean(bool value)
+{
+    return value ? "true" : "false";
+}
+
+} // namespace
+
+FoundCamera FromEntry(const CameraEntry& entry)
+{
+    return {entry.tag,   entry.ip,       entry.mac,        entry.netmask,  entry.gateway,
+            entry.extra, entry.httpPort, entry.secondPort, entry.flagByte, entry.hasFlagByte};
+}
+
+std::string TextLines(const std::vector<FoundCamera>& cameras)
+{
+    std::string text;
+    for (const FoundCamera& c : cameras) {
+        text += CameraRowText(c.ip, c.httpPort) + " " + MacText(c.mac) + " " +
+                DottedText(c.netmask) + " " + DottedText(c.gateway) + " " +
+                std::to_string(c.secondPort) + "\n";
+    }
+    return text;
+}
+
+std::string JsonArray(const std::vector<FoundCamera>& cameras)
+{
+    if (cameras.empty()) {
+        return "[]\n";
+    }
+    std::string json = "[\n";
+    for (std::size_t i = 0; i < cameras.size(); ++i) {
+        const FoundCamera& c = cameras[i];
+        json += "  {\"row\": " + Quoted(CameraRowText(c.ip, c.httpPort)) +
+                ", \"ip\": " + Quoted(DottedText(c.ip)) +
+                ", \"netmask\": " + Quoted(DottedText(c.netmask)) +
+                ", \"gateway\": " + Quoted(DottedText(c.gateway)) +
+                ", \"mac\": " + Quoted(MacText(c.mac)) +
+                ", \"httpPort\": " + std::to_string(c.httpPort) +
+                ", \"secondPort\": " + std::to_string(c.secondPort) +
+                ", \"hasFlagByte\": " + Boolean(c.hasFlagByte) +
+                ", \"flagByte\": " + Boolean(c.flagByte) + ", \"tag\": " + Quoted(HexText(c.tag)) +
+                ", \"extra\": " + Quoted(HexText(c.extra)) + "}" +
+                (i + 1 < cameras.size() ? ",\n" : "\n");
+    }
+    return json + "]\n";
+}
