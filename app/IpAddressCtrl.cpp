@@ -1,0 +1,56 @@
+#include "IpAddressCtrl.h"
+
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <algorithm>
+
+IpAddressCtrl::IpAddressCtrl(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            layout->addWidget(new QLabel(QStringLiteral("."), this));
+        auto* field = new QLineEdit(this);
+        field->setObjectName(QStringLiteral("octet%1").arg(i + 1));
+        field->setAlignment(Qt::AlignCenter);
+        field->setMaxLength(3);
+        field->setValidator(new QIntValidator(0, 255, field));
+        layout->addWidget(field);
+        fields[i] = field;
+    }
+    for (std::size_t i = 0; i + 1 < fields.size(); ++i)
+        setTabOrder(fields[i], fields[i + 1]);
+}
+
+void IpAddressCtrl::ClearAddress()
+{
+    for (QLineEdit* field : fields)
+        field->clear();
+}
+
+void IpAddressCtrl::SetAddress(const std::array<std::uint8_t, 4>& address)
+{
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        fields[i]->setText(QString::number(address[i]));
+}
+
+std::array<std::uint8_t, 4> IpAddressCtrl::GetAddress() const
+{
+    std::array<std::uint8_t, 4> address{};
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        // The validator lets only 0..255 in, but it accepts an intermediate text while typing.
+        const int value = fields[i]->text().toInt();
+        address[i] = static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+    }
+    return address;
+}
+
+bool IpAddressCtrl::IsBlank() const
+{
+    return std::all_of(fields.begin(), fields.end(),
+                       [](const QLineEdit* field) { return field->text().isEmpty(); });
+}

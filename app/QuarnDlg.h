@@ -1,0 +1,96 @@
+#pragma once
+
+#include "CameraRows.h"
+#include "FrameworkDialog.h"
+
+#include <QIcon>
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+class IconButton;
+class IpAddressCtrl;
+class QListWidget;
+struct CameraEntry;
+
+namespace Ui {
+class CQuarnDlg;
+}
+
+// Starts the receive thread with the window as its context; throws std::system_error when no
+// thread can be created. Tests put a stand-in here.
+using RxThreadStarter = std::function<std::thread(void* context)>;
+std::thread StartRxThread(void* context);
+
+// The finder window: the list of found cameras, the help text and Refresh, with the hidden
+// settings panel. It shows each stored reply as a row and opens a camera's web page on a
+// double-click.
+class CQuarnDlg : public FrameworkDialog
+{
+    Q_OBJECT
+
+public:
+    explicit CQuarnDlg(RxThreadStarter startRxThread = StartRxThread, QWidget* parent = nullptr);
+    ~CQuarnDlg() override;
+
+    // The window's system commands: ids 16 to 31 open the About box.
+    void OnSysCommand(unsigned id, long param);
+
+    // The camera callback: runs on the receive thread with listSemaphore held, and hands the
+    // row of CameraList.lastTouched to the window without waiting for it.
+    static void UpdateCameraRow(void* context);
+
+    void OnSelchangeCameraList();
+    void OnDblclkCameraList();
+    void OnRefresh();
+    void OnDhcp();
+    void OnAdvanced();
+
+protected:
+    bool DoDataExchange(bool saveAndValidate) override;
+    bool OnInitDialog();
+    void OnDestroy();
+    void OnCancel() override;
+
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Fills the hidden panel from the selected entry; caller holds listSemaphore.
+    void ShowSelectedCamera(const CameraEntry& entry);
+    void SetAddressCtrlsEnabled(bool enabled);
+
+    void QueueRowWork(RowWork work);
+    void DrainRowWork();
+    // Row work of replies stored before this point never reaches the list again.
+    void CutRowWork();
+
+    std::unique_ptr<Ui::CQuarnDlg> ui;
+    RxThreadStarter startRxThread;
+
+    std::thread rxThreadHandle;
+    std::array<std::uint8_t, 4> savedGateway{};
+    std::array<std::uint8_t, 4> savedIp{};
+    std::array<std::uint8_t, 4> savedNetmask{};
+    QListWidget* cameraListBox = nullptr;
+    IpAddressCtrl* gatewayCtrl = nullptr;
+    IpAddressCtrl* ipCtrl = nullptr;
+    IpAddressCtrl* netmaskCtrl = nullptr;
+    std::string cameraName;
+    std::string macText;
+    std::int32_t useDhcp = 0;
+    QIcon hIcon;
+    IconButton* submitButton = nullptr;
+    IconButton* exitButton = nullptr;
+
+    // Row work that has reached the GUI thread and waits for its turn; GUI thread only.
+    std::deque<RowWork> pendingRows;
+    bool drainScheduled = false;
+    bool initialised = false;
+    bool destroyed = false;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+// Resource ids of the finder, and its string table.
+enum ResourceId
+{
+    IDD_ABOUTBOX = 100,
+    IDD_QUARN_DIALOG = 102,
+    IDS_SOCKETS_INIT_FAILED = 103,
+    IDI_APPLICATION_ICON = 128,
+    IDI_EXIT_ICON = 146,
+    IDI_SUBMIT_ICON = 147,
+};
+
+struct StringResource
+{
+    ResourceId id;
+    const char* text;
+};
+
+inline constexpr StringResource stringTable[] = {
+    {IDS_SOCKETS_INIT_FAILED, "Windows Socket Interface Initialization Failed"},
+};

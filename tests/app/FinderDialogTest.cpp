@@ -1,0 +1,526 @@
+#include "AboutDlg.h"
+#include "CameraList.h"
+#include "CameraText.h"
+#include "DialogUnits.h"
+#include "DiscoveryEndpoint.h"
+#include "IconButton.h"
+#include "IpAddressCtrl.h"
+#include "LoopbackUdp.h"
+#include "MessageBox.h"
+#include "QuarnApp.h"
+#include "QuarnDlg.h"
+#include "Replies.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+const QString kHelpText =
+    QStringLiteral("This dialog displays the Ombrin(s) connected to your internal network. "
+                   "Double-click on the IP address to open that Ombrin\u2019s user interface in "
+                   "your web browser.");
+
+const SimulatedCamera cameraA{{192, 0, 2, 10}, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}, 80};
+const SimulatedCamera cameraB{{192, 0, 2, 11}, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5F}, 80};
+const SimulatedCamera cameraC{{192, 0, 2, 12}, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x60}, 80};
+
+SimulatedCamera WithPort(SimulatedCamera camera, int port)
+{
+    camera.httpPort = port;
+    return camera;
+}
+
+// A receive thread that ends at once: the tests store replies themselves.
+RxThreadStarter IdleRxThread(int* starts = nullptr)
+{
+    return [starts](void*) {
+        if (starts != nullptr)
+            ++*starts;
+        return std::thread([] {});
+    };
+}
+
+QStringList Rows(const QListWidget& list)
+{
+    QStringList rows;
+    for (int i = 0; i < list.count(); ++i)
+        rows << list.item(i)->text();
+    return rows;
+}
+
+// Every entry has the row at its listIndex, in list order, showing what the entry holds.
+bool RowsMatchCameraList(const QListWidget& list)
+{
+    const QStringList rows = Rows(list);
+    CameraListLock lock;
+    int position = 0;
+    for (const CameraEntry* entry = CameraList.head; entry != nullptr; entry = entry->next) {
+        if (entry->listIndex != position || position >= rows.size() ||
+            rows[position] != QString::fromStdString(CameraRowText(entry->ip, entry->httpPort)))
+            return false;
+        ++position;
+    }
+    return position == rows.size();
+}
+
+const CameraEntry* EntryWithMac(const std::array<std::uint8_t, 6>& mac)
+{
+    CameraListLock lock;
+    for (const CameraEntry* entry = CameraList.head; entry != nullptr; entry = entry->next) {
+        if (entry->mac == mac)
+            return entry;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class FinderDialogTest : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    // Stands in for the browser.
+    void openUrl(const QUrl& url) { openedUrls << url.toString(); }
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void windowShowsTheTemplate();
+    void visibleTextsAreWhole();
+    void iconsAndIconButtons();
+    void nameEditTakesAtMostTwentyCharacters();
+    void rowTextAndOpenedUrl_data();
+    void rowTextAndOpenedUrl();
+    void laterReplyRewritesOnlyItsRow();
+    void portChangeKeepsTheRow();
+    void rowsStandInReplyOrderUnsorted();
+    void selectionFillsThePanel();
+    void dhcpBoxDisablesTheAddressControls();
+    void selectionOfRowWithoutEntryChangesNothing();
+    void doubleClickWithNothingSelectedOpensNothing();
+    void refreshEmptiesListFieldsAndSelection();
+    void keyClosesTheWindow_data();
+    void keyClosesTheWindow();
+    void systemCommandOpensAbout_data();
+    void systemCommandOpensAbout();
+    void startWithoutSocketsShowsString103();
+    void rxThreadFailureEndsTheProcess();
+
+private:
+    void store(const SimulatedCamera& camera) { StoreFromReceiveThread(camera, dialog.get()); }
+    QListWidget* list() const
+    {
+        return dialog->findChild<QListWidget*>(QStringLiteral("cameraList"));
+    }
+    template <typename T> T* control(const char* name) const
+    {
+        T* widget = dialog->findChild<T*>(QLatin1String(name));
+        Q_ASSERT(widget != nullptr);
+        return widget;
+    }
+    void selectRow(int row);
+    void doubleClickRow(int row);
+
+    LoopbackUdp probeReceiver;
+    QStringList openedUrls;
+    std::unique_ptr<CQuarnDlg> dialog;
+};
+
+void FinderDialogTest::initTestCase()
+{
+    // Probes from Refresh go to this socket on loopback, never onto the network.
+    QVERIFY(probeReceiver.IsOpen());
+    SetDiscoveryEndpoint({probeReceiver.Port(), "127.0.0.1"});
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "openUrl");
+}
+
+void FinderDialogTest::cleanupTestCase()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+}
+
+void FinderDialogTest::init()
+{
+    MessageBox::clearRecorded();
+    openedUrls.clear();
+    dialog = std::make_unique<CQuarnDlg>(IdleRxThread());
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+}
+
+void FinderDialogTest::cleanup()
+{
+    dialog.reset();
+    QCOMPARE(CameraList.head, nullptr);
+}
+
+void FinderDialogTest::windowShowsTheTemplate()
+{
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Ombrin finder"));
+    QStringList visible;
+    for (QWidget* child : dialog->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible())
+            visible << child->objectName();
+    }
+    QCOMPARE(visible, (QStringList{"cameraList", "helpText", "refreshButton"}));
+    QCOMPARE(control<QLabel>("helpText")->text(), kHelpText);
+    QCOMPARE(control<QPushButton>("advancedButton")->text(), QStringLiteral("Advanced ..."));
+    QCOMPARE(control<QCheckBox>("dhcpCheck")->text(), QStringLiteral("Automatically by DHCP"));
+    QVERIFY(control<QLabel>("panelHelpText")
+                ->text()
+                .startsWith(QStringLiteral(
+                    "You can change camera name, IP address, and Gateway Address: \n1) ")));
+    QVERIFY(control<QLineEdit>("macEdit")->isReadOnly());
+    QVERIFY(list()->hasFocus());
+
+    // The template's 146 by 166 dialog units, in the dialog font's base units.
+    const DialogBaseUnits units = BaseUnitsOf(dialog->font());
+    QCOMPARE(dialog->size(), DialogUnitsToPixels(QSize(146, 166), units));
+    QCOMPARE(list()->geometry(), DialogUnitsToPixels(QRect(16, 5, 112, 86), units));
+    const QString family = QFontInfo(dialog->font()).family();
+    QVERIFY2(family == "Arial Narrow" || family == "Liberation Sans Narrow", qPrintable(family));
+}
+
+void FinderDialogTest::visibleTextsAreWhole()
+{
+    const QFontMetrics metrics(dialog->font());
+    QLabel* help = control<QLabel>("helpText");
+    const QRect needed = metrics.boundingRect(QRect(0, 0, help->width(), 10000),
+                                              Qt::TextWordWrap | Qt::AlignLeft, help->text());
+    QVERIFY2(needed.height() <= help->height(),
+             qPrintable(QStringLiteral("%1 > %2").arg(needed.height()).arg(help->height())));
+
+    QPushButton* refresh = control<QPushButton>("refreshButton");
+    QVERIFY(refresh->sizeHint().width() <= refresh->width());
+    QVERIFY(refresh->sizeHint().height() <= refresh->height());
+
+    // The widest row there can be, beside a vertical scroll bar.
+    const int widest = metrics.horizontalAdvance(QStringLiteral("255.255.255.255:-2147483648"));
+    QVERIFY(widest <=
+            list()->viewport()->width() - list()->verticalScrollBar()->sizeHint().width());
+}
+
+void FinderDialogTest::iconsAndIconButtons()
+{
+    QList<int> sizes;
+    for (const QSize& size : dialog->windowIcon().availableSizes())
+        sizes << size.width();
+    QCOMPARE(sizes, (QList<int>{48, 32, 16}));
+    for (const char* name : {"submitButton", "exitButton"}) {
+        IconButton* button = control<IconButton>(name);
+        QCOMPARE(button->iconSize(), QSize(32, 32));
+        QVERIFY(!button->icon().isNull());
+        QVERIFY(!button->isFlat());
+    }
+}
+
+void FinderDialogTest::nameEditTakesAtMostTwentyCharacters()
+{
+    QLineEdit* name = control<QLineEdit>("nameEdit");
+    QCOMPARE(name->maxLength(), 20);
+    name->show();
+    QTest::keyClicks(name, QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
+    QCOMPARE(name->text(), QStringLiteral("abcdefghijklmnopqrst"));
+}
+
+void FinderDialogTest::rowTextAndOpenedUrl_data()
+{
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("port 0") << 0 << "192.0.2.10"
+                            << "http://192.0.2.10";
+    QTest::newRow("port 80") << 80 << "192.0.2.10"
+                             << "http://192.0.2.10";
+    QTest::newRow("port 81") << 81 << "192.0.2.10:81"
+                             << "http://192.0.2.10:81";
+}
+
+void FinderDialogTest::rowTextAndOpenedUrl()
+{
+    QFETCH(int, port);
+    QFETCH(QString, row);
+    QFETCH(QString, url);
+    store(WithPort(cameraA, port));
+    QTRY_COMPARE(Rows(*list()), QStringList{row});
+    doubleClickRow(0);
+    QCOMPARE(openedUrls, QStringList{url});
+}
+
+void FinderDialogTest::laterReplyRewritesOnlyItsRow()
+{
+    store(cameraA);
+    store(cameraB);
+    store(cameraC);
+    QTRY_COMPARE(Rows(*list()), (QStringList{"192.0.2.10", "192.0.2.11", "192.0.2.12"}));
+    QVERIFY(RowsMatchCameraList(*list()));
+    QListWidgetItem* const row0 = list()->item(0);
+    QListWidgetItem* const row2 = list()->item(2);
+
+    SimulatedCamera movedB = cameraB;
+    movedB.ip = {198, 51, 100, 7};
+    store(movedB);
+    QTRY_COMPARE(Rows(*list()), (QStringList{"192.0.2.10", "198.51.100.7", "192.0.2.12"}));
+    QCOMPARE(list()->item(0), row0);
+    QCOMPARE(list()->item(2), row2);
+    QCOMPARE(EntryWithMac(cameraB.mac)->listIndex, 1);
+    QVERIFY(RowsMatchCameraList(*list()));
+}
+
+void FinderDialogTest::portChangeKeepsTheRow()
+{
+    store(cameraA);
+    store(cameraB);
+    store(WithPort(cameraA, 81));
+    QTRY_COMPARE(Rows(*list()), (QStringList{"192.0.2.10:81", "192.0.2.11"}));
+    QVERIFY(RowsMatchCameraList(*list()));
+}
+
+void FinderDialogTest::rowsStandInReplyOrderUnsorted()
+{
+    SimulatedCamera high = cameraA;
+    high.ip = {203, 0, 113, 9};
+    store(high);
+    store(cameraB);
+    store(WithPort(cameraC, 8080));
+    QTRY_COMPARE(Rows(*list()), (QStringList{"203.0.113.9", "192.0.2.11", "192.0.2.12:8080"}));
+    QVERIFY(RowsMatchCameraList(*list()));
+}
+
+void FinderDialogTest::selectionFillsThePanel()
+{
+    store(cameraB);
+    SimulatedCamera camera = cameraA;
+    camera.netmask = {255, 255, 254, 0};
+    camera.gateway = {192, 0, 2, 254};
+    store(camera);
+    QTRY_COMPARE(list()->count(), 2);
+    selectRow(1);
+
+    QCOMPARE(SelectedCamera, EntryWithMac(cameraA.mac));
+    QCOMPARE(control<QLineEdit>("macEdit")->text(), QStringLiteral("00:1a:2b:3c:4d:5e"));
+    QCOMPARE(control<QLabel>("statusIp")->text(), QStringLiteral("192.0.2.10"));
+    QCOMPARE(control<QLabel>("statusNetmask")->text(), QStringLiteral("255.255.254.0"));
+    QCOMPARE(control<QLabel>("statusGateway")->text(), QStringLiteral("192.0.2.254"));
+    // The address controls show the addresses last submitted, none so far; not the camera's.
+    for (const char* name : {"ipAddress", "gatewayAddress", "netmaskAddress"}) {
+        IpAddressCtrl* address = control<IpAddressCtrl>(name);
+        QCOMPARE(address->GetAddress(), (std::array<std::uint8_t, 4>{0, 0, 0, 0}));
+        QVERIFY(!address->IsBlank());
+        QVERIFY(address->isEnabled());
+        QVERIFY(address->isHidden());
+    }
+    QCOMPARE(control<QLineEdit>("nameEdit")->text(), QString());
+    QVERIFY(!control<QCheckBox>("dhcpCheck")->isChecked());
+}
+
+void FinderDialogTest::dhcpBoxDisablesTheAddressControls()
+{
+    store(cameraA);
+    QTRY_COMPARE(list()->count(), 1);
+    const auto addresses = {control<IpAddressCtrl>("ipAddress"),
+                            control<IpAddressCtrl>("gatewayAddress"),
+                            control<IpAddressCtrl>("netmaskAddress")};
+    QCheckBox* dhcp = control<QCheckBox>("dhcpCheck");
+    dhcp->click();
+    for (IpAddressCtrl* address : addresses)
+        QVERIFY(!address->isEnabled());
+    dhcp->click();
+    for (IpAddressCtrl* address : addresses)
+        QVERIFY(address->isEnabled());
+
+    // A box ticked without Submit is overwritten by the next selection.
+    dhcp->click();
+    selectRow(0);
+    QVERIFY(!dhcp->isChecked());
+    for (IpAddressCtrl* address : addresses)
+        QVERIFY(address->isEnabled());
+}
+
+void FinderDialogTest::selectionOfRowWithoutEntryChangesNothing()
+{
+    store(cameraA);
+    QTRY_COMPARE(list()->count(), 1);
+    selectRow(0);
+    const CameraEntry* const selected = SelectedCamera;
+    QVERIFY(selected != nullptr);
+
+    list()->addItem(QStringLiteral("198.51.100.1"));
+    selectRow(1);
+    QCOMPARE(SelectedCamera, selected);
+    QCOMPARE(control<QLabel>("statusIp")->text(), QStringLiteral("192.0.2.10"));
+    doubleClickRow(1);
+    QCOMPARE(openedUrls, QStringList{"http://192.0.2.10"});
+}
+
+void FinderDialogTest::doubleClickWithNothingSelectedOpensNothing()
+{
+    store(cameraA);
+    QTRY_COMPARE(list()->count(), 1);
+    selectRow(0);
+    dialog->OnRefresh();
+    store(cameraB);
+    QTRY_COMPARE(list()->count(), 1);
+    // Below the last row: no selection is made, and SelectedCamera is null since Refresh.
+    const QPoint below(5, list()->viewport()->height() - 3);
+    QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, below);
+    dialog->OnDblclkCameraList();
+    QCOMPARE(openedUrls, QStringList());
+}
+
+void FinderDialogTest::refreshEmptiesListFieldsAndSelection()
+{
+    store(cameraA);
+    store(cameraB);
+    QTRY_COMPARE(list()->count(), 2);
+    selectRow(1);
+    control<QCheckBox>("dhcpCheck")->click();
+    control<IpAddressCtrl>("ipAddress")->SetAddress({192, 0, 2, 99});
+    control<QLineEdit>("nameEdit")->setText(QStringLiteral("hall"));
+    probeReceiver.Drain();
+
+    QTest::mouseClick(control<QPushButton>("refreshButton"), Qt::LeftButton);
+
+    QCOMPARE(list()->count(), 0);
+    QCOMPARE(SelectedCamera, nullptr);
+    QCOMPARE(CameraList.head, nullptr);
+    QCOMPARE(control<QLineEdit>("nameEdit")->text(), QString());
+    QCOMPARE(control<QLineEdit>("macEdit")->text(), QString());
+    QVERIFY(!control<QCheckBox>("dhcpCheck")->isChecked());
+    for (const char* name : {"ipAddress", "gatewayAddress", "netmaskAddress"})
+        QVERIFY(control<IpAddressCtrl>(name)->IsBlank());
+    for (const char* name : {"statusIp", "statusNetmask", "statusGateway"})
+        QCOMPARE(control<QLabel>(name)->text(), QString());
+    QCOMPARE(probeReceiver.Receive(5000), QByteArray("IPENIS\x02", 7));
+
+    // The first camera to answer takes row 0, whatever row it had before.
+    store(cameraB);
+    QTRY_COMPARE(Rows(*list()), QStringList{"192.0.2.11"});
+    QCOMPARE(EntryWithMac(cameraB.mac)->listIndex, 0);
+}
+
+void FinderDialogTest::keyClosesTheWindow_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("result");
+    QTest::newRow("Enter in the list") << int(Qt::Key_Return) << int(QDialog::Accepted);
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << int(QDialog::Rejected);
+}
+
+void FinderDialogTest::keyClosesTheWindow()
+{
+    QFETCH(int, key);
+    QFETCH(int, result);
+    store(cameraA);
+    QTRY_COMPARE(list()->count(), 1);
+    QSignalSpy finished(dialog.get(), &QDialog::finished);
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key(key));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.front().front().toInt(), result);
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(CameraList.head, nullptr);
+
+    // Replies stored after the window closed reach no window.
+    store(cameraB);
+    QCOMPARE(EntryWithMac(cameraB.mac)->listIndex, -1);
+    QCoreApplication::processEvents();
+    QCOMPARE(Rows(*list()), QStringList{"192.0.2.10"});
+    QCOMPARE(EntryWithMac(cameraB.mac)->listIndex, -1);
+    ClearCameraList();
+}
+
+void FinderDialogTest::systemCommandOpensAbout_data()
+{
+    QTest::addColumn<unsigned>("id");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("16") << 16u << true;
+    QTest::newRow("31") << 31u << true;
+    QTest::newRow("15") << 15u << false;
+    QTest::newRow("32") << 32u << false;
+    QTest::newRow("close") << 0xF060u << false;
+}
+
+void FinderDialogTest::systemCommandOpensAbout()
+{
+    QFETCH(unsigned, id);
+    QFETCH(bool, opens);
+    QString title;
+    QString text;
+    QTimer::singleShot(0, this, [&] {
+        auto* about = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
+        if (about == nullptr)
+            return;
+        title = about->windowTitle();
+        text = about->findChild<QLabel*>(QStringLiteral("applicationName"))->text();
+        QTest::keyClick(about, Qt::Key_Escape);
+    });
+    dialog->OnSysCommand(id, 0);
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    QCoreApplication::processEvents();
+    QCOMPARE(!title.isEmpty(), opens);
+    if (opens) {
+        QCOMPARE(title, QStringLiteral("Ombrin finder"));
+        QCOMPARE(text, QStringLiteral("Ombrin finder"));
+    }
+    QVERIFY(dialog->isVisible());
+}
+
+void FinderDialogTest::startWithoutSocketsShowsString103()
+{
+    int threadStarts = 0;
+    CQuarnApp app([] { return false; }, IdleRxThread(&threadStarts));
+    MessageBox::setNextAnswer(MessageBox::Ok);
+    QVERIFY(!app.InitInstance());
+    QCOMPARE(MessageBox::recordedTexts(),
+             QStringList{"Windows Socket Interface Initialization Failed"});
+    QCOMPARE(MessageBox::recordedCaptions(), QStringList{QCoreApplication::applicationName()});
+    QCOMPARE(threadStarts, 0);
+}
+
+void FinderDialogTest::rxThreadFailureEndsTheProcess()
+{
+    QProcess child;
+    child.start(QStringLiteral(RX_THREAD_FAILURE_PROGRAM), {});
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 255);
+    QCOMPARE(child.readAllStandardOutput(), QByteArray("MSG|Create Rx Thread error!      \n"));
+}
+
+void FinderDialogTest::selectRow(int row)
+{
+    QListWidgetItem* item = list()->item(row);
+    QVERIFY(item != nullptr);
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                      list()->visualItemRect(item).center());
+    QCOMPARE(list()->currentRow(), row);
+}
+
+void FinderDialogTest::doubleClickRow(int row)
+{
+    QListWidgetItem* item = list()->item(row);
+    QVERIFY(item != nullptr);
+    const QPoint centre = list()->visualItemRect(item).center();
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, centre);
+}
+
+QTEST_MAIN(FinderDialogTest)
+#include "FinderDialogTest.moc"
