@@ -1,0 +1,66 @@
+#include "CameraList.h"
+#include "DiscoveryEndpoint.h"
+#include "LoopbackUdp.h"
+#include "QuarnDlg.h"
+#include "Replies.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+// The finder with its real receive thread, bound to an ephemeral port on loopback instead of
+// port 4000; the test plays three cameras that answer on 127.0.0.1.
+class FinderLoopbackTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void repliesOnTheWireBecomeRows();
+};
+
+void FinderLoopbackTest::repliesOnTheWireBecomeRows()
+{
+    std::uint16_t port = 0;
+    {
+        const LoopbackUdp free;
+        QVERIFY(free.IsOpen());
+        port = free.Port();
+    }
+    SetDiscoveryEndpoint({port, "127.0.0.1"});
+
+    CQuarnDlg dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* list = dialog.findChild<QListWidget*>(QStringLiteral("cameraList"));
+
+    const SimulatedCamera cameras[] = {
+        {{192, 0, 2, 10}, {0x02, 0, 0, 0, 0, 10}, 80},
+        {{192, 0, 2, 11}, {0x02, 0, 0, 0, 0, 11}, 81},
+        {{192, 0, 2, 12}, {0x02, 0, 0, 0, 0, 12}, 0},
+    };
+    LoopbackUdp camerasSocket;
+    // The receive thread binds its socket shortly after the window shows: answer until heard.
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        for (const SimulatedCamera& camera : cameras)
+            camerasSocket.SendTo(port, ReplyDatagram(camera));
+    });
+    answer.start(50);
+    QTRY_COMPARE(list->count(), 3);
+    answer.stop();
+    QTRY_COMPARE(list->item(2)->text(), QStringLiteral("192.0.2.12"));
+    QCOMPARE(list->item(0)->text(), QStringLiteral("192.0.2.10"));
+    QCOMPARE(list->item(1)->text(), QStringLiteral("192.0.2.11:81"));
+
+    // After Refresh the list fills again in the order of the answers.
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("refreshButton")),
+                      Qt::LeftButton);
+    QCOMPARE(list->count(), 0);
+    camerasSocket.SendTo(port, ReplyDatagram(cameras[2]));
+    QTRY_COMPARE(list->count(), 1);
+    QCOMPARE(list->item(0)->text(), QStringLiteral("192.0.2.12"));
+}
+
+QTEST_MAIN(FinderLoopbackTest)
+#include "FinderLoopbackTest.moc"

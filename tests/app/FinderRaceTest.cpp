@@ -1,0 +1,120 @@
+#include "CameraList.h"
+#include "CameraText.h"
+#include "QuarnDlg.h"
+#include "Replies.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <atomic>
+#include <memory>
+
+namespace {
+
+constexpr int kCameras = 300;
+
+// Replies from kCameras devices, round after round, each round with other ports, from a thread
+// of its own, until stopped.
+class Flood
+{
+public:
+    explicit Flood(void* context)
+        : worker([this, context] {
+              for (int i = 0; !stop.load(); ++i) {
+                  SimulatedCamera camera;
+                  const int device = i % kCameras;
+                  camera.mac = {0x02,
+                                0,
+                                0,
+                                0,
+                                static_cast<std::uint8_t>(device >> 8),
+                                static_cast<std::uint8_t>(device)};
+                  camera.ip = {198, 51, 100, static_cast<std::uint8_t>(device % 250)};
+                  camera.httpPort = 80 + (i / kCameras) % 3;
+                  const auto area = ReplyArea(camera);
+                  StoreReply(area, kReplyLength, context);
+                  stored.fetch_add(1);
+              }
+          })
+    {}
+    ~Flood() { Stop(); }
+
+    void Stop()
+    {
+        stop.store(true);
+        if (worker.joinable())
+            worker.join();
+    }
+    long Stored() const { return stored.load(); }
+
+private:
+    std::atomic<bool> stop{false};
+    std::atomic<long> stored{0};
+    std::thread worker;
+};
+
+bool RowsMatchCameraList(const QListWidget& list)
+{
+    CameraListLock lock;
+    int position = 0;
+    for (const CameraEntry* entry = CameraList.head; entry != nullptr; entry = entry->next) {
+        if (entry->listIndex != position || position >= list.count() ||
+            list.item(position)->text() !=
+                QString::fromStdString(CameraRowText(entry->ip, entry->httpPort)))
+            return false;
+        ++position;
+    }
+    return position == list.count();
+}
+
+} // namespace
+
+class FinderRaceTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void floodRacesRefreshAndClose();
+};
+
+void FinderRaceTest::floodRacesRefreshAndClose()
+{
+    auto dialog = std::make_unique<CQuarnDlg>([](void*) { return std::thread([] {}); });
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    auto* list = dialog->findChild<QListWidget*>(QStringLiteral("cameraList"));
+    auto* refresh = dialog->findChild<QPushButton*>(QStringLiteral("refreshButton"));
+
+    {
+        Flood flood(dialog.get());
+        for (int round = 0; round < 25; ++round) {
+            QTRY_VERIFY(list->count() > 0);
+            QTest::mouseClick(refresh, Qt::LeftButton);
+        }
+        QTRY_VERIFY(list->count() > 0);
+        flood.Stop();
+        // Every camera stored since the last Refresh has its row, in list order.
+        QTRY_VERIFY(RowsMatchCameraList(*list));
+        QVERIFY(list->count() <= kCameras);
+    }
+
+    {
+        Flood flood(dialog.get());
+        QTRY_VERIFY(list->count() > 0);
+        dialog->close();
+        const int rowsAtClose = list->count();
+        const long storedAtClose = flood.Stored();
+        QTRY_VERIFY(flood.Stored() > storedAtClose + 2 * kCameras);
+        QCoreApplication::processEvents();
+        QCOMPARE(list->count(), rowsAtClose);
+        // The window object goes while replies keep coming.
+        dialog.reset();
+        const long storedAtDestruction = flood.Stored();
+        QTRY_VERIFY(flood.Stored() > storedAtDestruction + 2 * kCameras);
+        QCoreApplication::processEvents();
+    }
+    ClearCameraList();
+}
+
+QTEST_MAIN(FinderRaceTest)
+#include "FinderRaceTest.moc"
