@@ -1,0 +1,145 @@
+// Measures how many replies of a burst the finder's receive path stores, against a bare
+// recvfrom loop on a socket with the same receive buffer. Runs inside the finder's namespace
+// of a namespace LAN while ombrin-camsim answers from the camera's; see bench-discovery.sh.
+//
+//   ombrin-bench-discovery finder|bare [QUIET_MS]
+//
+// Sends one probe, counts the replies until none has come for QUIET_MS (default 1000) and
+// prints one line: mode, replies counted, milliseconds from the probe to the last one, and the
+// receive buffer the kernel granted.
+#include "BroadcastDatagram.h"
+#include "CameraList.h"
+#include "DiscoveryDatagram.h"
+#include "ReplySocket.h"
+#include "RxThread.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+void Report(const char* mode, long counted, Clock::duration lastAfterProbe, int bufferBytes)
+{
+    std::printf("%s counted=%ld last_ms=%.1f rcvbuf=%d\n", mode, counted,
+                Milliseconds(lastAfterProbe), bufferBytes);
+    std::fflush(stdout);
+}
+
+// The physical baseline: receive and check the magic, nothing else.
+int Bare(std::chrono::milliseconds quiet)
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &ReplySocketBufferRequest,
+               sizeof ReplySocketBufferRequest);
+    const timeval timeout{static_cast<time_t>(quiet.count() / 1000),
+                          static_cast<suseconds_t>(quiet.count() % 1000 * 1000)};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(4000);
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) < 0) {
+        std::perror("bind");
+        return 1;
+    }
+    int granted = 0;
+    socklen_t size = sizeof granted;
+    getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &granted, &size);
+
+    const Clock::time_point probe = Clock::now();
+    BroadcastDatagram(DiscoveryProbe.data(), DiscoveryProbe.size());
+    long counted = 0;
+    Clock::time_point last = probe;
+    ReceiveArea area{};
+    for (;;) {
+        sockaddr_in from{};
+        socklen_t fromSize = sizeof from;
+        const ssize_t received = recvfrom(fd, area.data(), area.size(), 0,
+                                          reinterpret_cast<sockaddr*>(&from), &fromSize);
+        if (received < 0) {
+            break; // quiet for the whole time-out
+        }
+        if (received >= MinimumReplyLength &&
+            std::equal(ReplyMagic.begin(), ReplyMagic.end(), area.begin())) {
+            ++counted;
+            last = Clock::now();
+        }
+    }
+    close(fd);
+    Report("bare", counted, last - probe, granted);
+    return 0;
+}
+
+// Guarded by listSemaphore: written by the callback on the receive thread, read by main.
+long stored = 0;
+Clock::time_point lastStored;
+
+void CountStored(void*)
+{
+    ++stored;
+    lastStored = Clock::now();
+}
+
+// The finder's own path: RxThread, the camera list and a registered callback.
+int Finder(std::chrono::milliseconds quiet)
+{
+    // Opened like the receive thread's own socket, only to learn the buffer the kernel grants.
+    ReplySocket granted;
+    granted.Open(0);
+
+    SetCameraCallback(CountStored);
+    const Clock::time_point probe = Clock::now();
+    {
+        const CameraListLock lock;
+        lastStored = probe;
+    }
+    std::thread(RxThread, nullptr).detach();
+
+    long counted = 0;
+    Clock::time_point last = probe;
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        {
+            const CameraListLock lock;
+            counted = stored;
+            last = lastStored;
+        }
+        if (Clock::now() - last > quiet) {
+            break;
+        }
+    }
+    Report("finder", counted, last - probe, granted.ReceiveBufferBytes());
+    // The receive thread has no stop request.
+    std::_Exit(EXIT_SUCCESS);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string mode = argc > 1 ? argv[1] : "";
+    const std::chrono::milliseconds quiet(argc > 2 ? std::atol(argv[2]) : 1000);
+    if (mode == "bare") {
+        return Bare(quiet);
+    }
+    if (mode == "finder") {
+        return Finder(quiet);
+    }
+    std::fprintf(stderr, "usage: ombrin-bench-discovery finder|bare [QUIET_MS]\n");
+    return 2;
+}
