@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# The real finder under Xvfb on a namespace LAN with three simulated cameras: a real double-click
+# on a row opens that camera's URL through a stand-in browser that records it.
+#
+#   finder-e2e.sh FINDER CAMSIM NETNS_LAN [--screenshot FILE]
+#
+# Xvfb and the finder run in the finder-side namespace, the simulator in the camera-side one.
+# With --screenshot, the window with its three rows is saved as FILE (PNG). Exit 77 (skipped)
+# when not root.
+set -euo pipefail
+
+[ $# -eq 3 ] || [ $# -eq 5 ] || {
+  echo "usage: $0 FINDER CAMSIM NETNS_LAN [--screenshot FILE]" >&2
+  exit 2
+}
+finder=$1
+camsim=$2
+netns_lan=$3
+screenshot=${5:-}
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "SKIPPED: creating network namespaces needs root"
+  exit 77
+fi
+
+lan=qf$$
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  "$netns_lan" down "$lan"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+"$netns_lan" up "$lan" 192.0.2.10 192.0.2.11 192.0.2.12 >/dev/null
+finder_ns=$lan-finder
+cam_ns=$lan-cam
+
+fail() {
+  echo "FAIL: $*"
+  for log in "$work"/*.log; do
+    echo "--- $(basename "$log")"
+    cat "$log"
+  done
+  exit 1
+}
+
+# Runs COMMAND... until it succeeds, for at most 10 s.
+retry() {
+  local tries
+  for ((tries = 0; tries < 100; tries++)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# The stand-in browser: records every URL it is asked to open.
+mkdir "$work/bin"
+cat >"$work/bin/xdg-open" <<STANDIN
+#!/bin/sh
+echo "\$1" >>"$work/opened.urls"
+STANDIN
+chmod +x "$work/bin/xdg-open"
+: >"$work/opened.urls"
+
+in_finder_ns() { ip netns exec "$finder_ns" env DISPLAY="$display" "$@"; }
+
+ip netns exec "$finder_ns" Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp \
+  3>"$work/display" >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+retry test -s "$work/display" || fail "Xvfb did not start"
+display=:$(cat "$work/display")
+
+ip netns exec "$cam_ns" "$camsim" \
+  --camera 00:11:22:33:44:55,192.0.2.10,255.255.255.0,192.0.2.1,80 \
+  --camera 00:11:22:33:44:66,192.0.2.11,255.255.255.0,192.0.2.1,8080 \
+  --camera 00:11:22:33:44:77,192.0.2.12,255.255.255.0,192.0.2.1,0 \
+  >"$work/camsim.log" 2>&1 &
+pids+=($!)
+retry grep -q 'listening on' "$work/camsim.log" || fail "the simulator did not start"
+
+in_finder_ns env PATH="$work/bin:$PATH" QT_QPA_PLATFORM=xcb "$finder" >"$work/finder.log" 2>&1 &
+pids+=($!)
+window=$(retry in_finder_ns xdotool search --onlyvisible --name '^Ombrin finder$' | head -n 1) ||
+  fail "the finder window did not appear"
+[ -n "$window" ] || fail "the finder window did not appear"
+in_finder_ns xdotool windowmove "$window" 0 0
+
+# The list stands at 16,5 dialog units with base units 8 by 18 pixels ("Arial Narrow" 12 pt or
+# its stand-in); rows are at least 16 pixels high.
+list_x=$((16 * 8 / 4 + 40))
+row0_y=$((5 * 18 / 8 + 10))
+row1_y=$((row0_y + 20))
+
+double_click() {
+  in_finder_ns xdotool mousemove --window "$window" "$list_x" "$1" click --repeat 2 --delay 80 1
+}
+opened() { grep -qxF "$1" "$work/opened.urls"; }
+
+# Double-clicks at height Y until URL has been opened, for at most 10 s: the rows appear once
+# the cameras have answered the finder's first probe.
+open_row() {
+  local y=$1 url=$2 clicks waits
+  for ((clicks = 0; clicks < 20; clicks++)); do
+    double_click "$y"
+    for ((waits = 0; waits < 10; waits++)); do
+      opened "$url" && return 0
+      sleep 0.05
+    done
+  done
+  return 1
+}
+
+open_row "$row0_y" http://192.0.2.10 ||
+  fail "double-click on row 0 did not open http://192.0.2.10 (opened: $(cat "$work/opened.urls"))"
+open_row "$row1_y" http://192.0.2.11:8080 ||
+  fail "double-click on row 1 did not open http://192.0.2.11:8080 (opened: $(cat "$work/opened.urls"))"
+grep -q '^answered ' "$work/camsim.log" || fail "the simulator answered no probe"
+
+if [ -n "$screenshot" ]; then
+  in_finder_ns import -window "$window" "$screenshot"
+  echo "saved $screenshot"
+fi
+echo "opened: $(tr '\n' ' ' <"$work/opened.urls")"
