@@ -72,8 +72,12 @@ three_cameras=(
 case $case_name in
   output)
     start_camsim "${three_cameras[@]}"
-    ip netns exec "$finder_ns" "$discover" --timeout 1 >"$work/text.out" || fail "text run failed"
-    ip netns exec "$finder_ns" "$discover" --timeout 1 --json >"$work/json.out" || fail "json run failed"
+    ip netns exec "$finder_ns" "$discover" --timeout 1 >"$work/text.out" 2>"$work/text.err" ||
+      fail "text run failed"
+    ip netns exec "$finder_ns" "$discover" --timeout 1 --json >"$work/json.out" 2>"$work/json.err" ||
+      fail "json run failed"
+    # Sanitizer builds report races and leaks there.
+    [ ! -s "$work/text.err" ] && [ ! -s "$work/json.err" ] || fail "ombrin-discover wrote to stderr"
     diff -u "$here/expected/three-cameras.txt" "$work/text.out" || fail "text output differs"
     diff -u "$here/expected/three-cameras.json" "$work/json.out" || fail "json output differs"
     ;;
@@ -106,11 +110,13 @@ case $case_name in
     pids+=($!)
     wait_for_line "$work/holder.log" '^holding$'
     status=0
-    timeout 20 ip netns exec "$finder_ns" "$discover" --timeout 15 >"$work/text.out" || status=$?
+    timeout 20 ip netns exec "$finder_ns" "$discover" --timeout 15 >"$work/text.out" \
+      2>"$work/text.err" || status=$?
     [ "$status" -ne 0 ] || fail "exit status 0 although the port is held"
     [ "$status" -ne 124 ] || fail "did not end when the port could not be bound"
     [ "$(cat "$work/text.out")" = "ERROR: SOCKET transmit test fails -98" ] ||
       fail "unexpected standard output"
+    [ ! -s "$work/text.err" ] || fail "ombrin-discover wrote to stderr"
     ;;
   *)
     echo "unknown case $case_name" >&2
