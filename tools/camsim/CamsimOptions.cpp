@@ -30,6 +30,17 @@ Replies:
   --spread MS             spread each answer's replies evenly over MS milliseconds
   --malformed             before the replies, send datagrams a finder must ignore
 
+Web servers:
+  --http                  serve each camera's CGI commands on its address and HTTP port (an
+                          HTTP port of 0 binds a free one); prints "http MAC IP:PORT" for each
+  --auth basic|digest     ask for credentials (Digest: MD5, qop=auth)
+  --auth-user NAME        the user name that --auth accepts
+  --auth-password TEXT    the password that --auth accepts (never printed)
+  --command-log FILE      write one JSON line per HTTP request to FILE
+  --ddns KEY=VALUE        starting DDNS setting of every camera; KEY is Enable (0 or 1), User,
+                          Pass, DomainName, Proxy, ProxyUser, ProxyPass or Info; repeatable
+  --ddns-crlf             end the GetDDNS reply lines with CR LF instead of LF
+
 Socket:
   --bind IP               listen address (default 0.0.0.0)
   --port N                discovery port, listened on and replied to (default 4000)
@@ -196,6 +207,10 @@ std::string ParseCamsimOptions(const std::vector<std::string>& args, CamsimOptio
             responder.malformed = true;
             continue;
         }
+        if (option == "--http" || option == "--ddns-crlf") {
+            (option == "--http" ? options.serveHttp : options.http.ddnsCrlf) = true;
+            continue;
+        }
         if (i + 1 >= args.size()) {
             return option.rfind("--", 0) == 0 ? option + " needs a value"
                                               : "unexpected argument " + option;
@@ -273,9 +288,16 @@ std::string ParseCamsimOptions(const std::vector<std::string>& args, CamsimOptio
                 return bad;
             }
             responder.exitAfterProbes = *probes;
+        } else if (IsHttpOption(option)) {
+            if (const auto refusal = ApplyHttpOption(option, value, options.http)) {
+                return *refusal;
+            }
         } else {
             return "unknown option " + option;
         }
+    }
+    if (const auto refusal = CheckHttpOptions(options.http)) {
+        return *refusal;
     }
 
     const std::vector<SimCameraState> generated = Generated(generatedCount, firstAddress);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HttpOptions.h"
 #include "ProbeResponder.h"
 #include "SimCamera.h"
 
@@ -11,6 +12,9 @@ struct CamsimOptions
 {
     std::vector<SimCameraState> cameras;
     ResponderOptions responder;
+    // Each camera serves its CGI commands on its own address and HTTP port.
+    bool serveHttp = false;
+    HttpOptions http;
     bool help = false;
 };
 

@@ -1,8 +1,11 @@
+#include "CameraWebServers.h"
 #include "CamsimOptions.h"
 #include "ProbeResponder.h"
 #include "SimCamera.h"
 
 #include <cstdio>
+#include <memory>
+#include <stdexcept>
 
 int main(int argc, char** argv)
 {
@@ -20,6 +23,16 @@ int main(int argc, char** argv)
     SimCameras cameras;
     for (const SimCameraState& camera : options.cameras) {
         cameras.push_back(std::make_unique<SimCamera>(camera));
+    }
+    std::unique_ptr<CameraWebServers> webServers;
+    if (options.serveHttp) {
+        try {
+            webServers = std::make_unique<CameraWebServers>(cameras, options.http, stdout);
+            webServers->Start();
+        } catch (const std::runtime_error& failure) {
+            std::fprintf(stderr, "ombrin-camsim: %s\n", failure.what());
+            return 1;
+        }
     }
     return RunProbeResponder(options.responder, cameras, stdout);
 }

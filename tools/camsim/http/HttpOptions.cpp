@@ -3,15 +3,6 @@
 #include <array>
 #include <string_view>
 
-const char* const kHttpOptionsUsage =
-    "  --auth basic|digest     ask for credentials (Digest: MD5, qop=auth)\n"
-    "  --auth-user NAME        the user name that --auth accepts\n"
-    "  --auth-password TEXT    the password that --auth accepts (never printed)\n"
-    "  --command-log FILE      write one JSON line per HTTP request to FILE\n"
-    "  --ddns KEY=VALUE        starting DDNS setting of every camera; KEY is Enable (0 or 1),\n"
-    "                          User, Pass, DomainName, Proxy, ProxyUser, ProxyPass or Info\n"
-    "  --ddns-crlf             end the GetDDNS reply lines with \\r\\n instead of \\n\n";
-
 namespace {
 
 constexpr std::array<std::string_view, 5> kValued = {"--auth", "--auth-user", "--auth-password",
@@ -51,11 +42,6 @@ std::optional<std::string> ApplyDdns(const std::string& assignment, DdnsSettings
 
 bool IsHttpOption(const std::string& name)
 {
-    return HttpOptionTakesValue(name) || name == "--ddns-crlf";
-}
-
-bool HttpOptionTakesValue(const std::string& name)
-{
     for (const std::string_view valued : kValued) {
         if (name == valued) {
             return true;
@@ -83,8 +69,6 @@ std::optional<std::string> ApplyHttpOption(const std::string& name, const std::s
         options.commandLogPath = value;
     } else if (name == "--ddns") {
         return ApplyDdns(value, options.ddns);
-    } else if (name == "--ddns-crlf") {
-        options.ddnsCrlf = true;
     } else {
         return "unknown option " + name;
     }

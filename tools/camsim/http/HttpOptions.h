@@ -15,15 +15,10 @@ struct HttpOptions
     DdnsSettings ddns;          // every camera starts with these
 };
 
-// The usage lines of the options below.
-extern const char* const kHttpOptionsUsage;
-
-// Whether `name` is one of the web-server options and whether it takes a value.
+// Whether `name` is one of the web-server options that take a value.
 bool IsHttpOption(const std::string& name);
-bool HttpOptionTakesValue(const std::string& name);
 
-// Applies one option (its value empty when it takes none); an error text when the value
-// is not one the option accepts.
+// Applies one of those options; an error text when the value is not one it accepts.
 std::optional<std::string> ApplyHttpOption(const std::string& name, const std::string& value,
                                            HttpOptions& options);
 
