@@ -136,7 +136,7 @@ void PrintTo(const CodecCase& c, std::ostream* os)
 class DecodeReplyTest : public testing::TestWithParam<CodecCase>
 {};
 
-TEST_P(DecodeReplyTest, decodesAsSpecifiedForItsLength)
+TEST_P(DecodeReplyTest, acceptsAndDecodesByLengthAndMagic)
 {
     const CodecCase& c = GetParam();
     const std::optional<DecodedReply> decoded = DecodeReply(AreaOf(c.datagram), c.received);
