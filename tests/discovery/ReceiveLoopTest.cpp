@@ -2,6 +2,7 @@
 #include "DiscoveryDatagram.h"
 #include "DiscoveryEndpoint.h"
 #include "ReplyBytes.h"
+#include "ReplySocket.h"
 #include "RxThread.h"
 #include "TestUdpSocket.h"
 
@@ -133,9 +134,18 @@ TEST_F(ReceiveLoopTest, probeFromAnotherThreadReachesTheDevice)
     EXPECT_EQ(*probe, std::vector<std::uint8_t>(DiscoveryProbe.begin(), DiscoveryProbe.end()));
 }
 
-TEST_F(ReceiveLoopTest, burstOfDistinctRepliesIsStoredWhole)
+// How many replies the reply socket's buffer holds, as the kernel grants it here: a reply
+// takes about 832 bytes of buffer on loopback.
+std::uint32_t RepliesTheBufferHolds()
 {
-    constexpr std::uint32_t burst = 1000;
+    ReplySocket socket;
+    socket.Open(0);
+    return static_cast<std::uint32_t>(socket.ReceiveBufferBytes()) / 1024;
+}
+
+TEST_F(ReceiveLoopTest, burstThatFitsTheBufferIsStoredWhole)
+{
+    const std::uint32_t burst = std::min<std::uint32_t>(2000, RepliesTheBufferHolds());
     std::set<Mac> macs;
     for (std::uint32_t n = 0; n < burst; ++n) {
         macs.insert(NumberedMac(n));
