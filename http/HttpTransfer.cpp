@@ -44,7 +44,9 @@ int HttpTransfer::OpenSession()
         curl_easy_setopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0) == CURLE_OK &&
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs) == CURLE_OK &&
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
-        curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L) == CURLE_OK;
+        curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L) == CURLE_OK &&
+        // The client judges Content-Length itself, negative values included.
+        curl_easy_setopt(e, CURLOPT_IGNORE_CONTENT_LENGTH, 1L) == CURLE_OK;
     return set ? GetOk : GetNoSession;
 }
 
@@ -90,6 +92,7 @@ int HttpTransfer::Send()
     challenges.clear();
     contentLength.reset();
     bodyMode = BodyMode::None;
+    responseEnded = false;
     abortResult = 0;
     errorBuffer[0] = '\0';
     // Adding the handle again starts the request afresh, with any credentials set since.
@@ -140,7 +143,7 @@ int HttpTransfer::Outcome(CURLcode code)
     switch (bodyMode) {
     case BodyMode::Declared:
         // A body that ends before its declared length is a failed read.
-        return code == CURLE_OK && declaredFilled == body.size() ? GetOk : GetBodyFailed;
+        return declaredFilled == body.size() ? GetOk : GetBodyFailed;
     case BodyMode::Undeclared:
         // An undeclared body ends at its first failed or empty read; what came is the body.
         body.append(scratch.data(), scratchFilled);
@@ -148,7 +151,7 @@ int HttpTransfer::Outcome(CURLcode code)
     case BodyMode::None:
         break;
     }
-    return code == CURLE_OK ? GetOk : GetSendFailed;
+    return code == CURLE_OK || responseEnded ? GetOk : GetSendFailed;
 }
 
 bool HttpTransfer::UseCredentials(const Credentials& credentials)
@@ -192,8 +195,14 @@ std::size_t HttpTransfer::OnHeader(char* data, std::size_t size, std::size_t cou
 bool HttpTransfer::HeadersEnded()
 {
     long status = 0;
-    if (curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status != 200)
-        return true;
+    if (curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status) != CURLE_OK ||
+        status / 100 == 1 || status / 100 == 3)
+        return true; // interim, or a redirection: followed, or read to its end without a location
+    if (status != 200) {
+        // The status is all that is needed of this response.
+        responseEnded = true;
+        return false;
+    }
     if (isCancelled()) {
         abortResult = GetCancelled;
         return false;
@@ -230,17 +239,16 @@ std::size_t HttpTransfer::OnBody(char* data, std::size_t size, std::size_t count
         transfer.abortResult = GetCancelled;
         return 0;
     }
-    transfer.KeepBody(data, length);
-    return length;
+    return transfer.KeepBody(data, length) ? length : 0;
 }
 
-void HttpTransfer::KeepBody(const char* data, std::size_t length)
+bool HttpTransfer::KeepBody(const char* data, std::size_t length)
 {
     if (bodyMode == BodyMode::Declared) {
         const std::size_t kept = std::min(length, body.size() - declaredFilled);
         std::copy_n(data, kept, body.begin() + static_cast<std::ptrdiff_t>(declaredFilled));
         declaredFilled += kept;
-        return;
+        return declaredFilled < body.size(); // the declared length read: the body has ended
     }
     while (length > 0) {
         const std::size_t taken = std::min(length, scratch.size() - scratchFilled);
@@ -253,6 +261,7 @@ void HttpTransfer::KeepBody(const char* data, std::size_t length)
             scratchFilled = 0;
         }
     }
+    return true;
 }
 
 int HttpTransfer::OnConnected(void* self, char*, char*, int, int)

@@ -55,7 +55,8 @@ private:
     static int OnConnected(void* self, char*, char*, int, int);
 
     bool HeadersEnded();
-    void KeepBody(const char* data, std::size_t length);
+    // False once no more of the body is wanted.
+    bool KeepBody(const char* data, std::size_t length);
     CURLcode Transfer();
     int Outcome(CURLcode code);
 
@@ -74,6 +75,7 @@ private:
     std::vector<std::string> challenges;
     std::optional<std::int32_t> contentLength;
     BodyMode bodyMode = BodyMode::None;
+    bool responseEnded = false; // a response whose body is not wanted has been read
     std::size_t declaredFilled = 0;
     std::vector<char> scratch;
     std::size_t scratchFilled = 0;

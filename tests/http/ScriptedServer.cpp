@@ -1,0 +1,175 @@
+#include "ScriptedServer.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <linux/sockios.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kTrickleIntervalMs = 500;
+constexpr int kRequestLimitMs = 5000;
+constexpr int kSendLimitMs = 5000;
+
+void SendAll(int fd, const std::string& bytes)
+{
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0)
+            return;
+        sent += static_cast<std::size_t>(n);
+    }
+}
+
+} // namespace
+
+ScriptedServer::ScriptedServer(std::vector<Reply> replies_) : replies(std::move(replies_))
+{
+    if (::pipe(stopPipe) != 0)
+        throw std::runtime_error("pipe");
+    listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::listen(listener, 16) != 0 ||
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("listen on loopback");
+    port = ntohs(address.sin_port);
+    thread = std::thread(&ScriptedServer::Serve, this);
+}
+
+ScriptedServer::~ScriptedServer()
+{
+    const char stop = 's';
+    [[maybe_unused]] const ssize_t written = ::write(stopPipe[1], &stop, 1);
+    thread.join();
+    ::close(listener);
+    ::close(stopPipe[0]);
+    ::close(stopPipe[1]);
+}
+
+std::string ScriptedServer::Url(const std::string& pathAndQuery) const
+{
+    return "http://127.0.0.1:" + std::to_string(port) + pathAndQuery;
+}
+
+std::vector<std::string> ScriptedServer::Requests() const
+{
+    const std::lock_guard guard(lock);
+    return requests;
+}
+
+bool ScriptedServer::WaitForRequests(std::size_t count, std::chrono::milliseconds limit) const
+{
+    std::unique_lock guard(lock);
+    return changed.wait_for(guard, limit, [&] { return requests.size() >= count; });
+}
+
+bool ScriptedServer::WaitForClientsGone(std::chrono::milliseconds limit) const
+{
+    std::unique_lock guard(lock);
+    return changed.wait_for(guard, limit, [this] { return open == 0; });
+}
+
+bool ScriptedServer::WaitReadable(int fd, int timeoutMs) const
+{
+    pollfd fds[2] = {{fd, POLLIN, 0}, {stopPipe[0], POLLIN, 0}};
+    ::poll(fds, 2, timeoutMs);
+    return (fds[1].revents & POLLIN) == 0;
+}
+
+void ScriptedServer::Serve()
+{
+    for (std::size_t served = 0;; ++served) {
+        pollfd fds[2] = {{listener, POLLIN, 0}, {stopPipe[0], POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN))
+            return;
+        const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            continue;
+        {
+            const std::lock_guard guard(lock);
+            ++open;
+        }
+        Answer(fd, replies[std::min(served, replies.size() - 1)]);
+        ::close(fd);
+        const std::lock_guard guard(lock);
+        --open;
+        changed.notify_all();
+    }
+}
+
+void ScriptedServer::Answer(int fd, const Reply& reply)
+{
+    std::string request;
+    while (request.find("\r\n\r\n") == std::string::npos) {
+        char buffer[4096];
+        if (!WaitReadable(fd, kRequestLimitMs))
+            return;
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n <= 0)
+            break;
+        request.append(buffer, static_cast<std::size_t>(n));
+    }
+    {
+        const std::lock_guard guard(lock);
+        requests.push_back(request);
+        changed.notify_all();
+    }
+    SendAll(fd, reply.bytes);
+
+    switch (reply.ending) {
+    case Reply::Ending::Close:
+        ::shutdown(fd, SHUT_WR);
+        // Lets the client read everything before the socket goes.
+        while (WaitReadable(fd, kSendLimitMs)) {
+            char buffer[256];
+            if (::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) <= 0)
+                return;
+        }
+        return;
+    case Reply::Ending::Reset: {
+        // Waits (bounded) until the client has acknowledged every byte, then breaks off.
+        for (int waited = 0; waited < kSendLimitMs; waited += 10) {
+            int unacknowledged = 0;
+            if (::ioctl(fd, SIOCOUTQ, &unacknowledged) != 0 || unacknowledged == 0)
+                break;
+            if (!WaitReadable(stopPipe[0], 10))
+                return;
+        }
+        const linger abort{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        return;
+    }
+    case Reply::Ending::Hold:
+        while (WaitReadable(fd, -1)) {
+            char buffer[256];
+            if (::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) <= 0)
+                return;
+        }
+        return;
+    case Reply::Ending::Trickle:
+        while (WaitReadable(fd, kTrickleIntervalMs)) {
+            char buffer[256];
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n == 0 || (n < 0 && errno != EAGAIN))
+                return;
+            if (::send(fd, "x", 1, MSG_NOSIGNAL) != 1)
+                return;
+        }
+        return;
+    }
+}
+
+std::string DeclaredReply(const std::string& body)
+{
+    return "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
