@@ -16,8 +16,8 @@ const QString kDisconnectText = QStringLiteral("Disconnect");
 
 } // namespace
 
-CAdvanceCfg::CAdvanceCfg(CredentialsPrompt& prompt, QWidget* parent)
-    : QDialog(parent), RequestJob(1024, prompt), ddnsDialog(prompt),
+CAdvanceCfg::CAdvanceCfg(CredentialsPrompt& credentialsPrompt, QWidget* parent)
+    : QDialog(parent), RequestJob(1024, credentialsPrompt), ddnsDialog(credentialsPrompt),
       ui(std::make_unique<Ui::AdvanceCfg>())
 {
     ui->setupUi(this);
@@ -36,6 +36,15 @@ int CAdvanceCfg::exec()
 {
     OnInitDialog();
     return QDialog::exec();
+}
+
+void CAdvanceCfg::reject()
+{
+    // The window still paints while a command waits for the device; ending it then would
+    // pull the dialog away from under the handler that sent the command.
+    if (!IsRunning()) {
+        QDialog::reject();
+    }
 }
 
 void CAdvanceCfg::ParseDdnsReply(const std::string& body)

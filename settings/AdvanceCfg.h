@@ -23,11 +23,13 @@ class CAdvanceCfg : public QDialog, public RequestJob
     Q_OBJECT
 
 public:
-    explicit CAdvanceCfg(CredentialsPrompt& prompt, QWidget* parent = nullptr);
+    explicit CAdvanceCfg(CredentialsPrompt& credentialsPrompt, QWidget* parent = nullptr);
     ~CAdvanceCfg() override;
 
     // Every opening starts with OnInitDialog.
     int exec() override;
+    // Esc, Cancel and the close box end the dialog, except while a command is under way.
+    void reject() override;
 
     // Writes the DDNS settings that the GetDDNS reply body carries into ddnsDialog.
     void ParseDdnsReply(const std::string& body);

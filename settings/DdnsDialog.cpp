@@ -6,8 +6,8 @@
 #include "SendCommand.h"
 #include "ui_DdnsDialog.h"
 
-CDDNS::CDDNS(CredentialsPrompt& prompt, QWidget* parent)
-    : QDialog(parent), RequestJob(512, prompt), ui(std::make_unique<Ui::DdnsDialog>())
+CDDNS::CDDNS(CredentialsPrompt& credentialsPrompt, QWidget* parent)
+    : QDialog(parent), RequestJob(512, credentialsPrompt), ui(std::make_unique<Ui::DdnsDialog>())
 {
     ui->setupUi(this);
     LayOutInDialogUnits(*this);
@@ -21,6 +21,15 @@ int CDDNS::exec()
 {
     OnInitDialog();
     return QDialog::exec();
+}
+
+void CDDNS::reject()
+{
+    // The window still paints while a command waits for the device; ending it then would
+    // pull the dialog away from under the handler that sent the command.
+    if (!IsRunning()) {
+        QDialog::reject();
+    }
 }
 
 void CDDNS::DoDataExchange(bool saveAndValidate)

@@ -20,11 +20,13 @@ class CDDNS : public QDialog, public RequestJob, public DdnsSettings
     Q_OBJECT
 
 public:
-    explicit CDDNS(CredentialsPrompt& prompt, QWidget* parent = nullptr);
+    explicit CDDNS(CredentialsPrompt& credentialsPrompt, QWidget* parent = nullptr);
     ~CDDNS() override;
 
     // Every opening starts with OnInitDialog.
     int exec() override;
+    // Esc, Cancel and the close box end the dialog, except while a command is under way.
+    void reject() override;
 
     std::string baseUrl;
 

@@ -1,0 +1,348 @@
+#include "AdvanceCfg.h"
+#include "DialogTestSupport.h"
+#include "MessageBox.h"
+#include "ModalDriver.h"
+#include "ScriptedPrompt.h"
+#include "TestHttpServer.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const QString kDialNow = QStringLiteral("Save && Dial Now");
+const QString kDisconnect = QStringLiteral("Disconnect");
+const QString kRebootQuestion =
+    QStringLiteral("The change will be effected after reboot!\nDo you want reboot now?      ");
+
+// The PPPoE block of a dialog whose only non-empty PPPoE value is the user name "alice".
+const std::string kAliceBlock = "User=alice&Pass=&Mail=false&MailServer=&Sender=&Receiver="
+                                "&MailUser=&MailPassWord=&Subject=&ConnectOnBoot=false";
+
+QPushButton& Button(QWidget& dialog, const char* name)
+{
+    return ControlOf<QPushButton>(dialog, name);
+}
+
+QLineEdit& Edit(QWidget& dialog, const char* name)
+{
+    return ControlOf<QLineEdit>(dialog, name);
+}
+
+} // namespace
+
+class TestAdvanceCfg : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { MessageBox::clearRecorded(); }
+
+    void openingSetsTitleAndFocusesOk_data();
+    void openingSetsTitleAndFocusesOk();
+    void editsAreLimited_data();
+    void editsAreLimited();
+    void dialNowConnectsThenDisconnects();
+    void failedDialCommandKeepsButtonText_data();
+    void failedDialCommandKeepsButtonText();
+    void savePppoeReportsOutcome_data();
+    void savePppoeReportsOutcome();
+    void mailPasswordIsReadOnlyUntilTickedAndAlwaysSent();
+    void okAsksAboutRebootThenSendsSetupAndCloses_data();
+    void okAsksAboutRebootThenSendsSetupAndCloses();
+    void membersAreKeptBetweenOpenings();
+};
+
+void TestAdvanceCfg::openingSetsTitleAndFocusesOk_data()
+{
+    QTest::addColumn<QString>("baseUrl");
+    QTest::addColumn<QString>("cameraName");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("both empty") << QString() << QString()
+                                << QStringLiteral("--Advanced Configuration...");
+    QTest::newRow("no camera name")
+        << QStringLiteral("http://192.0.2.7") << QString()
+        << QStringLiteral("http://192.0.2.7--Advanced Configuration...");
+    QTest::newRow("base url and camera name")
+        << QStringLiteral("http://192.0.2.7:8080") << QStringLiteral("Porch")
+        << QStringLiteral("http://192.0.2.7:8080 (Porch)--Advanced Configuration...");
+    QTest::newRow("camera name only") << QString() << QStringLiteral("Porch")
+                                      << QStringLiteral(" (Porch)--Advanced Configuration...");
+}
+
+void TestAdvanceCfg::openingSetsTitleAndFocusesOk()
+{
+    QFETCH(QString, baseUrl);
+    QFETCH(QString, cameraName);
+    QFETCH(QString, title);
+    ScriptedPrompt prompt;
+    CAdvanceCfg cfg(prompt);
+    cfg.baseUrl = baseUrl.toStdString();
+    cfg.cameraName = cameraName.toStdString();
+    QString shown;
+    QWidget* focused = nullptr;
+    WhenModal(cfg, [&] {
+        shown = cfg.windowTitle();
+        focused = cfg.focusWidget();
+        cfg.reject();
+    });
+    cfg.exec();
+    QCOMPARE(shown, title);
+    QCOMPARE(focused, &Button(cfg, "okButton"));
+}
+
+void TestAdvanceCfg::editsAreLimited_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("DNS1") << QStringLiteral("dns0Edit") << 30;
+    QTest::newRow("DNS2") << QStringLiteral("dns1Edit") << 30;
+    QTest::newRow("DNS3") << QStringLiteral("dns2Edit") << 30;
+    QTest::newRow("User Name") << QStringLiteral("pppoeUserEdit") << 30;
+    QTest::newRow("Password") << QStringLiteral("pppoePasswordEdit") << 50;
+    QTest::newRow("Mail Server") << QStringLiteral("mailServerEdit") << 30;
+    QTest::newRow("Username on mail server") << QStringLiteral("mailUserEdit") << 30;
+    QTest::newRow("mail Password") << QStringLiteral("mailPasswordEdit") << 50;
+    QTest::newRow("Sender e-mail") << QStringLiteral("senderEdit") << 30;
+    QTest::newRow("Receiver e-mail") << QStringLiteral("receiverEdit") << 100;
+    QTest::newRow("Subject") << QStringLiteral("subjectEdit") << 50;
+}
+
+void TestAdvanceCfg::editsAreLimited()
+{
+    QFETCH(QString, edit);
+    QFETCH(int, limit);
+    ScriptedPrompt prompt;
+    CAdvanceCfg cfg(prompt);
+    cfg.mailPasswordOn = 1;
+    QString typed;
+    WhenModal(cfg, [&] {
+        QLineEdit& control = Edit(cfg, edit.toLatin1().constData());
+        QTest::keyClicks(&control, QString(limit + 5, QLatin1Char('x')));
+        typed = control.text();
+        cfg.reject();
+    });
+    cfg.exec();
+    QCOMPARE(typed.size(), limit);
+}
+
+void TestAdvanceCfg::dialNowConnectsThenDisconnects()
+{
+    TestHttpServer device;
+    ScriptedPrompt prompt;
+    CAdvanceCfg cfg(prompt);
+    cfg.baseUrl = device.BaseUrl();
+    cfg.pppoeUser = "alice";
+    QStringList texts;
+    WhenModal(cfg, [&] {
+        QPushButton& dial = Button(cfg, "dialNowButton");
+        texts << dial.text();
+        dial.click();
+        texts << dial.text();
+        dial.click();
+        texts << dial.text();
+        cfg.reject();
+    });
+    cfg.exec();
+    QCOMPARE(texts, QStringList({kDialNow, kDisconnect, kDialNow}));
+    QCOMPARE(device.Targets(), std::vector<std::string>({"/PPPoE.cgi?Action=Connect&" + kAliceBlock,
+                                                         "/PPPoE.cgi?Action=Disconnect"}));
+    QVERIFY(MessageBox::recordedTexts().isEmpty());
+}
+
+void TestAdvanceCfg::failedDialCommandKeepsButtonText_data()
+{
+    QTest::addColumn<int>("failingClick");
+    QTest::addColumn<QStringList>("textsAfterClicks");
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("Connect fails") << 0 << QStringList({kDialNow, kDisconnect, kDialNow})
+                                   << QStringList({"Connect", "Connect", "Disconnect"})
+                                   << QStringLiteral("Save && Dial Error!      ");
+    QTest::newRow("Disconnect fails") << 1 << QStringList({kDisconnect, kDisconnect, kDialNow})
+                                      << QStringList({"Connect", "Disconnect", "Disconnect"})
+                                      << QStringLiteral("Disconnect Error!      ");
+}
+
+void TestAdvanceCfg::failedDialCommandKeepsButtonText()
+{
+    QFETCH(int, failingClick);
+    QFETCH(QStringList, textsAfterClicks);
+    QFETCH(QStringList, actions);
+    QFETCH(QString, message);
+    TestHttpServer device;
+    for (int click = 0; click < failingClick; ++click) {
+        device.Script("/PPPoE.cgi", {});
+    }
+    device.Script("/PPPoE.cgi", {404, ""});
+    ScriptedPrompt prompt;
+    CAdvanceCfg cfg(prompt);
+    cfg.baseUrl = device.BaseUrl();
+    QStringList texts;
+    WhenModal(cfg, [&] {
+        QPushButton& dial = Button(cfg, "dialNowButton");
+        for (int click = 0; click < 3; ++click) {
+            dial.click();
+            texts << dial.text();
+        }
+        cfg.reject();
+    });
+    MessageBox::setNextAnswer(MessageBox::Ok);
+    cfg.exec();
+    QCOMPARE(texts, textsAfterClicks);
+    QStringList sent;
+    for (const std::string& target : device.Targets()) {
+        const QString text = QString::fromStdString(target);
+        sent << text.section(QLatin1Char('='), 1, 1).section(QLatin1Char('&'), 0, 0);
+    }
+    QCOMPARE(sent, actions);
+    QCOMPARE(MessageBox::recordedTexts(), QStringList({message}));
+}
+
+void TestAdvanceCfg::savePppoeReportsOutcome_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("device accepts") << 200 << QStringLiteral("Save dial setting Success!      ");
+    QTest::newRow("device answers 404") << 404 << QStringLiteral("Save dial setting Error!      ");
+}
+
+void TestAdvanceCfg::savePppoeReportsOutcome()
+{
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    TestHttpServer device;
+    device.Script("/PPPoE.cgi", {status, "OK\n"});
+    ScriptedPrompt prompt;
+    CAdvanceCfg cfg(prompt);
+    cfg.baseUrl = device.BaseUrl();
+    WhenModal(cfg, [&] {
+        QTest::keyClicks(&Edit(cfg, "pppoeUserEdit"), QStringLiteral("alice"));
+        Button(cfg, "savePppoeButton").click();
+        cfg.reject();
+    });
+    MessageBox::setNextAnswer(MessageBox::Ok);
+    cfg.exec();
+    QCOMPARE(device.Targets(), std::vector<std::string>({"/PPPoE.cgi?Action=Set&" + kAliceBlock}));
+    QCOMPARE(MessageBox::recordedTexts(), QStringList({message}));
+}
+
+void TestAdvanceCfg::mailPasswordIsReadOnlyUntilTickedAndAlwaysSent()
+{
+    TestHttpServer device;
+    ScriptedPrompt prompt;
+    CAdvanceCfg cfg(prompt);
+    cfg.baseUrl = device.BaseUrl();
+    cfg.mailPassword = "hunter2";
+    bool readOnlyAtOpening = false;
+    bool readOnlyAfterTicking = true;
+    WhenModal(cfg, [&] {
+        QLineEdit& password = Edit(cfg, "mailPasswordEdit");
+        readOnlyAtOpening = password.isReadOnly();
+        Button(cfg, "savePppoeButton").click();
+        ControlOf<QCheckBox>(cfg, "mailPasswordCheck").click();
+        readOnlyAfterTicking = password.isReadOnly();
+        password.end(false);
+        QTest::keyClicks(&password, QStringLiteral("x"));
+        Button(cfg, "savePppoeButton").click();
+        cfg.reject();
+    });
+    MessageBox::setNextAnswer(MessageBox::Ok);
+    MessageBox::setNextAnswer(MessageBox::Ok);
+    cfg.exec();
+    QVERIFY(readOnlyAtOpening);
+    QVERIFY(!readOnlyAfterTicking);
+    const std::string set = "/PPPoE.cgi?Action=Set&User=&Pass=&Mail=false&MailServer=&Sender="
+                            "&Receiver=&MailUser=";
+    QCOMPARE(device.Targets(),
+             std::vector<std::string>(
+                 {set + "&MailPassWord=hunter2&Subject=&ConnectOnBoot=false",
+                  set + "&MailPassWord=hunter2x&Subject=&CheckFlag=CHECK&ConnectOnBoot=false"}));
+}
+
+void TestAdvanceCfg::okAsksAboutRebootThenSendsSetupAndCloses_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("message");
+    const QString setIp = QStringLiteral("/Cmd.cgi?Cmd=SetIP.cgi&Interface=eth1&Enable=true&IPWay="
+                                         "dhcp&DNS0=198.51.100.53&DNS1=&DNS2=");
+    const QString pppoe =
+        QStringLiteral("&Cmd=PPPoE.cgi&Action=Set&") + QString::fromStdString(kAliceBlock);
+    QTest::newRow("reboot now") << int(MessageBox::Ok) << 200
+                                << setIp + QStringLiteral("&Cmd=Reboot.cgi&RebootNow=1") + pppoe
+                                << QStringLiteral("Save setting Success!      ");
+    QTest::newRow("reboot later") << int(MessageBox::Cancel) << 200 << setIp + pppoe
+                                  << QStringLiteral("Save setting Success!      ");
+    QTest::newRow("device answers 404") << int(MessageBox::Cancel) << 404 << setIp + pppoe
+                                        << QStringLiteral("Save setting Error!      ");
+}
+
+void TestAdvanceCfg::okAsksAboutRebootThenSendsSetupAndCloses()
+{
+    QFETCH(int, answer);
+    QFETCH(int, status);
+    QFETCH(QString, target);
+    QFETCH(QString, message);
+    TestHttpServer device;
+    device.Script("/Cmd.cgi", {status, "OK\n"});
+    ScriptedPrompt prompt;
+    CAdvanceCfg cfg(prompt);
+    cfg.baseUrl = device.BaseUrl();
+    WhenModal(cfg, [&] {
+        ControlOf<QCheckBox>(cfg, "dhcpCheck").click();
+        QTest::keyClicks(&Edit(cfg, "dns0Edit"), QStringLiteral("198.51.100.53"));
+        QTest::keyClicks(&Edit(cfg, "pppoeUserEdit"), QStringLiteral("alice"));
+        Button(cfg, "okButton").click();
+    });
+    MessageBox::setNextAnswer(MessageBox::Answer(answer));
+    MessageBox::setNextAnswer(MessageBox::Ok);
+    QCOMPARE(cfg.exec(), int(QDialog::Accepted));
+    QCOMPARE(device.Targets(), std::vector<std::string>({target.toStdString()}));
+    QCOMPARE(MessageBox::recordedTexts(), QStringList({kRebootQuestion, message}));
+    QCOMPARE(MessageBox::recordedCaptions().value(0), QStringLiteral("Choice"));
+    QCOMPARE(cfg.dns0, std::string("198.51.100.53"));
+}
+
+void TestAdvanceCfg::membersAreKeptBetweenOpenings()
+{
+    TestHttpServer device;
+    ScriptedPrompt prompt;
+    CAdvanceCfg cfg(prompt);
+    cfg.baseUrl = device.BaseUrl();
+    WhenModal(cfg, [&] {
+        QTest::keyClicks(&Edit(cfg, "dns0Edit"), QStringLiteral("198.51.100.53"));
+        ControlOf<QCheckBox>(cfg, "sendMailCheck").click();
+        Button(cfg, "dialNowButton").click();
+        // Typed after the last handler took the values: Cancel drops it.
+        QTest::keyClicks(&Edit(cfg, "dns1Edit"), QStringLiteral("203.0.113.1"));
+        Button(cfg, "cancelButton").click();
+    });
+    QCOMPARE(cfg.exec(), int(QDialog::Rejected));
+    QCOMPARE(cfg.dns0, std::string("198.51.100.53"));
+    QCOMPARE(cfg.sendMail, 1);
+    QVERIFY(cfg.dns1.empty());
+
+    QString dns0;
+    QString dns1;
+    bool sendMail = false;
+    QString dialText;
+    WhenModal(cfg, [&] {
+        dns0 = Edit(cfg, "dns0Edit").text();
+        dns1 = Edit(cfg, "dns1Edit").text();
+        sendMail = ControlOf<QCheckBox>(cfg, "sendMailCheck").isChecked();
+        dialText = Button(cfg, "dialNowButton").text();
+        cfg.reject();
+    });
+    cfg.exec();
+    QCOMPARE(dns0, QStringLiteral("198.51.100.53"));
+    QCOMPARE(dns1, QString());
+    QVERIFY(sendMail);
+    QCOMPARE(dialText, kDialNow);
+}
+
+QTEST_MAIN(TestAdvanceCfg)
+#include "tst_AdvanceCfg.moc"
