@@ -88,6 +88,7 @@ int RequestJob::Run(const std::string& url)
         return -1;
 
     const std::lock_guard lock(state->lock);
+    watchdogArmed = state->watchdogArmed.load();
     if (state->result == GetOk)
         responseBody = std::move(state->body);
     else

@@ -1,0 +1,15 @@
+#include <QCoreApplication>
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+
+// The tests run on the thread of an application object, as the dialogs do.
+int main(int argc, char** argv)
+{
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+        return 1;
+    QCoreApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    curl_global_cleanup();
+    return result;
+}

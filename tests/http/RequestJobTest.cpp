@@ -1,0 +1,144 @@
+#include "RequestJob.h"
+
+#include "HttpGetClient.h"
+#include "ScriptedPrompt.h"
+#include "ScriptedServer.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <memory>
+
+// The same cases run with Run blocking (no application object) and, in a second program
+// whose main makes a QCoreApplication, with Run waiting in an event loop on the GUI thread.
+
+namespace {
+
+using namespace std::chrono_literals;
+using Ending = ScriptedServer::Reply::Ending;
+using Clock = std::chrono::steady_clock;
+
+const std::string kUnauthorized =
+    "HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"ipcam\"\r\n\r\n";
+const Credentials kUser{"admin", "s3cret"};
+
+// Run by way of a dialog-like owner, as the settings dialogs do.
+class Owner : public RequestJob
+{
+public:
+    explicit Owner(CredentialsPrompt& credentials) : RequestJob(512, credentials) {}
+};
+
+bool OnGuiThread()
+{
+    return QCoreApplication::instance() &&
+           QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+TEST(RequestJob, DeviceStillSendingAfterThePeriodIsAbandonedAfterEightSeconds)
+{
+    ScriptedServer server({{"HTTP/1.0 200 OK\r\n\r\nstart", Ending::Trickle}});
+    ScriptedPrompt prompt;
+    Owner owner(prompt);
+    owner.responseBody = "earlier body";
+
+    const auto start = Clock::now();
+    EXPECT_EQ(owner.Run(server.Url("/GetDDNS.cgi")), -1);
+    EXPECT_GE(Clock::now() - start, 7900ms);
+
+    EXPECT_EQ(owner.responseBody, "earlier body");
+    EXPECT_EQ(owner.lastError, 0);
+    EXPECT_FALSE(owner.IsRunning());
+    // The abandoned request was cancelled: it lets go of the device at once.
+    EXPECT_TRUE(server.WaitForClientsGone(2s));
+}
+
+TEST(RequestJob, OwnerMayGoTheMomentTheWatchdogGivesUp)
+{
+    ScriptedServer server({{"HTTP/1.0 200 OK\r\n\r\nstart", Ending::Trickle}});
+    ScriptedPrompt prompt;
+    auto owner = std::make_unique<Owner>(prompt);
+
+    EXPECT_EQ(owner->Run(server.Url("/GetDDNS.cgi")), -1);
+    owner.reset();
+
+    EXPECT_TRUE(server.WaitForClientsGone(2s));
+}
+
+TEST(RequestJob, PromptUpForTwentySecondsKeepsRunWaitingUntilTheRequestEnds)
+{
+    ScriptedServer server({{kUnauthorized}, {DeclaredReply("after the prompt")}});
+    ScriptedPrompt prompt({kUser}, 20s);
+    Owner owner(prompt);
+
+    const auto start = Clock::now();
+    EXPECT_EQ(owner.Run(server.Url("/Cmd.cgi?cmd=GetIP")), 0);
+    EXPECT_GE(Clock::now() - start, 20s);
+
+    EXPECT_EQ(owner.responseBody, "after the prompt");
+    EXPECT_EQ(owner.lastError, 0);
+    EXPECT_EQ(prompt.Asked(), 1);
+    EXPECT_EQ(prompt.AskedOn() == std::this_thread::get_id(), OnGuiThread());
+    EXPECT_TRUE(owner.watchdogArmed);
+}
+
+TEST(RequestJob, FailureAfterSuccessKeepsTheFirstBody)
+{
+    const std::string first("first\0body", 10);
+    ScriptedServer server(
+        {{DeclaredReply(first)}, {"HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n"}});
+    ScriptedPrompt prompt;
+    Owner owner(prompt);
+
+    EXPECT_EQ(owner.Run(server.Url("/GetDDNS.cgi")), 0);
+    EXPECT_EQ(owner.lastError, 0);
+    EXPECT_EQ(owner.responseBody, first);
+
+    EXPECT_EQ(owner.Run(server.Url("/GetDDNS.cgi")), 0);
+    EXPECT_EQ(owner.lastError, GetNotFound);
+    EXPECT_EQ(owner.responseBody, first);
+    EXPECT_EQ(owner.requestUrl, server.Url("/GetDDNS.cgi"));
+}
+
+TEST(RequestJob, SilentDeviceEndsWithinTheFirstPeriod)
+{
+    ScriptedServer server({{"", Ending::Hold}});
+    ScriptedPrompt prompt;
+    Owner owner(prompt);
+    owner.responseBody = "earlier body";
+
+    EXPECT_EQ(owner.Run(server.Url("/Cmd.cgi")), 0);
+
+    EXPECT_EQ(owner.lastError, GetSendFailed);
+    EXPECT_EQ(owner.responseBody, "earlier body");
+}
+
+TEST(RequestJob, OwnerKeepsHandlingEventsButNotClosingWhileItWaits)
+{
+    if (!OnGuiThread())
+        GTEST_SKIP() << "Run waits in an event loop only on the GUI thread";
+    ScriptedServer server({{kUnauthorized}, {DeclaredReply("ok")}});
+    ScriptedPrompt prompt({kUser});
+    Owner owner(prompt);
+    int ticks = 0;
+    bool runningSeen = false;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
+        ++ticks;
+        runningSeen = runningSeen || owner.IsRunning();
+    });
+    ticker.start(0);
+
+    EXPECT_EQ(owner.Run(server.Url("/Cmd.cgi")), 0);
+    ticker.stop();
+
+    EXPECT_EQ(owner.responseBody, "ok");
+    EXPECT_EQ(prompt.AskedOn(), std::this_thread::get_id());
+    EXPECT_GT(ticks, 0);
+    EXPECT_TRUE(runningSeen);
+    EXPECT_FALSE(owner.IsRunning());
+}
+
+} // namespace
