@@ -10,11 +10,17 @@ QString RowTextOf(const CameraEntry& entry)
     return QString::fromStdString(CameraRowText(entry.ip, entry.httpPort));
 }
 
-void ApplyRow(QListWidget& list, CameraEntry& entry, const QString& text)
+RowPlacement PlaceRow(CameraEntry& entry, int& rowCount)
 {
-    if (entry.listIndex == -1)
-        entry.listIndex = list.count();
-    else
-        delete list.takeItem(entry.listIndex);
-    list.insertItem(entry.listIndex, text);
+    if (entry.listIndex != -1)
+        return {entry.listIndex, true};
+    entry.listIndex = rowCount++;
+    return {entry.listIndex, false};
+}
+
+void ShowRow(QListWidget& list, RowPlacement placement, const QString& text)
+{
+    if (placement.replaces)
+        delete list.takeItem(placement.index);
+    list.insertItem(placement.index, text);
 }

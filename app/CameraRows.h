@@ -1,17 +1,14 @@
 #pragma once
 
 #include <QString>
-#include <cstdint>
 
 class QListWidget;
 struct CameraEntry;
 
 // One reply's row, built on the receive thread from the entry just stored and applied later on
-// the GUI thread. `entry` names the entry only: it may be dereferenced once the GUI thread has
-// checked, under listSemaphore, that `generation` is still the list's current one.
+// the GUI thread, under listSemaphore.
 struct RowWork
 {
-    std::uint64_t generation = 0;
     CameraEntry* entry = nullptr;
     QString text;
 };
@@ -19,7 +16,18 @@ struct RowWork
 // The row text of an entry: dotted address, with ":port" unless the port is 0 or 80.
 QString RowTextOf(const CameraEntry& entry);
 
-// Shows `text` as the entry's row: its first row goes to the bottom of the list and fixes its
-// listIndex, a later one replaces the row in place. The rows are never sorted. Caller holds
-// listSemaphore.
-void ApplyRow(QListWidget& list, CameraEntry& entry, const QString& text);
+// Where an entry's row goes: its first row goes to the bottom of the list and fixes its
+// listIndex, a later one replaces its row in place.
+struct RowPlacement
+{
+    int index = 0;
+    bool replaces = false;
+};
+
+// Caller holds listSemaphore. `rowCount` is the number of rows once every earlier placement is
+// shown, and counts this one too.
+RowPlacement PlaceRow(CameraEntry& entry, int& rowCount);
+
+// Shows a placed row; needs no lock, as only the GUI thread reads listIndex back against rows.
+// Rows stand where they are put and are never sorted.
+void ShowRow(QListWidget& list, RowPlacement placement, const QString& text);

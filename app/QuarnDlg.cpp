@@ -2,6 +2,7 @@
 
 #include "AboutDlg.h"
 #include "CameraList.h"
+#include "CameraRows.h"
 #include "CameraText.h"
 #include "DialogUnits.h"
 #include "IconButton.h"
@@ -16,8 +17,12 @@
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QUrl>
+#include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -27,18 +32,31 @@ constexpr int kNameLimit = 20;
 constexpr qint64 kRowSliceNs = 4'000'000;
 // listSemaphore is given back to the receive thread after this many rows.
 constexpr int kRowsPerLock = 64;
+// While it drains a burst of replies the receive thread takes listSemaphore again and again;
+// the GUI thread waits for it no longer than this before it lets its event loop run.
+constexpr std::chrono::microseconds kRowLockWait{1000};
 
-// Where the receive thread's row work goes. Guarded by CameraList.listSemaphore: written by
-// the GUI thread (connect in OnInitDialog, cut by Refresh, disconnect in OnDestroy), read by
-// the callback on the receive thread.
+// Where the receive thread's row work goes, guarded by CameraList.listSemaphore. The GUI thread
+// connects the window in OnInitDialog and disconnects it in OnDestroy; the callback queues work
+// and wakes the window; the GUI thread takes the work in order.
 struct RowConnection
 {
     CQuarnDlg* window = nullptr;
-    // Bumped when rows are cut off; row work carries the value it was built under.
-    std::uint64_t generation = 0;
+    std::deque<RowWork> queue;
+    // A drain is on its way to the window and will take everything queued.
+    bool wakePending = false;
 };
 
 RowConnection rowConnection;
+
+// Gives back a listSemaphore taken with try_acquire.
+struct ReleaseOnExit
+{
+    ReleaseOnExit() = default;
+    ReleaseOnExit(const ReleaseOnExit&) = delete;
+    ReleaseOnExit& operator=(const ReleaseOnExit&) = delete;
+    ~ReleaseOnExit() { CameraList.listSemaphore.release(); }
+};
 
 QString DottedQString(const std::array<std::uint8_t, 4>& address)
 {
@@ -159,9 +177,9 @@ void CQuarnDlg::OnDestroy()
         // From here on no row work reaches this window.
         CameraListLock lock;
         rowConnection.window = nullptr;
-        ++rowConnection.generation;
+        rowConnection.queue.clear();
+        rowConnection.wakePending = false;
     }
-    pendingRows.clear();
     ClearCameraList();
     if (rxThreadHandle.joinable())
         rxThreadHandle.detach();
@@ -186,54 +204,61 @@ void CQuarnDlg::UpdateCameraRow(void* context)
     CameraEntry* const entry = CameraList.lastTouched;
     if (window == nullptr || window != context || entry == nullptr)
         return;
-    RowWork work{rowConnection.generation, entry, RowTextOf(*entry)};
-    QMetaObject::invokeMethod(
-        window,
-        [window, work = std::move(work)]() mutable { window->QueueRowWork(std::move(work)); },
-        Qt::QueuedConnection);
-}
-
-void CQuarnDlg::QueueRowWork(RowWork work)
-{
-    pendingRows.push_back(std::move(work));
-    if (!drainScheduled) {
-        drainScheduled = true;
-        QMetaObject::invokeMethod(this, &CQuarnDlg::DrainRowWork, Qt::QueuedConnection);
+    rowConnection.queue.push_back({entry, RowTextOf(*entry)});
+    if (!rowConnection.wakePending) {
+        rowConnection.wakePending = true;
+        QMetaObject::invokeMethod(window, &CQuarnDlg::DrainRowWork, Qt::QueuedConnection);
     }
 }
 
 void CQuarnDlg::DrainRowWork()
 {
-    drainScheduled = false;
     // Replacing a row is no selection by the user.
     const QSignalBlocker quiet(cameraListBox);
     QElapsedTimer slice;
     slice.start();
-    while (!pendingRows.empty() && slice.nsecsElapsed() < kRowSliceNs) {
-        CameraListLock lock;
-        for (int n = 0; n < kRowsPerLock && !pendingRows.empty(); ++n) {
-            const RowWork work = std::move(pendingRows.front());
-            pendingRows.pop_front();
-            if (rowConnection.window == this && work.generation == rowConnection.generation)
-                ApplyRow(*cameraListBox, *work.entry, work.text);
+    std::vector<std::pair<RowPlacement, QString>> rows;
+    for (;;) {
+        // Rows are placed under the lock, which the receive thread needs for every reply, and
+        // shown after it has been given back.
+        bool drained = false;
+        rows.clear();
+        {
+            if (!CameraList.listSemaphore.try_acquire_for(kRowLockWait))
+                break;
+            const ReleaseOnExit release;
+            if (rowConnection.window != this)
+                return;
+            int rowCount = cameraListBox->count();
+            for (int n = 0; n < kRowsPerLock && !rowConnection.queue.empty(); ++n) {
+                RowWork work = std::move(rowConnection.queue.front());
+                rowConnection.queue.pop_front();
+                rows.emplace_back(PlaceRow(*work.entry, rowCount), std::move(work.text));
+            }
+            drained = rowConnection.queue.empty();
+            if (drained)
+                rowConnection.wakePending = false;
         }
+        for (const auto& [placement, text] : rows)
+            ShowRow(*cameraListBox, placement, text);
+        if (drained)
+            return;
+        if (slice.nsecsElapsed() >= kRowSliceNs)
+            break;
     }
-    if (!pendingRows.empty() && !drainScheduled) {
-        drainScheduled = true;
-        QMetaObject::invokeMethod(this, &CQuarnDlg::DrainRowWork, Qt::QueuedConnection);
-    }
+    QMetaObject::invokeMethod(this, &CQuarnDlg::DrainRowWork, Qt::QueuedConnection);
 }
 
 void CQuarnDlg::CutRowWork()
 {
-    pendingRows.clear();
     CameraListLock lock;
-    ++rowConnection.generation;
-    // Replies stored since the list was emptied were sent under the old generation; their
-    // entries get their rows here, in list order, with what they hold now.
+    // Queued work belongs to replies stored before the list was emptied, whose entries are
+    // gone, or since, whose entries get their rows here, in list order, with what they hold now.
+    rowConnection.queue.clear();
     const QSignalBlocker quiet(cameraListBox);
+    int rowCount = cameraListBox->count();
     for (CameraEntry* entry = CameraList.head; entry != nullptr; entry = entry->next)
-        ApplyRow(*cameraListBox, *entry, RowTextOf(*entry));
+        ShowRow(*cameraListBox, PlaceRow(*entry, rowCount), RowTextOf(*entry));
 }
 
 void CQuarnDlg::OnSelchangeCameraList()

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "CameraRows.h"
 #include "FrameworkDialog.h"
 
 #include <QIcon>
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -65,9 +63,9 @@ private:
     void ShowSelectedCamera(const CameraEntry& entry);
     void SetAddressCtrlsEnabled(bool enabled);
 
-    void QueueRowWork(RowWork work);
+    // Applies queued row work for a few milliseconds, then lets the event loop run.
     void DrainRowWork();
-    // Row work of replies stored before this point never reaches the list again.
+    // Row work of replies stored before this point never reaches the list.
     void CutRowWork();
 
     std::unique_ptr<Ui::CQuarnDlg> ui;
@@ -88,9 +86,6 @@ private:
     IconButton* submitButton = nullptr;
     IconButton* exitButton = nullptr;
 
-    // Row work that has reached the GUI thread and waits for its turn; GUI thread only.
-    std::deque<RowWork> pendingRows;
-    bool drainScheduled = false;
     bool initialised = false;
     bool destroyed = false;
 };
