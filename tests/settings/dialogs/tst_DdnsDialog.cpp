@@ -1,4 +1,5 @@
 #include "AdvanceCfg.h"
+#include "CamsimPeer.h"
 #include "DialogTestSupport.h"
 #include "MessageBox.h"
 #include "ModalDriver.h"
@@ -9,14 +10,59 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <arpa/inet.h>
 #include <functional>
-#include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
-const std::string kDeviceReply = "Enable = 1\nUser = alice\nPass = pw1\nDomainName = cam.example\n"
-                                 "Proxy = proxy.example\nProxyUser = bob\nProxyPass = pw2\n"
-                                 "Info = online\n";
+// The DDNS settings the simulated camera starts with.
+const QStringList kDeviceDdns{"--ddns", "Enable=1",
+                              "--ddns", "User=alice",
+                              "--ddns", "Pass=pw1",
+                              "--ddns", "DomainName=cam.example",
+                              "--ddns", "Proxy=proxy.example",
+                              "--ddns", "ProxyUser=bob",
+                              "--ddns", "ProxyPass=pw2",
+                              "--ddns", "Info=online"};
+using Params = std::vector<std::pair<QString, QString>>;
+
+// The paths of the requests that the camera answered.
+QStringList Paths(const CamsimPeer& camera)
+{
+    QStringList paths;
+    for (const CamsimPeer::Command& command : camera.Commands()) {
+        paths << command.path;
+    }
+    return paths;
+}
+
+// A base URL on which nothing listens: the port is bound but never accepts.
+class DeadPort
+{
+public:
+    DeadPort()
+    {
+        socketFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        bind(socketFd, reinterpret_cast<sockaddr*>(&address), length);
+        getsockname(socketFd, reinterpret_cast<sockaddr*>(&address), &length);
+        baseUrl = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    }
+    ~DeadPort() { close(socketFd); }
+    DeadPort(const DeadPort&) = delete;
+    DeadPort& operator=(const DeadPort&) = delete;
+
+    std::string baseUrl;
+
+private:
+    int socketFd = -1;
+};
 const char* const kEdits[] = {"userEdit",  "passEdit",      "domainNameEdit",
                               "proxyEdit", "proxyUserEdit", "proxyPassEdit"};
 
@@ -64,27 +110,26 @@ private slots:
     void okSendsEnableAsFlag_data();
     void okSendsEnableAsFlag();
     void okWithEveryEditEmptySendsEveryParameterEmpty();
-    void cancelAfterEditsSendsNothing();
+    void cancelAfterEditsSendsNothingAndNextOpeningShowsDeviceValues();
     void failedSetDdnsStillCloses();
 };
 
 void TestDdnsDialog::failedGetDdnsShowsMessageAndOpensNothing_data()
 {
     QTest::addColumn<bool>("deviceListens");
-    QTest::newRow("device answers 404") << true;
+    QTest::newRow("credentials refused") << true;
     QTest::newRow("nothing listens") << false;
 }
 
 void TestDdnsDialog::failedGetDdnsShowsMessageAndOpensNothing()
 {
     QFETCH(bool, deviceListens);
-    auto device = std::make_unique<TestHttpServer>();
-    device->Script("/GetDDNS.cgi", {404, ""});
-    const std::string baseUrl = device->BaseUrl();
-    if (!deviceListens) {
-        device.reset();
-    }
-    ScriptedPrompt prompt;
+    CamsimPeer camera(kDeviceDdns + QStringList{"--auth", "basic", "--auth-user", "admin",
+                                                "--auth-password", "secret"});
+    QVERIFY(!camera.BaseUrl().empty());
+    const DeadPort deadPort;
+    const std::string baseUrl = deviceListens ? camera.BaseUrl() : deadPort.baseUrl;
+    ScriptedPrompt prompt; // cancels
     CAdvanceCfg cfg(prompt);
     cfg.baseUrl = baseUrl;
     cfg.ddnsDialog.user = "kept";
@@ -96,18 +141,19 @@ void TestDdnsDialog::failedGetDdnsShowsMessageAndOpensNothing()
              QStringList({QStringLiteral("Can't connect ZORuz Server!      ")}));
     QCOMPARE(cfg.ddnsDialog.baseUrl, baseUrl);
     QCOMPARE(cfg.ddnsDialog.user, std::string("kept"));
-    if (device) {
-        QCOMPARE(device->Targets(), std::vector<std::string>({"/GetDDNS.cgi"}));
+    QCOMPARE(cfg.ddnsDialog.enable, 0);
+    if (deviceListens) {
+        QCOMPARE(Paths(camera), QStringList({"/GetDDNS.cgi"}));
     }
 }
 
 void TestDdnsDialog::openingShowsDeviceValuesWithFocusOnOk()
 {
-    TestHttpServer device;
-    device.Script("/GetDDNS.cgi", {200, kDeviceReply});
+    CamsimPeer camera(kDeviceDdns);
+    QVERIFY(!camera.BaseUrl().empty());
     ScriptedPrompt prompt;
     CAdvanceCfg cfg(prompt);
-    cfg.baseUrl = device.BaseUrl();
+    cfg.baseUrl = camera.BaseUrl();
     QStringList shown;
     bool enabled = false;
     bool stateReadOnly = false;
@@ -130,13 +176,16 @@ void TestDdnsDialog::openingShowsDeviceValuesWithFocusOnOk()
     QVERIFY(enabled);
     QVERIFY(stateReadOnly);
     QCOMPARE(focused, &ControlOf<QPushButton>(cfg.ddnsDialog, "okButton"));
-    QCOMPARE(cfg.ddnsDialog.baseUrl, device.BaseUrl());
+    QCOMPARE(cfg.ddnsDialog.baseUrl, camera.BaseUrl());
+    QCOMPARE(Paths(camera), QStringList({"/GetDDNS.cgi"}));
 }
 
+// The simulated camera always reports its state, so a device that leaves "Info" out is
+// played by a scripted server.
 void TestDdnsDialog::replyWithoutInfoKeepsPreviousState()
 {
     TestHttpServer device;
-    device.Script("/GetDDNS.cgi", {200, kDeviceReply});
+    device.Script("/GetDDNS.cgi", {200, "Info = online\n"});
     device.Script("/GetDDNS.cgi", {200, "Enable = 0\nUser = carol\n"});
     ScriptedPrompt prompt;
     CAdvanceCfg cfg(prompt);
@@ -170,11 +219,11 @@ void TestDdnsDialog::okSendsEnableAsFlag()
 {
     QFETCH(QString, deviceEnable);
     QFETCH(QString, sentEnable);
-    TestHttpServer device;
-    device.Script("/GetDDNS.cgi", {200, "Enable = " + deviceEnable.toStdString() + "\n"});
+    CamsimPeer camera({"--ddns", "Enable=" + deviceEnable, "--ddns", "User=alice"});
+    QVERIFY(!camera.BaseUrl().empty());
     ScriptedPrompt prompt;
     CAdvanceCfg cfg(prompt);
-    cfg.baseUrl = device.BaseUrl();
+    cfg.baseUrl = camera.BaseUrl();
     bool stillOpenAfterOk = true;
     InAdvanceCfg(cfg, [&] {
         PressDdnsSetting(cfg, [&] {
@@ -185,49 +234,63 @@ void TestDdnsDialog::okSendsEnableAsFlag()
         stillOpenAfterOk = cfg.ddnsDialog.isVisible();
     });
     QVERIFY(!stillOpenAfterOk);
-    QCOMPARE(device.Targets().at(1), "/SetDDNS.cgi?Enable=" + sentEnable.toStdString() +
-                                         "&User=&Pass=&DomainName=&Proxy=&ProxyUser=&ProxyPass=");
+    const std::vector<CamsimPeer::Command> commands = camera.Commands();
+    QCOMPARE(commands.size(), std::size_t(2));
+    QCOMPARE(commands[1].path, QStringLiteral("/SetDDNS.cgi"));
+    QCOMPARE(commands[1].params, Params({{"Enable", sentEnable},
+                                         {"User", "alice"},
+                                         {"Pass", ""},
+                                         {"DomainName", ""},
+                                         {"Proxy", ""},
+                                         {"ProxyUser", ""},
+                                         {"ProxyPass", ""}}));
     QCOMPARE(MessageBox::recordedTexts(),
              QStringList({QStringLiteral("Save setting Success!      ")}));
 }
 
 void TestDdnsDialog::okWithEveryEditEmptySendsEveryParameterEmpty()
 {
-    TestHttpServer device;
-    device.Script("/GetDDNS.cgi", {200, kDeviceReply});
+    CamsimPeer camera(kDeviceDdns);
+    QVERIFY(!camera.BaseUrl().empty());
     ScriptedPrompt prompt;
     CAdvanceCfg cfg(prompt);
-    cfg.baseUrl = device.BaseUrl();
+    cfg.baseUrl = camera.BaseUrl();
     InAdvanceCfg(cfg, [&] {
         PressDdnsSetting(cfg, [&] {
             for (const char* edit : kEdits) {
-                Edit(cfg.ddnsDialog, edit).clear();
+                QLineEdit& control = Edit(cfg.ddnsDialog, edit);
+                control.selectAll();
+                QTest::keyClick(&control, Qt::Key_Backspace);
             }
-            ControlOf<QCheckBox>(cfg.ddnsDialog, "enableCheck").click();
             MessageBox::setNextAnswer(MessageBox::Ok);
             ControlOf<QPushButton>(cfg.ddnsDialog, "okButton").click();
         });
     });
-    QCOMPARE(
-        device.Targets(),
-        std::vector<std::string>(
-            {"/GetDDNS.cgi",
-             "/SetDDNS.cgi?Enable=false&User=&Pass=&DomainName=&Proxy=&ProxyUser=&ProxyPass="}));
+    const std::vector<CamsimPeer::Command> commands = camera.Commands();
+    QCOMPARE(commands.size(), std::size_t(2));
+    QCOMPARE(commands[1].path, QStringLiteral("/SetDDNS.cgi"));
+    QCOMPARE(commands[1].params, Params({{"Enable", "true"},
+                                         {"User", ""},
+                                         {"Pass", ""},
+                                         {"DomainName", ""},
+                                         {"Proxy", ""},
+                                         {"ProxyUser", ""},
+                                         {"ProxyPass", ""}}));
     QCOMPARE(MessageBox::recordedTexts(),
              QStringList({QStringLiteral("Save setting Success!      ")}));
     // The state text came from the device and stays, though it is never sent.
     QCOMPARE(cfg.ddnsDialog.info, std::string("online"));
 }
 
-void TestDdnsDialog::cancelAfterEditsSendsNothing()
+void TestDdnsDialog::cancelAfterEditsSendsNothingAndNextOpeningShowsDeviceValues()
 {
-    TestHttpServer device;
-    device.Script("/GetDDNS.cgi", {200, kDeviceReply});
-    device.Script("/GetDDNS.cgi", {200, kDeviceReply});
+    CamsimPeer camera(kDeviceDdns);
+    QVERIFY(!camera.BaseUrl().empty());
     ScriptedPrompt prompt;
     CAdvanceCfg cfg(prompt);
-    cfg.baseUrl = device.BaseUrl();
+    cfg.baseUrl = camera.BaseUrl();
     QString userAtSecondOpening;
+    bool enabledAtSecondOpening = false;
     InAdvanceCfg(cfg, [&] {
         PressDdnsSetting(cfg, [&] {
             QTest::keyClicks(&Edit(cfg.ddnsDialog, "userEdit"), QStringLiteral("-changed"));
@@ -236,23 +299,27 @@ void TestDdnsDialog::cancelAfterEditsSendsNothing()
         });
         PressDdnsSetting(cfg, [&] {
             userAtSecondOpening = Edit(cfg.ddnsDialog, "userEdit").text();
+            enabledAtSecondOpening =
+                ControlOf<QCheckBox>(cfg.ddnsDialog, "enableCheck").isChecked();
             cfg.ddnsDialog.reject();
         });
     });
-    QCOMPARE(device.Targets(), std::vector<std::string>({"/GetDDNS.cgi", "/GetDDNS.cgi"}));
+    QCOMPARE(Paths(camera), QStringList({"/GetDDNS.cgi", "/GetDDNS.cgi"}));
     QCOMPARE(userAtSecondOpening, QStringLiteral("alice"));
-    QCOMPARE(cfg.ddnsDialog.enable, 1);
+    QVERIFY(enabledAtSecondOpening);
     QVERIFY(MessageBox::recordedTexts().isEmpty());
 }
 
 void TestDdnsDialog::failedSetDdnsStillCloses()
 {
-    TestHttpServer device;
-    device.Script("/GetDDNS.cgi", {200, kDeviceReply});
-    device.Script("/SetDDNS.cgi", {404, ""});
+    CamsimPeer camera(kDeviceDdns + QStringList{"--auth", "digest", "--auth-user", "admin",
+                                                "--auth-password", "secret"});
+    QVERIFY(!camera.BaseUrl().empty());
     ScriptedPrompt prompt;
+    // The user types the credentials for GetDDNS and cancels the prompt of SetDDNS.
+    prompt.Queue(Credentials{"admin", "secret"});
     CAdvanceCfg cfg(prompt);
-    cfg.baseUrl = device.BaseUrl();
+    cfg.baseUrl = camera.BaseUrl();
     bool stillOpenAfterOk = true;
     InAdvanceCfg(cfg, [&] {
         PressDdnsSetting(cfg, [&] {
@@ -265,7 +332,12 @@ void TestDdnsDialog::failedSetDdnsStillCloses()
     QVERIFY(!stillOpenAfterOk);
     QCOMPARE(MessageBox::recordedTexts(),
              QStringList({QStringLiteral("Save setting Error!      ")}));
-    QCOMPARE(device.Targets().size(), std::size_t(2));
+    QStringList answered;
+    for (const CamsimPeer::Command& command : camera.Commands()) {
+        answered << command.path + (command.authorized ? " authorized" : " refused");
+    }
+    QCOMPARE(answered, QStringList({"/GetDDNS.cgi refused", "/GetDDNS.cgi authorized",
+                                    "/SetDDNS.cgi refused"}));
     // The user's values stay in the members.
     QCOMPARE(cfg.ddnsDialog.user, std::string("dave"));
 }
