@@ -3,6 +3,7 @@
 #include "DataExchange.h"
 #include "DdnsCommands.h"
 #include "DialogUnits.h"
+#include "GroupBoxes.h"
 #include "MessageBox.h"
 #include "SendCommand.h"
 #include "ui_AdvanceCfg.h"
@@ -17,13 +18,14 @@ const QString kDisconnectText = QStringLiteral("Disconnect");
 } // namespace
 
 CAdvanceCfg::CAdvanceCfg(CredentialsPrompt& credentialsPrompt, QWidget* parent)
-    : QDialog(parent), RequestJob(1024, credentialsPrompt), ddnsDialog(credentialsPrompt),
+    : FrameworkDialog(parent), RequestJob(1024, credentialsPrompt), ddnsDialog(credentialsPrompt),
       ui(std::make_unique<Ui::AdvanceCfg>())
 {
     ui->setupUi(this);
-    LayOutInDialogUnits(*this);
+    ApplyDialogUnits(*this);
+    KeepGroupBoxesBelowControls(*this);
     connect(ui->okButton, &QPushButton::clicked, this, &CAdvanceCfg::OnOK);
-    connect(ui->cancelButton, &QPushButton::clicked, this, &CAdvanceCfg::reject);
+    connect(ui->cancelButton, &QPushButton::clicked, this, &CAdvanceCfg::OnCancel);
     connect(ui->mailPasswordCheck, &QCheckBox::clicked, this, &CAdvanceCfg::OnMailPassword);
     connect(ui->dialNowButton, &QPushButton::clicked, this, &CAdvanceCfg::OnDialNow);
     connect(ui->savePppoeButton, &QPushButton::clicked, this, &CAdvanceCfg::OnSavePppoe);
@@ -35,15 +37,15 @@ CAdvanceCfg::~CAdvanceCfg() = default;
 int CAdvanceCfg::exec()
 {
     OnInitDialog();
-    return QDialog::exec();
+    return FrameworkDialog::exec();
 }
 
-void CAdvanceCfg::reject()
+void CAdvanceCfg::OnCancel()
 {
     // The window still paints while a command waits for the device; ending it then would
     // pull the dialog away from under the handler that sent the command.
     if (!IsRunning()) {
-        QDialog::reject();
+        FrameworkDialog::OnCancel();
     }
 }
 
@@ -52,7 +54,7 @@ void CAdvanceCfg::ParseDdnsReply(const std::string& body)
     ::ParseDdnsReply(body, ddnsDialog);
 }
 
-void CAdvanceCfg::DoDataExchange(bool saveAndValidate)
+bool CAdvanceCfg::DoDataExchange(bool saveAndValidate)
 {
     ExchangeCheck(saveAndValidate, *ui->dhcpCheck, useDhcp);
     ExchangeText(saveAndValidate, *ui->dns0Edit, dns0);
@@ -81,13 +83,15 @@ void CAdvanceCfg::DoDataExchange(bool saveAndValidate)
     LimitText(saveAndValidate, *ui->receiverEdit, 100);
     ExchangeText(saveAndValidate, *ui->subjectEdit, subject);
     LimitText(saveAndValidate, *ui->subjectEdit, 50);
+    // The edit limits keep every value within its limit, so taking the values cannot fail.
+    return true;
 }
 
 void CAdvanceCfg::OnInitDialog()
 {
     // A new window starts from the template: the dial button is back at its first state.
     ui->dialNowButton->setText(kDialNowText);
-    DoDataExchange(false);
+    UpdateData(false);
 
     std::string title = baseUrl;
     if (!cameraName.empty()) {
@@ -102,14 +106,14 @@ void CAdvanceCfg::OnInitDialog()
 
 void CAdvanceCfg::OnMailPassword()
 {
-    DoDataExchange(true);
+    UpdateData(true);
     mailPasswordEdit->setReadOnly(mailPasswordOn == 0);
-    DoDataExchange(false);
+    UpdateData(false);
 }
 
 void CAdvanceCfg::OnDialNow()
 {
-    DoDataExchange(true);
+    UpdateData(true);
     const QString text = ui->dialNowButton->text();
     if (text == kDialNowText) {
         if (SendCommand(*this, BuildPppoeUrl(baseUrl, "Connect", Pppoe()))) {
@@ -128,7 +132,7 @@ void CAdvanceCfg::OnDialNow()
 
 void CAdvanceCfg::OnSavePppoe()
 {
-    DoDataExchange(true);
+    UpdateData(true);
     const bool saved = SendCommand(*this, BuildPppoeUrl(baseUrl, "Set", Pppoe()));
     MessageBox::Show(this, saved ? QStringLiteral("Save dial setting Success!      ")
                                  : QStringLiteral("Save dial setting Error!      "));
@@ -147,7 +151,7 @@ void CAdvanceCfg::OnDdnsSetting()
 
 void CAdvanceCfg::OnOK()
 {
-    DoDataExchange(true);
+    UpdateData(true);
     const bool rebootNow =
         MessageBox::Ask(this,
                         QStringLiteral("The change will be effected after reboot!\n"
@@ -157,8 +161,7 @@ void CAdvanceCfg::OnOK()
         *this, BuildEthSetupUrl(baseUrl, useDhcp, dns0, dns1, dns2, rebootNow, Pppoe()));
     MessageBox::Show(this, saved ? QStringLiteral("Save setting Success!      ")
                                  : QStringLiteral("Save setting Error!      "));
-    DoDataExchange(true);
-    accept();
+    FrameworkDialog::OnOK();
 }
 
 PppoeParams CAdvanceCfg::Pppoe() const

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "DdnsDialog.h"
+#include "FrameworkDialog.h"
 #include "NetworkCommands.h"
 #include "RequestJob.h"
 
-#include <QDialog>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,7 +18,7 @@ class AdvanceCfg;
 // The Advanced Configuration dialog: the wired interface's addressing mode and DNS servers,
 // the PPPoE account and the mail the device sends after dialling, all sent to the device at
 // baseUrl. The members keep their values between openings.
-class CAdvanceCfg : public QDialog, public RequestJob
+class CAdvanceCfg : public FrameworkDialog, public RequestJob
 {
     Q_OBJECT
 
@@ -28,8 +28,6 @@ public:
 
     // Every opening starts with OnInitDialog.
     int exec() override;
-    // Esc, Cancel and the close box end the dialog, except while a command is under way.
-    void reject() override;
 
     // Writes the DDNS settings that the GetDDNS reply body carries into ddnsDialog.
     void ParseDdnsReply(const std::string& body);
@@ -55,13 +53,15 @@ public:
     CDDNS ddnsDialog;
 
 protected:
-    void DoDataExchange(bool saveAndValidate);
+    bool DoDataExchange(bool saveAndValidate) override;
     void OnInitDialog();
     void OnMailPassword();
     void OnDialNow();
     void OnSavePppoe();
     void OnDdnsSetting();
-    void OnOK();
+    void OnOK() override;
+    // Esc, Cancel and the close box end the dialog, except while a command is under way.
+    void OnCancel() override;
 
 private:
     PppoeParams Pppoe() const;

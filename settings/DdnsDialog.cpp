@@ -2,17 +2,20 @@
 
 #include "DataExchange.h"
 #include "DialogUnits.h"
+#include "GroupBoxes.h"
 #include "MessageBox.h"
 #include "SendCommand.h"
 #include "ui_DdnsDialog.h"
 
 CDDNS::CDDNS(CredentialsPrompt& credentialsPrompt, QWidget* parent)
-    : QDialog(parent), RequestJob(512, credentialsPrompt), ui(std::make_unique<Ui::DdnsDialog>())
+    : FrameworkDialog(parent), RequestJob(512, credentialsPrompt),
+      ui(std::make_unique<Ui::DdnsDialog>())
 {
     ui->setupUi(this);
-    LayOutInDialogUnits(*this);
+    ApplyDialogUnits(*this);
+    KeepGroupBoxesBelowControls(*this);
     connect(ui->okButton, &QPushButton::clicked, this, &CDDNS::OnOK);
-    connect(ui->cancelButton, &QPushButton::clicked, this, &CDDNS::reject);
+    connect(ui->cancelButton, &QPushButton::clicked, this, &CDDNS::OnCancel);
 }
 
 CDDNS::~CDDNS() = default;
@@ -20,19 +23,19 @@ CDDNS::~CDDNS() = default;
 int CDDNS::exec()
 {
     OnInitDialog();
-    return QDialog::exec();
+    return FrameworkDialog::exec();
 }
 
-void CDDNS::reject()
+void CDDNS::OnCancel()
 {
     // The window still paints while a command waits for the device; ending it then would
     // pull the dialog away from under the handler that sent the command.
     if (!IsRunning()) {
-        QDialog::reject();
+        FrameworkDialog::OnCancel();
     }
 }
 
-void CDDNS::DoDataExchange(bool saveAndValidate)
+bool CDDNS::DoDataExchange(bool saveAndValidate)
 {
     ExchangeCheck(saveAndValidate, *ui->enableCheck, enable);
     ExchangeText(saveAndValidate, *ui->domainNameEdit, domainName);
@@ -42,20 +45,21 @@ void CDDNS::DoDataExchange(bool saveAndValidate)
     ExchangeText(saveAndValidate, *ui->proxyUserEdit, proxyUser);
     ExchangeText(saveAndValidate, *ui->infoEdit, info);
     ExchangeText(saveAndValidate, *ui->userEdit, user);
+    // No control has a limit or a rule: an exchange cannot fail.
+    return true;
 }
 
 void CDDNS::OnInitDialog()
 {
-    DoDataExchange(false);
+    UpdateData(false);
     ui->okButton->setFocus();
 }
 
 void CDDNS::OnOK()
 {
-    DoDataExchange(true);
+    UpdateData(true);
     const bool saved = SendCommand(*this, BuildSetDdnsUrl(baseUrl, *this));
     MessageBox::Show(this, saved ? QStringLiteral("Save setting Success!      ")
                                  : QStringLiteral("Save setting Error!      "));
-    DoDataExchange(true);
-    accept();
+    FrameworkDialog::OnOK();
 }

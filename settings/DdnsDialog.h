@@ -1,9 +1,9 @@
 #pragma once
 
 #include "DdnsCommands.h"
+#include "FrameworkDialog.h"
 #include "RequestJob.h"
 
-#include <QDialog>
 #include <memory>
 #include <string>
 
@@ -15,7 +15,7 @@ class DdnsDialog;
 // The DDNS Setting dialog: shows the device's DDNS settings, fetched by the Advanced
 // Configuration dialog, and sends them back with OK. The settings stay in the object between
 // openings.
-class CDDNS : public QDialog, public RequestJob, public DdnsSettings
+class CDDNS : public FrameworkDialog, public RequestJob, public DdnsSettings
 {
     Q_OBJECT
 
@@ -25,15 +25,15 @@ public:
 
     // Every opening starts with OnInitDialog.
     int exec() override;
-    // Esc, Cancel and the close box end the dialog, except while a command is under way.
-    void reject() override;
 
     std::string baseUrl;
 
 protected:
-    void DoDataExchange(bool saveAndValidate);
+    bool DoDataExchange(bool saveAndValidate) override;
     void OnInitDialog();
-    void OnOK();
+    void OnOK() override;
+    // Esc, Cancel and the close box end the dialog, except while a command is under way.
+    void OnCancel() override;
 
 private:
     std::unique_ptr<Ui::DdnsDialog> ui;

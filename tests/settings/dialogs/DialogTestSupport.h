@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
@@ -12,4 +13,10 @@ template <typename Control> Control& ControlOf(QWidget& dialog, const char* name
         qFatal("no control named %s", name);
     }
     return *control;
+}
+
+// Closes `dialog` as the user does, with its Cancel button.
+inline void Cancel(QWidget& dialog)
+{
+    ControlOf<QPushButton>(dialog, "cancelButton").click();
 }

@@ -1,4 +1,5 @@
 #include "AdvanceCfg.h"
+#include "CamsimPeer.h"
 #include "DialogTestSupport.h"
 #include "MessageBox.h"
 #include "ModalDriver.h"
@@ -53,6 +54,10 @@ private slots:
     void okAsksAboutRebootThenSendsSetupAndCloses_data();
     void okAsksAboutRebootThenSendsSetupAndCloses();
     void membersAreKeptBetweenOpenings();
+    void everyControlTakesMouseClicks_data();
+    void everyControlTakesMouseClicks();
+    void commandsReachTheSimulator_data();
+    void commandsReachTheSimulator();
 };
 
 void TestAdvanceCfg::openingSetsTitleAndFocusesOk_data()
@@ -86,7 +91,7 @@ void TestAdvanceCfg::openingSetsTitleAndFocusesOk()
     WhenModal(cfg, [&] {
         shown = cfg.windowTitle();
         focused = cfg.focusWidget();
-        cfg.reject();
+        Cancel(cfg);
     });
     cfg.exec();
     QCOMPARE(shown, title);
@@ -122,7 +127,7 @@ void TestAdvanceCfg::editsAreLimited()
         QLineEdit& control = Edit(cfg, edit.toLatin1().constData());
         QTest::keyClicks(&control, QString(limit + 5, QLatin1Char('x')));
         typed = control.text();
-        cfg.reject();
+        Cancel(cfg);
     });
     cfg.exec();
     QCOMPARE(typed.size(), limit);
@@ -143,7 +148,7 @@ void TestAdvanceCfg::dialNowConnectsThenDisconnects()
         texts << dial.text();
         dial.click();
         texts << dial.text();
-        cfg.reject();
+        Cancel(cfg);
     });
     cfg.exec();
     QCOMPARE(texts, QStringList({kDialNow, kDisconnect, kDialNow}));
@@ -187,7 +192,7 @@ void TestAdvanceCfg::failedDialCommandKeepsButtonText()
             dial.click();
             texts << dial.text();
         }
-        cfg.reject();
+        Cancel(cfg);
     });
     MessageBox::setNextAnswer(MessageBox::Ok);
     cfg.exec();
@@ -221,7 +226,7 @@ void TestAdvanceCfg::savePppoeReportsOutcome()
     WhenModal(cfg, [&] {
         QTest::keyClicks(&Edit(cfg, "pppoeUserEdit"), QStringLiteral("alice"));
         Button(cfg, "savePppoeButton").click();
-        cfg.reject();
+        Cancel(cfg);
     });
     MessageBox::setNextAnswer(MessageBox::Ok);
     cfg.exec();
@@ -247,7 +252,7 @@ void TestAdvanceCfg::mailPasswordIsReadOnlyUntilTickedAndAlwaysSent()
         password.end(false);
         QTest::keyClicks(&password, QStringLiteral("x"));
         Button(cfg, "savePppoeButton").click();
-        cfg.reject();
+        Cancel(cfg);
     });
     MessageBox::setNextAnswer(MessageBox::Ok);
     MessageBox::setNextAnswer(MessageBox::Ok);
@@ -319,7 +324,7 @@ void TestAdvanceCfg::membersAreKeptBetweenOpenings()
         Button(cfg, "dialNowButton").click();
         // Typed after the last handler took the values: Cancel drops it.
         QTest::keyClicks(&Edit(cfg, "dns1Edit"), QStringLiteral("203.0.113.1"));
-        Button(cfg, "cancelButton").click();
+        Cancel(cfg);
     });
     QCOMPARE(cfg.exec(), int(QDialog::Rejected));
     QCOMPARE(cfg.dns0, std::string("198.51.100.53"));
@@ -335,13 +340,113 @@ void TestAdvanceCfg::membersAreKeptBetweenOpenings()
         dns1 = Edit(cfg, "dns1Edit").text();
         sendMail = ControlOf<QCheckBox>(cfg, "sendMailCheck").isChecked();
         dialText = Button(cfg, "dialNowButton").text();
-        cfg.reject();
+        Cancel(cfg);
     });
     cfg.exec();
     QCOMPARE(dns0, QStringLiteral("198.51.100.53"));
     QCOMPARE(dns1, QString());
     QVERIFY(sendMail);
     QCOMPARE(dialText, kDialNow);
+}
+
+void TestAdvanceCfg::everyControlTakesMouseClicks_data()
+{
+    QTest::addColumn<bool>("ddns");
+    QTest::newRow("Advanced Configuration") << false;
+    QTest::newRow("DDNS Setting") << true;
+}
+
+void TestAdvanceCfg::everyControlTakesMouseClicks()
+{
+    QFETCH(bool, ddns);
+    ScriptedPrompt prompt;
+    CAdvanceCfg cfg(prompt);
+    QDialog& dialog = ddns ? static_cast<QDialog&>(cfg.ddnsDialog) : cfg;
+    QStringList covered;
+    WhenModal(dialog, [&] {
+        const auto controls = dialog.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        for (QWidget* control : controls) {
+            if ((control->focusPolicy() & Qt::ClickFocus) == 0) {
+                continue;
+            }
+            QWidget* hit = dialog.childAt(control->geometry().center());
+            if (hit != control && !control->isAncestorOf(hit)) {
+                covered << control->objectName();
+            }
+        }
+        Cancel(dialog);
+    });
+    dialog.exec();
+    QCOMPARE(covered, QStringList());
+}
+
+void TestAdvanceCfg::commandsReachTheSimulator_data()
+{
+    QTest::addColumn<QStringList>("authOptions");
+    QTest::newRow("no authentication") << QStringList();
+    QTest::newRow("Basic") << QStringList(
+        {"--auth", "basic", "--auth-user", "admin", "--auth-password", "s3cret"});
+    QTest::newRow("Digest") << QStringList(
+        {"--auth", "digest", "--auth-user", "admin", "--auth-password", "s3cret"});
+}
+
+void TestAdvanceCfg::commandsReachTheSimulator()
+{
+    QFETCH(QStringList, authOptions);
+    CamsimPeer camera(authOptions);
+    QVERIFY(!camera.BaseUrl().empty());
+    ScriptedPrompt prompt;
+    for (int request = 0; request < 4; ++request) {
+        prompt.Queue(Credentials{"admin", "s3cret"});
+    }
+    CAdvanceCfg cfg(prompt);
+    cfg.baseUrl = camera.BaseUrl();
+    WhenModal(cfg, [&] {
+        QTest::keyClicks(&Edit(cfg, "dns0Edit"), QStringLiteral("198.51.100.53"));
+        QTest::keyClicks(&Edit(cfg, "pppoeUserEdit"), QStringLiteral("alice"));
+        // A password that would add a reboot if it were inserted raw.
+        QTest::keyClicks(&Edit(cfg, "pppoePasswordEdit"),
+                         QStringLiteral("x&Cmd=Reboot.cgi&RebootNow=1"));
+        Button(cfg, "savePppoeButton").click();
+        Button(cfg, "dialNowButton").click();
+        Button(cfg, "dialNowButton").click();
+        Button(cfg, "okButton").click();
+    });
+    MessageBox::setNextAnswer(MessageBox::Ok);     // Save dial setting Success!
+    MessageBox::setNextAnswer(MessageBox::Cancel); // no reboot
+    MessageBox::setNextAnswer(MessageBox::Ok);     // Save setting Success!
+    QCOMPARE(cfg.exec(), int(QDialog::Accepted));
+
+    using Params = std::vector<std::pair<QString, QString>>;
+    std::vector<CamsimPeer::Command> answered;
+    for (const CamsimPeer::Command& command : camera.Commands()) {
+        if (command.authorized) {
+            answered.push_back(command);
+        }
+    }
+    QCOMPARE(answered.size(), std::size_t(4));
+    const Params account{{"User", "alice"}, {"Pass", "x&Cmd=Reboot.cgi&RebootNow=1"},
+                         {"Mail", "false"}, {"MailServer", ""},
+                         {"Sender", ""},    {"Receiver", ""},
+                         {"MailUser", ""},  {"MailPassWord", ""},
+                         {"Subject", ""},   {"ConnectOnBoot", "false"}};
+    Params set{{"Action", "Set"}};
+    set.insert(set.end(), account.begin(), account.end());
+    Params connect{{"Action", "Connect"}};
+    connect.insert(connect.end(), account.begin(), account.end());
+    Params setup{{"Cmd", "SetIP.cgi"},  {"Interface", "eth1"},     {"Enable", "true"},
+                 {"IPWay", "manually"}, {"DNS0", "198.51.100.53"}, {"DNS1", ""},
+                 {"DNS2", ""},          {"Cmd", "PPPoE.cgi"},      {"Action", "Set"}};
+    setup.insert(setup.end(), account.begin(), account.end());
+    QCOMPARE(answered[0].path, QStringLiteral("/PPPoE.cgi"));
+    QCOMPARE(answered[0].params, set);
+    QCOMPARE(answered[1].params, connect);
+    QCOMPARE(answered[2].params, Params({{"Action", "Disconnect"}}));
+    QCOMPARE(answered[3].path, QStringLiteral("/Cmd.cgi"));
+    QCOMPARE(answered[3].params, setup);
+    QCOMPARE(MessageBox::recordedTexts().size(), 3);
+    QCOMPARE(MessageBox::recordedTexts().constLast(),
+             QStringLiteral("Save setting Success!      "));
 }
 
 QTEST_MAIN(TestAdvanceCfg)

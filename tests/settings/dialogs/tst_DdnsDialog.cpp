@@ -89,7 +89,7 @@ void InAdvanceCfg(CAdvanceCfg& cfg, const std::function<void()>& act)
 {
     WhenModal(cfg, [&] {
         act();
-        cfg.reject();
+        Cancel(cfg);
     });
     cfg.exec();
 }
@@ -135,7 +135,7 @@ void TestDdnsDialog::failedGetDdnsShowsMessageAndOpensNothing()
     cfg.ddnsDialog.user = "kept";
     bool opened = true;
     MessageBox::setNextAnswer(MessageBox::Ok);
-    InAdvanceCfg(cfg, [&] { opened = PressDdnsSetting(cfg, [&] { cfg.ddnsDialog.reject(); }); });
+    InAdvanceCfg(cfg, [&] { opened = PressDdnsSetting(cfg, [&] { Cancel(cfg.ddnsDialog); }); });
     QVERIFY(!opened);
     QCOMPARE(MessageBox::recordedTexts(),
              QStringList({QStringLiteral("Can't connect ZORuz Server!      ")}));
@@ -168,7 +168,7 @@ void TestDdnsDialog::openingShowsDeviceValuesWithFocusOnOk()
             enabled = ControlOf<QCheckBox>(ddns, "enableCheck").isChecked();
             stateReadOnly = Edit(ddns, "infoEdit").isReadOnly();
             focused = ddns.focusWidget();
-            ddns.reject();
+            Cancel(ddns);
         });
     });
     QCOMPARE(shown,
@@ -195,12 +195,12 @@ void TestDdnsDialog::replyWithoutInfoKeepsPreviousState()
     InAdvanceCfg(cfg, [&] {
         PressDdnsSetting(cfg, [&] {
             states << Edit(cfg.ddnsDialog, "infoEdit").text();
-            cfg.ddnsDialog.reject();
+            Cancel(cfg.ddnsDialog);
         });
         PressDdnsSetting(cfg, [&] {
             states << Edit(cfg.ddnsDialog, "infoEdit").text();
             userAtSecondOpening = Edit(cfg.ddnsDialog, "userEdit").text();
-            cfg.ddnsDialog.reject();
+            Cancel(cfg.ddnsDialog);
         });
     });
     QCOMPARE(states, QStringList({"online", "online"}));
@@ -295,13 +295,13 @@ void TestDdnsDialog::cancelAfterEditsSendsNothingAndNextOpeningShowsDeviceValues
         PressDdnsSetting(cfg, [&] {
             QTest::keyClicks(&Edit(cfg.ddnsDialog, "userEdit"), QStringLiteral("-changed"));
             ControlOf<QCheckBox>(cfg.ddnsDialog, "enableCheck").click();
-            ControlOf<QPushButton>(cfg.ddnsDialog, "cancelButton").click();
+            Cancel(cfg.ddnsDialog);
         });
         PressDdnsSetting(cfg, [&] {
             userAtSecondOpening = Edit(cfg.ddnsDialog, "userEdit").text();
             enabledAtSecondOpening =
                 ControlOf<QCheckBox>(cfg.ddnsDialog, "enableCheck").isChecked();
-            cfg.ddnsDialog.reject();
+            Cancel(cfg.ddnsDialog);
         });
     });
     QCOMPARE(Paths(camera), QStringList({"/GetDDNS.cgi", "/GetDDNS.cgi"}));

@@ -1,0 +1,11 @@
+#include "GroupBoxes.h"
+
+#include <QGroupBox>
+
+void KeepGroupBoxesBelowControls(QWidget& dialog)
+{
+    const auto boxes = dialog.findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QGroupBox* box : boxes) {
+        box->lower();
+    }
+}
