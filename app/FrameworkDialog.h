@@ -15,11 +15,12 @@ public:
     // rule (the user has been told and the control has the focus).
     bool UpdateData(bool saveAndValidate) { return DoDataExchange(saveAndValidate); }
 
+    void reject() override;
+
 protected:
     virtual bool DoDataExchange(bool saveAndValidate);
     virtual void OnOK();
     virtual void OnCancel();
 
     void keyPressEvent(QKeyEvent* event) override;
-    void reject() override;
 };

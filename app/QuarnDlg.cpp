@@ -47,7 +47,8 @@ struct RowConnection
     bool wakePending = false;
 };
 
-RowConnection rowConnection;
+// Never destroyed: the receive thread may still look at it while the process ends.
+RowConnection& rowConnection = *new RowConnection;
 
 // Gives back a listSemaphore taken with try_acquire.
 struct ReleaseOnExit
@@ -207,8 +208,13 @@ void CQuarnDlg::UpdateCameraRow(void* context)
     rowConnection.queue.push_back({entry, RowTextOf(*entry)});
     if (!rowConnection.wakePending) {
         rowConnection.wakePending = true;
-        QMetaObject::invokeMethod(window, &CQuarnDlg::DrainRowWork, Qt::QueuedConnection);
+        window->PostRowDrain();
     }
+}
+
+void CQuarnDlg::PostRowDrain()
+{
+    QMetaObject::invokeMethod(this, &CQuarnDlg::DrainRowWork, Qt::QueuedConnection);
 }
 
 void CQuarnDlg::DrainRowWork()
@@ -246,7 +252,7 @@ void CQuarnDlg::DrainRowWork()
         if (slice.nsecsElapsed() >= kRowSliceNs)
             break;
     }
-    QMetaObject::invokeMethod(this, &CQuarnDlg::DrainRowWork, Qt::QueuedConnection);
+    PostRowDrain();
 }
 
 void CQuarnDlg::CutRowWork()

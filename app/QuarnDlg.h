@@ -63,6 +63,8 @@ private:
     void ShowSelectedCamera(const CameraEntry& entry);
     void SetAddressCtrlsEnabled(bool enabled);
 
+    // Queues DrainRowWork on the window's thread; callable from any thread.
+    void PostRowDrain();
     // Applies queued row work for a few milliseconds, then lets the event loop run.
     void DrainRowWork();
     // Row work of replies stored before this point never reaches the list.

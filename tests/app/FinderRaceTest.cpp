@@ -5,6 +5,7 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTest>
 #include <atomic>
 #include <memory>
@@ -80,8 +81,11 @@ private slots:
 void FinderRaceTest::floodRacesRefreshAndClose()
 {
     auto dialog = std::make_unique<CQuarnDlg>([](void*) { return std::thread([] {}); });
-    dialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    // The window initialises as on its first showing, but stays unpainted: Qt splits large fills
+    // over threads of its own, which ThreadSanitizer cannot follow and which have nothing to do
+    // with the replies.
+    QShowEvent firstShowing;
+    QCoreApplication::sendEvent(dialog.get(), &firstShowing);
     auto* list = dialog->findChild<QListWidget*>(QStringLiteral("cameraList"));
     auto* refresh = dialog->findChild<QPushButton*>(QStringLiteral("refreshButton"));
 
@@ -89,7 +93,7 @@ void FinderRaceTest::floodRacesRefreshAndClose()
         Flood flood(dialog.get());
         for (int round = 0; round < 25; ++round) {
             QTRY_VERIFY(list->count() > 0);
-            QTest::mouseClick(refresh, Qt::LeftButton);
+            refresh->click();
         }
         QTRY_VERIFY(list->count() > 0);
         flood.Stop();
@@ -101,7 +105,7 @@ void FinderRaceTest::floodRacesRefreshAndClose()
     {
         Flood flood(dialog.get());
         QTRY_VERIFY(list->count() > 0);
-        dialog->close();
+        dialog->reject();
         const int rowsAtClose = list->count();
         const long storedAtClose = flood.Stored();
         QTRY_VERIFY(flood.Stored() > storedAtClose + 2 * kCameras);
