@@ -3,6 +3,8 @@
 #include "ui_CredentialsDialog.h"
 
 #include <QThread>
+#include <condition_variable>
+#include <mutex>
 
 CredentialsDialog::CredentialsDialog(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::CredentialsDialog>())
@@ -19,10 +21,21 @@ std::optional<Credentials> CredentialsDialog::Ask(const std::string& host, const
     if (QThread::currentThread() == thread())
         return AskHere(host, realm);
     // Widgets live on the GUI thread only: the request's thread waits there for the answer.
-    std::optional<Credentials> answer;
+    std::mutex lock;
+    std::condition_variable answered;
+    std::optional<std::optional<Credentials>> answer;
     QMetaObject::invokeMethod(
-        this, [&] { answer = AskHere(host, realm); }, Qt::BlockingQueuedConnection);
-    return answer;
+        this,
+        [&] {
+            std::optional<Credentials> typed = AskHere(host, realm);
+            const std::lock_guard guard(lock);
+            answer = std::move(typed);
+            answered.notify_one();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock guard(lock);
+    answered.wait(guard, [&] { return answer.has_value(); });
+    return *answer;
 }
 
 void CredentialsDialog::DoDataExchange(bool saveAndValidate)

@@ -1,9 +1,12 @@
+#include <cstdlib>
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
 // libcurl is set up once, before any test starts a thread.
 int main(int argc, char** argv)
 {
+    // The servers of these tests are on loopback: never reach them through a proxy.
+    ::setenv("no_proxy", "127.0.0.1", 1);
     if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
         return 1;
     testing::InitGoogleTest(&argc, argv);
