@@ -9,11 +9,8 @@
 #include <chrono>
 #include <cstdio>
 #include <curl/curl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -41,14 +38,20 @@ bool FetchWithOurClient(const std::string& url)
     return client.Get(url, body, armed) == GetOk && body.size() == kBodyLength;
 }
 
-bool FetchWithCurlCommand(const std::string& url)
+// The curl command line fetching the same URL; `transferMs` gets curl's own time for the
+// transfer (time_total), without the start of its process.
+bool FetchWithCurlCommand(const std::string& url, double& transferMs)
 {
-    const char* argv[] = {"curl", "-s", "-f", "--http1.0", "-o", "/dev/null", url.c_str(), nullptr};
-    pid_t pid = -1;
-    if (::posix_spawnp(&pid, "curl", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+    const std::string command =
+        "curl -s -f --http1.0 -o /dev/null -w '%{time_total}' '" + url + "'";
+    FILE* output = ::popen(command.c_str(), "r");
+    if (!output)
         return false;
-    int status = 0;
-    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    double seconds = -1;
+    const bool read = std::fscanf(output, "%lf", &seconds) == 1;
+    const int status = ::pclose(output);
+    transferMs = seconds * 1000;
+    return read && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace
@@ -62,6 +65,7 @@ int main()
 
     std::vector<double> ours;
     std::vector<double> command;
+    std::vector<double> commandTransfer;
     // Interleaved, so that both see the same machine load.
     for (int round = 0; round < kRounds; ++round) {
         auto start = Clock::now();
@@ -71,19 +75,25 @@ int main()
         }
         ours.push_back(Milliseconds(Clock::now() - start));
         start = Clock::now();
-        if (!FetchWithCurlCommand(url)) {
+        double transferMs = 0;
+        if (!FetchWithCurlCommand(url, transferMs)) {
             std::fprintf(stderr, "the curl command failed\n");
             return 1;
         }
         command.push_back(Milliseconds(Clock::now() - start));
+        commandTransfer.push_back(transferMs);
     }
     const double oursMedian = Median(ours);
     const double commandMedian = Median(command);
+    const double transferMedian = Median(commandTransfer);
     std::printf("GET of a %zu-byte declared body over loopback, median of %d rounds\n", kBodyLength,
                 kRounds);
     std::printf("  HttpGetClient:      %8.2f ms\n", oursMedian);
-    std::printf("  curl command line:  %8.2f ms\n", commandMedian);
-    std::printf("  ratio (ours/curl):  %8.2f (goal: at most 1.10)\n", oursMedian / commandMedian);
+    std::printf("  curl command line:  %8.2f ms (its own time_total: %.2f ms)\n", commandMedian,
+                transferMedian);
+    std::printf("  ratio to the command line:        %6.2f (goal: at most 1.10)\n",
+                oursMedian / commandMedian);
+    std::printf("  ratio to curl's own transfer time: %6.2f\n", oursMedian / transferMedian);
     curl_global_cleanup();
     return 0;
 }
