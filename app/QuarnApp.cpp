@@ -1,5 +1,6 @@
 #include "QuarnApp.h"
 
+#include "CredentialsDialog.h"
 #include "MessageBox.h"
 #include "Resources.h"
 
@@ -13,7 +14,9 @@ bool CQuarnApp::InitInstance()
         MessageBox::Show(nullptr, LoadStringResource(IDS_SOCKETS_INIT_FAILED));
         return false;
     }
-    CQuarnDlg dialog(startRxThread);
+    // Declared first, so that it outlives the window whose requests it answers.
+    CredentialsDialog credentialsPrompt;
+    CQuarnDlg dialog(credentialsPrompt, startRxThread);
     dialog.exec();
     return false;
 }

@@ -8,6 +8,7 @@
 #include "IconButton.h"
 #include "IpAddressCtrl.h"
 #include "MessageBox.h"
+#include "NetworkCommands.h"
 #include "Resources.h"
 #include "RxThread.h"
 #include "ui_QuarnDlg.h"
@@ -27,6 +28,7 @@
 namespace {
 
 constexpr int kNameLimit = 20;
+constexpr int kRequestBlockSize = 512;
 // The GUI thread applies queued rows in slices this long, so that a flood of replies never
 // keeps it from painting and from its timers.
 constexpr qint64 kRowSliceNs = 4'000'000;
@@ -71,9 +73,10 @@ std::thread StartRxThread(void* context)
     return std::thread(RxThread, context);
 }
 
-CQuarnDlg::CQuarnDlg(RxThreadStarter starter, QWidget* parent)
-    : FrameworkDialog(parent), ui(std::make_unique<Ui::CQuarnDlg>()),
-      startRxThread(std::move(starter)), hIcon(LoadIconResource(IDI_APPLICATION_ICON))
+CQuarnDlg::CQuarnDlg(CredentialsPrompt& credentialsPrompt, RxThreadStarter starter, QWidget* parent)
+    : FrameworkDialog(parent), RequestJob(kRequestBlockSize, credentialsPrompt),
+      ui(std::make_unique<Ui::CQuarnDlg>()), startRxThread(std::move(starter)),
+      advanceCfg(credentialsPrompt, nullptr), hIcon(LoadIconResource(IDI_APPLICATION_ICON))
 {
     ui->setupUi(this);
     ApplyDialogUnits(*this);
@@ -84,6 +87,7 @@ CQuarnDlg::CQuarnDlg(RxThreadStarter starter, QWidget* parent)
     connect(ui->refreshButton, &QPushButton::clicked, this, &CQuarnDlg::OnRefresh);
     connect(ui->advancedButton, &QPushButton::clicked, this, &CQuarnDlg::OnAdvanced);
     connect(ui->dhcpCheck, &QCheckBox::clicked, this, &CQuarnDlg::OnDhcp);
+    connect(ui->submitButton, &QPushButton::clicked, this, &CQuarnDlg::OnSubmit);
     connect(ui->exitButton, &QPushButton::clicked, this, &CQuarnDlg::OnCancel);
 }
 
@@ -166,6 +170,10 @@ void CQuarnDlg::showEvent(QShowEvent* event)
 
 void CQuarnDlg::done(int result)
 {
+    // The window keeps painting while Submit waits for the camera; closing it then would pull
+    // the window away from under the handler that waits.
+    if (IsRunning())
+        return;
     FrameworkDialog::done(result);
     if (initialised && !destroyed)
         OnDestroy();
@@ -306,6 +314,31 @@ void CQuarnDlg::SetAddressCtrlsEnabled(bool enabled)
     gatewayCtrl->setEnabled(enabled);
     ipCtrl->setEnabled(enabled);
     netmaskCtrl->setEnabled(enabled);
+}
+
+void CQuarnDlg::OnSubmit()
+{
+    if (SelectedCamera == nullptr)
+        return;
+    if (!UpdateData(true))
+        return;
+    savedGateway = gatewayCtrl->GetAddress();
+    savedIp = ipCtrl->GetAddress();
+    savedNetmask = netmaskCtrl->GetAddress();
+    std::string baseUrl;
+    {
+        // The receive thread may rewrite the entry's address at any time; the lock is given
+        // back before the wait for the camera.
+        CameraListLock lock;
+        baseUrl = DeviceBaseUrl(SelectedCamera->ip, SelectedCamera->httpPort);
+    }
+    const std::string url =
+        BuildWlanSetIpUrl(baseUrl, useDhcp, cameraName, savedIp, savedNetmask, savedGateway);
+    lastError = 0;
+    const bool saved = Run(url) == 0 && lastError == 0;
+    MessageBox::Show(this, saved ? QStringLiteral("Save setting Success!      ")
+                                 : QStringLiteral("Save setting Error!      "));
+    SendProbe();
 }
 
 void CQuarnDlg::OnAdvanced() {}

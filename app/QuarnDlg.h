@@ -1,6 +1,8 @@
 #pragma once
 
+#include "AdvanceCfg.h"
 #include "FrameworkDialog.h"
+#include "RequestJob.h"
 
 #include <QIcon>
 #include <array>
@@ -10,6 +12,7 @@
 #include <string>
 #include <thread>
 
+class CredentialsPrompt;
 class IconButton;
 class IpAddressCtrl;
 class QListWidget;
@@ -26,13 +29,16 @@ std::thread StartRxThread(void* context);
 
 // The finder window: the list of found cameras, the help text and Refresh, with the hidden
 // settings panel. It shows each stored reply as a row and opens a camera's web page on a
-// double-click.
-class CQuarnDlg : public FrameworkDialog
+// double-click. Submit sends the panel's values to the selected camera through the window's
+// own request job.
+class CQuarnDlg : public FrameworkDialog, public RequestJob
 {
     Q_OBJECT
 
 public:
-    explicit CQuarnDlg(RxThreadStarter startRxThread = StartRxThread, QWidget* parent = nullptr);
+    // `credentialsPrompt` answers the devices that ask for credentials; it outlives the window.
+    explicit CQuarnDlg(CredentialsPrompt& credentialsPrompt,
+                       RxThreadStarter startRxThread = StartRxThread, QWidget* parent = nullptr);
     ~CQuarnDlg() override;
 
     // The window's system commands: ids 16 to 31 open the About box.
@@ -46,6 +52,7 @@ public:
     void OnDblclkCameraList();
     void OnRefresh();
     void OnDhcp();
+    void OnSubmit();
     void OnAdvanced();
 
 protected:
@@ -74,6 +81,12 @@ private:
     RxThreadStarter startRxThread;
 
     std::thread rxThreadHandle;
+
+public:
+    // Never opened from this window.
+    CAdvanceCfg advanceCfg;
+
+private:
     std::array<std::uint8_t, 4> savedGateway{};
     std::array<std::uint8_t, 4> savedIp{};
     std::array<std::uint8_t, 4> savedNetmask{};

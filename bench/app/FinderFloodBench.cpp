@@ -3,6 +3,7 @@
 // the same window idle with no cameras. The window runs its real receive thread on an ephemeral
 // loopback port, and the cameras' replies arrive there as datagrams, sent as fast as they go.
 #include "CameraList.h"
+#include "CredentialsDialog.h"
 #include "DiscoveryEndpoint.h"
 #include "QuarnDlg.h"
 
@@ -179,7 +180,8 @@ int main(int argc, char* argv[])
 
     const std::uint16_t port = FreeLoopbackPort();
     SetDiscoveryEndpoint({port, "127.0.0.1"});
-    CQuarnDlg dialog;
+    CredentialsDialog credentialsPrompt;
+    CQuarnDlg dialog(credentialsPrompt);
     dialog.show();
     auto* list = dialog.findChild<QListWidget*>(QStringLiteral("cameraList"));
     Heartbeat heartbeat;

@@ -1,5 +1,6 @@
 // Time from a program's start to its window shown: the finder window beside a bare QDialog of
 // the same size, started alternately in the same run.
+#include "CredentialsDialog.h"
 #include "DiscoveryEndpoint.h"
 #include "QuarnDlg.h"
 
@@ -54,7 +55,8 @@ int RunChild(int argc, char* argv[], const QString& mode)
     if (mode == QStringLiteral("finder")) {
         // The real receive thread, kept on loopback.
         SetDiscoveryEndpoint({FreeLoopbackPort(), "127.0.0.1"});
-        CQuarnDlg dialog;
+        CredentialsDialog credentialsPrompt;
+        CQuarnDlg dialog(credentialsPrompt);
         dialog.installEventFilter(&firstPaint);
         dialog.show();
         return application.exec();

@@ -10,6 +10,7 @@
 #include "QuarnApp.h"
 #include "QuarnDlg.h"
 #include "Replies.h"
+#include "ScriptedPrompt.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -139,6 +140,7 @@ private:
 
     LoopbackUdp probeReceiver;
     QStringList openedUrls;
+    ScriptedPrompt credentials;
     std::unique_ptr<CQuarnDlg> dialog;
 };
 
@@ -159,7 +161,7 @@ void FinderDialogTest::init()
 {
     MessageBox::clearRecorded();
     openedUrls.clear();
-    dialog = std::make_unique<CQuarnDlg>(IdleRxThread());
+    dialog = std::make_unique<CQuarnDlg>(credentials, IdleRxThread());
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
 }

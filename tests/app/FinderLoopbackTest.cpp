@@ -3,6 +3,7 @@
 #include "LoopbackUdp.h"
 #include "QuarnDlg.h"
 #include "Replies.h"
+#include "ScriptedPrompt.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -29,7 +30,8 @@ void FinderLoopbackTest::repliesOnTheWireBecomeRows()
     }
     SetDiscoveryEndpoint({port, "127.0.0.1"});
 
-    CQuarnDlg dialog;
+    ScriptedPrompt credentials;
+    CQuarnDlg dialog(credentials);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     auto* list = dialog.findChild<QListWidget*>(QStringLiteral("cameraList"));

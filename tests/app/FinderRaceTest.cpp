@@ -2,6 +2,7 @@
 #include "CameraText.h"
 #include "QuarnDlg.h"
 #include "Replies.h"
+#include "ScriptedPrompt.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -80,7 +81,9 @@ private slots:
 
 void FinderRaceTest::floodRacesRefreshAndClose()
 {
-    auto dialog = std::make_unique<CQuarnDlg>([](void*) { return std::thread([] {}); });
+    ScriptedPrompt credentials;
+    auto dialog =
+        std::make_unique<CQuarnDlg>(credentials, [](void*) { return std::thread([] {}); });
     // The window initialises as on its first showing, but stays unpainted: Qt splits large fills
     // over threads of its own, which ThreadSanitizer cannot follow and which have nothing to do
     // with the replies.
