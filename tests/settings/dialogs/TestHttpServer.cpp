@@ -1,6 +1,7 @@
 #include "TestHttpServer.h"
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
@@ -15,6 +16,8 @@ constexpr int kPollMs = 50;
 constexpr std::size_t kMaxRequest = 16384;
 // A client that has not finished its request by then is dropped.
 constexpr int kRequestTimeoutMs = 5000;
+// A held reply that the test never releases goes out after this.
+constexpr auto kHoldLimit = std::chrono::seconds(10);
 
 std::string StatusLine(int status)
 {
@@ -65,6 +68,7 @@ TestHttpServer::TestHttpServer()
 
 TestHttpServer::~TestHttpServer()
 {
+    Release();
     stopping = true;
     server.join();
     close(listener);
@@ -85,6 +89,15 @@ std::vector<std::string> TestHttpServer::Targets() const
 {
     const std::lock_guard lock(mutex);
     return targets;
+}
+
+void TestHttpServer::Release()
+{
+    {
+        const std::lock_guard lock(mutex);
+        released = true;
+    }
+    releasing.notify_all();
 }
 
 void TestHttpServer::Serve()
@@ -129,6 +142,10 @@ void TestHttpServer::Answer(int connection)
         return;
     }
     const Reply reply = NextReply(request.substr(start + 1, end - start - 1));
+    if (reply.held) {
+        std::unique_lock lock(mutex);
+        releasing.wait_for(lock, kHoldLimit, [this] { return released; });
+    }
     SendAll(connection, StatusLine(reply.status) +
                             "Content-Length: " + std::to_string(reply.body.size()) +
                             "\r\nConnection: close\r\n\r\n" + reply.body);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -18,6 +19,8 @@ public:
     {
         int status = 200;
         std::string body = "OK\n";
+        // Held replies wait for Release (at most 10 s), like a device that takes its time.
+        bool held = false;
     };
 
     TestHttpServer();
@@ -31,6 +34,8 @@ public:
     void Script(const std::string& path, Reply reply);
     // Request targets (path and query) in the order they arrived.
     std::vector<std::string> Targets() const;
+    // Lets held replies go.
+    void Release();
 
 private:
     void Serve();
@@ -40,7 +45,9 @@ private:
     int listener = -1;
     std::uint16_t port = 0;
     std::atomic<bool> stopping{false};
-    mutable std::mutex mutex; // guards targets and script; the server thread and the test
+    mutable std::mutex mutex; // guards targets, script and released; the server thread and the test
+    std::condition_variable releasing;
+    bool released = false;
     std::vector<std::string> targets;
     std::map<std::string, std::deque<Reply>> script;
     std::thread server;

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -54,6 +55,7 @@ private slots:
     void okAsksAboutRebootThenSendsSetupAndCloses_data();
     void okAsksAboutRebootThenSendsSetupAndCloses();
     void membersAreKeptBetweenOpenings();
+    void closingIsRefusedWhileACommandRuns();
     void everyControlTakesMouseClicks_data();
     void everyControlTakesMouseClicks();
     void commandsReachTheSimulator_data();
@@ -347,6 +349,34 @@ void TestAdvanceCfg::membersAreKeptBetweenOpenings()
     QCOMPARE(dns1, QString());
     QVERIFY(sendMail);
     QCOMPARE(dialText, kDialNow);
+}
+
+void TestAdvanceCfg::closingIsRefusedWhileACommandRuns()
+{
+    TestHttpServer device;
+    device.Script("/PPPoE.cgi", {200, "OK\n", true});
+    ScriptedPrompt prompt;
+    CAdvanceCfg cfg(prompt);
+    cfg.baseUrl = device.BaseUrl();
+    bool openAfterClose = false;
+    bool openAfterCommand = false;
+    WhenModal(cfg, [&] {
+        // Runs while the command waits for the device.
+        QTimer::singleShot(0, &cfg, [&] {
+            cfg.close();
+            openAfterClose = cfg.isVisible();
+            device.Release();
+        });
+        Button(cfg, "savePppoeButton").click();
+        openAfterCommand = cfg.isVisible();
+        Cancel(cfg);
+    });
+    MessageBox::setNextAnswer(MessageBox::Ok);
+    cfg.exec();
+    QVERIFY(openAfterClose);
+    QVERIFY(openAfterCommand);
+    QCOMPARE(MessageBox::recordedTexts(),
+             QStringList({QStringLiteral("Save dial setting Success!      ")}));
 }
 
 void TestAdvanceCfg::everyControlTakesMouseClicks_data()
