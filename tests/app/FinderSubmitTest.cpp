@@ -1,0 +1,354 @@
+#include "CameraList.h"
+#include "CamsimProcess.h"
+#include "DiscoveryEndpoint.h"
+#include "IpAddressCtrl.h"
+#include "LoopbackUdp.h"
+#include "MessageBox.h"
+#include "QuarnDlg.h"
+#include "Replies.h"
+#include "ScriptedPrompt.h"
+#include "TestHttpServer.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <arpa/inet.h>
+#include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using Params = std::vector<std::pair<QString, QString>>;
+
+const QString kSuccess = QStringLiteral("Save setting Success!      ");
+const QString kError = QStringLiteral("Save setting Error!      ");
+const QString kCameraMac = QStringLiteral("00:11:22:33:44:55");
+constexpr int kRowWaitMs = 200;
+constexpr int kRowTries = 50;
+
+// Loopback addresses 127.A.B.x of this process alone, so that parallel tests do not meet.
+QString LoopbackAddress(int host)
+{
+    const auto pid = static_cast<unsigned int>(getpid());
+    return QStringLiteral("127.%1.%2.%3").arg(1 + pid % 250).arg(pid / 250 % 256).arg(host);
+}
+
+std::array<std::uint8_t, 4> Bytes(const QString& dotted)
+{
+    std::array<std::uint8_t, 4> address{};
+    inet_pton(AF_INET, dotted.toLatin1().constData(), address.data());
+    return address;
+}
+
+// A TCP port on 127.0.0.1 that is bound but never listened on: connections to it are refused.
+class RefusingPort
+{
+public:
+    RefusingPort() : fd(socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+            getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port = ntohs(address.sin_port);
+    }
+    ~RefusingPort() { close(fd); }
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+
+    int fd;
+    std::uint16_t port = 0;
+};
+
+// A TCP port on 127.0.0.1 that accepts connections into its backlog and never answers.
+class SilentPort : public RefusingPort
+{
+public:
+    SilentPort() { listen(fd, 4); }
+};
+
+} // namespace
+
+// The settings panel's Submit from the real finder window, offscreen, to ombrin-camsim on a
+// loopback address of this process; the finder's probes go to the simulator's discovery port,
+// and message boxes are answered through the seam.
+class FinderSubmitTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void submitSendsExactlyWhatWasTyped_data();
+    void submitSendsExactlyWhatWasTyped();
+    void submitWithoutSelectionDoesNothing();
+    void failedRequestShowsErrorAndStillProbes_data();
+    void failedRequestShowsErrorAndStillProbes();
+    void windowStaysOpenWhileSubmitWaits();
+
+private:
+    template <typename T> T* control(const char* name) const
+    {
+        T* widget = dialog->findChild<T*>(QLatin1String(name));
+        Q_ASSERT(widget != nullptr);
+        return widget;
+    }
+    QListWidget* list() const { return control<QListWidget>("cameraList"); }
+    bool refreshUntilRows(int rows);
+    void selectRow(int row);
+    QString cameraRow(const QString& ip) const;
+    void submitTo(int row, const QString& boxText);
+    void injectCamera(std::uint8_t id, int httpPort);
+
+    LoopbackUdp injector;
+    ScriptedPrompt credentials;
+    std::unique_ptr<CQuarnDlg> dialog;
+    std::unique_ptr<CamsimProcess> camsim;
+    QString httpPort;
+};
+
+void FinderSubmitTest::initTestCase()
+{
+    std::uint16_t port = 0;
+    {
+        const LoopbackUdp free;
+        QVERIFY(free.IsOpen());
+        port = free.Port();
+    }
+    // The finder listens on this free port and probes the simulator's address there.
+    SetDiscoveryEndpoint({port, LoopbackAddress(1).toStdString()});
+    QVERIFY(injector.IsOpen());
+
+    // One window with the real receive thread for the whole run: the thread lives as long as
+    // the process.
+    dialog = std::make_unique<CQuarnDlg>(credentials);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+}
+
+void FinderSubmitTest::init()
+{
+    MessageBox::clearRecorded();
+    const QString camera = QStringLiteral("%1,%2,255.0.0.0,%3,0")
+                               .arg(kCameraMac, LoopbackAddress(10), LoopbackAddress(254));
+    camsim = std::make_unique<CamsimProcess>(
+        QStringList{QStringLiteral(CAMSIM_PATH), QStringLiteral("--http"),
+                    QStringLiteral("--unicast"), QStringLiteral("--camera"), camera,
+                    QStringLiteral("--bind"), LoopbackAddress(1), QStringLiteral("--port"),
+                    QString::number(CurrentDiscoveryEndpoint().port)},
+        1);
+    QVERIFY2(camsim->IsUp(), qPrintable(camsim->Output()));
+    httpPort = camsim->HttpAddress(kCameraMac).section(QLatin1Char(':'), 1);
+    QVERIFY(refreshUntilRows(1));
+    QCOMPARE(list()->item(0)->text(), cameraRow(LoopbackAddress(10)));
+}
+
+void FinderSubmitTest::cleanup()
+{
+    camsim.reset();
+    // Leaves no selection behind.
+    control<QPushButton>("refreshButton")->click();
+}
+
+// Refresh probes the simulator; the receive thread binds its socket shortly after the window
+// shows, so the first probes may find it not yet listening.
+bool FinderSubmitTest::refreshUntilRows(int rows)
+{
+    for (int tries = 0; tries < kRowTries; ++tries) {
+        control<QPushButton>("refreshButton")->click();
+        if (QTest::qWaitFor([&] { return list()->count() >= rows; }, kRowWaitMs))
+            return list()->count() == rows;
+    }
+    return false;
+}
+
+void FinderSubmitTest::selectRow(int row)
+{
+    QListWidgetItem* item = list()->item(row);
+    QVERIFY(item != nullptr);
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                      list()->visualItemRect(item).center());
+    QCOMPARE(list()->currentRow(), row);
+}
+
+QString FinderSubmitTest::cameraRow(const QString& ip) const
+{
+    return ip + QLatin1Char(':') + httpPort;
+}
+
+// Selects the row, submits with the box answered, checks the box's text, and checks that the
+// simulator hears the probe that follows.
+void FinderSubmitTest::submitTo(int row, const QString& boxText)
+{
+    selectRow(row);
+    const int probes = camsim->ProbesHeard();
+    MessageBox::setNextAnswer(MessageBox::Ok);
+    control<QPushButton>("submitButton")->click();
+    QCOMPARE(MessageBox::recordedTexts(), QStringList{boxText});
+    QCOMPARE(MessageBox::recordedCaptions(), QStringList{QCoreApplication::applicationName()});
+    QTRY_VERIFY2(camsim->ProbesHeard() > probes, qPrintable(camsim->Output()));
+}
+
+void FinderSubmitTest::injectCamera(std::uint8_t id, int port)
+{
+    const SimulatedCamera camera{{127, 0, 0, 1}, {0x02, 0, 0, 0, 0, id}, port};
+    const int rows = list()->count();
+    injector.SendTo(CurrentDiscoveryEndpoint().port, ReplyDatagram(camera));
+    QTRY_COMPARE(list()->count(), rows + 1);
+    QCOMPARE(list()->item(rows)->text(), QStringLiteral("127.0.0.1:%1").arg(port));
+}
+
+void FinderSubmitTest::submitSendsExactlyWhatWasTyped_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("netmask");
+    QTest::addColumn<QString>("gateway"); // empty: the control is left blank
+    QTest::addColumn<bool>("dhcp");
+    QTest::addColumn<QString>("sentGateway");
+
+    const QString ip = LoopbackAddress(20);
+    const QString gateway = LoopbackAddress(1);
+    QTest::newRow("manual addresses")
+        << "Porch" << ip << "255.255.0.0" << gateway << false << gateway;
+    QTest::newRow("name with & # = ? % and spaces")
+        << "Door & Gate #2 =?%" << ip << "255.0.0.0" << gateway << false << gateway;
+    QTest::newRow("twenty-character name")
+        << "ABCDEFGHIJKLMNOPQRST" << ip << "255.0.0.0" << gateway << false << gateway;
+    QTest::newRow("empty name") << "" << ip << "255.0.0.0" << gateway << false << gateway;
+    QTest::newRow("DHCP ticked, disabled controls still sent")
+        << "Garden" << ip << "255.255.255.0" << gateway << true << gateway;
+    QTest::newRow("blank gateway reads 0.0.0.0")
+        << "Hall" << ip << "255.0.0.0" << QString() << false << "0.0.0.0";
+}
+
+void FinderSubmitTest::submitSendsExactlyWhatWasTyped()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, ip);
+    QFETCH(QString, netmask);
+    QFETCH(QString, gateway);
+    QFETCH(bool, dhcp);
+    QFETCH(QString, sentGateway);
+
+    selectRow(0);
+    auto* nameEdit = control<QLineEdit>("nameEdit");
+    nameEdit->clear();
+    QTest::keyClicks(nameEdit, name);
+    QCOMPARE(nameEdit->text(), name);
+    control<IpAddressCtrl>("ipAddress")->SetAddress(Bytes(ip));
+    control<IpAddressCtrl>("netmaskAddress")->SetAddress(Bytes(netmask));
+    auto* gatewayCtrl = control<IpAddressCtrl>("gatewayAddress");
+    if (gateway.isEmpty())
+        gatewayCtrl->ClearAddress();
+    else
+        gatewayCtrl->SetAddress(Bytes(gateway));
+    auto* dhcpCheck = control<QCheckBox>("dhcpCheck");
+    if (dhcpCheck->isChecked() != dhcp)
+        dhcpCheck->click();
+    QCOMPARE(gatewayCtrl->isEnabled(), !dhcp);
+    QCOMPARE(control<IpAddressCtrl>("ipAddress")->isEnabled(), !dhcp);
+    QCOMPARE(control<IpAddressCtrl>("netmaskAddress")->isEnabled(), !dhcp);
+
+    const int probes = camsim->ProbesHeard();
+    MessageBox::setNextAnswer(MessageBox::Ok);
+    control<QPushButton>("submitButton")->click();
+    QCOMPARE(MessageBox::recordedTexts(), QStringList{kSuccess});
+
+    const std::vector<CamsimProcess::Command> commands = camsim->Commands();
+    QCOMPARE(commands.size(), std::size_t{1});
+    QCOMPARE(commands.back().path, QStringLiteral("/Cmd.cgi"));
+    const Params expected{{"Cmd", "SetIP.cgi"}, {"Interface", "wlan0"},
+                          {"Enable", "true"},   {"IPWay", dhcp ? "dhcp" : "manually"},
+                          {"CameraName", name}, {"IP", ip},
+                          {"Netmask", netmask}, {"Gateway", sentGateway}};
+    QCOMPARE(commands.back().params, expected);
+
+    // The probe after Submit brings the camera's new address into the same row.
+    QTRY_VERIFY2(camsim->ProbesHeard() > probes, qPrintable(camsim->Output()));
+    QTRY_COMPARE(list()->item(0)->text(), cameraRow(ip));
+    QCOMPARE(list()->count(), 1);
+
+    // The next selection shows the submitted addresses and the submitted DHCP state.
+    selectRow(0);
+    QCOMPARE(control<IpAddressCtrl>("ipAddress")->GetAddress(), Bytes(ip));
+    QCOMPARE(gatewayCtrl->GetAddress(), Bytes(sentGateway));
+    QCOMPARE(gatewayCtrl->isEnabled(), !dhcp);
+    QCOMPARE(nameEdit->text(), name);
+}
+
+void FinderSubmitTest::submitWithoutSelectionDoesNothing()
+{
+    // init ended with a Refresh, which leaves nothing selected.
+    QCOMPARE(SelectedCamera, nullptr);
+    QTest::keyClicks(control<QLineEdit>("nameEdit"), QStringLiteral("Porch"));
+    const int probes = camsim->ProbesHeard();
+    control<QPushButton>("submitButton")->click();
+    QVERIFY(MessageBox::recordedTexts().isEmpty());
+    QVERIFY(camsim->Commands().empty());
+    // A probe from Submit would have reached the simulator before this one.
+    QVERIFY(refreshUntilRows(1));
+    QTRY_VERIFY(camsim->ProbesHeard() > probes);
+    QCOMPARE(camsim->ProbesHeard(), probes + 1);
+    QVERIFY(camsim->Commands().empty());
+}
+
+void FinderSubmitTest::failedRequestShowsErrorAndStillProbes_data()
+{
+    QTest::addColumn<bool>("refuses");
+    QTest::newRow("camera refuses the connection") << true;
+    QTest::newRow("camera answers 404") << false;
+}
+
+void FinderSubmitTest::failedRequestShowsErrorAndStillProbes()
+{
+    QFETCH(bool, refuses);
+    RefusingPort refusing;
+    TestHttpServer server;
+    server.Script("/Cmd.cgi", {404, "Not Found\n"});
+    const int port =
+        refuses ? refusing.port : QString::fromStdString(server.BaseUrl()).section(':', 2).toInt();
+    QVERIFY(port != 0);
+    injectCamera(0xF0, port);
+
+    submitTo(1, kError);
+    if (!refuses) {
+        QCOMPARE(server.Targets().size(), std::size_t{1});
+        QVERIFY(QString::fromStdString(server.Targets().front())
+                    .startsWith(QStringLiteral("/Cmd.cgi?Cmd=SetIP.cgi&Interface=wlan0&")));
+    }
+    QVERIFY(camsim->Commands().empty());
+}
+
+void FinderSubmitTest::windowStaysOpenWhileSubmitWaits()
+{
+    SilentPort silent;
+    QVERIFY(silent.port != 0);
+    injectCamera(0xF1, silent.port);
+
+    // While Submit waits for the silent camera, the window is asked to close every way the
+    // user has: the Exit button, Esc and the close box all end in reject, Enter in accept.
+    bool stayedOpen = false;
+    QTimer::singleShot(50, dialog.get(), [&] {
+        QVERIFY(dialog->IsRunning());
+        dialog->reject();
+        dialog->accept();
+        dialog->close();
+        stayedOpen = dialog->isVisible();
+    });
+    submitTo(1, kError);
+    QVERIFY(stayedOpen);
+    QVERIFY(dialog->isVisible());
+}
+
+QTEST_MAIN(FinderSubmitTest)
+#include "FinderSubmitTest.moc"
