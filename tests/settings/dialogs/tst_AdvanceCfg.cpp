@@ -271,6 +271,7 @@ void TestAdvanceCfg::mailPasswordIsReadOnlyUntilTickedAndAlwaysSent()
 
 void TestAdvanceCfg::okAsksAboutRebootThenSendsSetupAndCloses_data()
 {
+    QTest::addColumn<bool>("byEnter");
     QTest::addColumn<int>("answer");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("target");
@@ -279,17 +280,21 @@ void TestAdvanceCfg::okAsksAboutRebootThenSendsSetupAndCloses_data()
                                          "dhcp&DNS0=198.51.100.53&DNS1=&DNS2=");
     const QString pppoe =
         QStringLiteral("&Cmd=PPPoE.cgi&Action=Set&") + QString::fromStdString(kAliceBlock);
-    QTest::newRow("reboot now") << int(MessageBox::Ok) << 200
+    QTest::newRow("reboot now") << false << int(MessageBox::Ok) << 200
                                 << setIp + QStringLiteral("&Cmd=Reboot.cgi&RebootNow=1") + pppoe
                                 << QStringLiteral("Save setting Success!      ");
-    QTest::newRow("reboot later") << int(MessageBox::Cancel) << 200 << setIp + pppoe
+    QTest::newRow("reboot later") << false << int(MessageBox::Cancel) << 200 << setIp + pppoe
                                   << QStringLiteral("Save setting Success!      ");
-    QTest::newRow("device answers 404") << int(MessageBox::Cancel) << 404 << setIp + pppoe
+    QTest::newRow("Enter in an edit, reboot later")
+        << true << int(MessageBox::Cancel) << 200 << setIp + pppoe
+        << QStringLiteral("Save setting Success!      ");
+    QTest::newRow("device answers 404") << false << int(MessageBox::Cancel) << 404 << setIp + pppoe
                                         << QStringLiteral("Save setting Error!      ");
 }
 
 void TestAdvanceCfg::okAsksAboutRebootThenSendsSetupAndCloses()
 {
+    QFETCH(bool, byEnter);
     QFETCH(int, answer);
     QFETCH(int, status);
     QFETCH(QString, target);
@@ -302,8 +307,14 @@ void TestAdvanceCfg::okAsksAboutRebootThenSendsSetupAndCloses()
     WhenModal(cfg, [&] {
         ControlOf<QCheckBox>(cfg, "dhcpCheck").click();
         QTest::keyClicks(&Edit(cfg, "dns0Edit"), QStringLiteral("198.51.100.53"));
-        QTest::keyClicks(&Edit(cfg, "pppoeUserEdit"), QStringLiteral("alice"));
-        Button(cfg, "okButton").click();
+        QLineEdit& user = Edit(cfg, "pppoeUserEdit");
+        QTest::keyClicks(&user, QStringLiteral("alice"));
+        if (byEnter) {
+            user.setFocus();
+            QTest::keyClick(&user, Qt::Key_Return);
+        } else {
+            Button(cfg, "okButton").click();
+        }
     });
     MessageBox::setNextAnswer(MessageBox::Answer(answer));
     MessageBox::setNextAnswer(MessageBox::Ok);
