@@ -6,7 +6,9 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <arpa/inet.h>
+#include <csignal>
 #include <netinet/in.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -60,6 +62,8 @@ CamsimPeer::CamsimPeer(const QStringList& options)
     camsim.setProgram(QStringLiteral(CAMSIM_PATH));
     camsim.setArguments(arguments);
     camsim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A test that dies takes its simulator with it.
+    camsim.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     camsim.start();
 
     const QRegularExpression listening(QStringLiteral("^http %1 ([0-9.]+):(\\d+)$").arg(kMac));
