@@ -6,6 +6,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -21,44 +30,81 @@ QString LogFile(const QTemporaryDir& dir)
 
 CamsimProcess::CamsimProcess(const QStringList& command, int cameras)
 {
-    QStringList arguments = command.mid(1);
+    QStringList arguments = command;
     arguments << QStringLiteral("--command-log") << LogFile(logDir);
-    camsim.setProgram(command.value(0));
-    camsim.setArguments(arguments);
-    camsim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QObject::connect(&camsim, &QProcess::readyReadStandardOutput, &camsim,
-                     [this] { TakeOutput(); });
-    camsim.start();
+    std::vector<std::string> argv;
+    for (const QString& argument : arguments)
+        argv.push_back(argument.toStdString());
+    std::vector<char*> pointers;
+    for (std::string& argument : argv)
+        pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    if (posix_spawnp(&pid, pointers[0], &actions, nullptr, pointers.data(), environ) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    output = fds[0];
+    fcntl(output, F_SETFL, O_NONBLOCK);
 
     const QDeadlineTimer deadline(kStartMs);
-    while (!deadline.hasExpired() && camsim.state() != QProcess::NotRunning) {
-        TakeOutput();
+    while (pid > 0 && !deadline.hasExpired()) {
+        const bool open = TakeOutput(static_cast<int>(deadline.remainingTime()));
         const auto webServers =
             lines.filter(QRegularExpression(QStringLiteral("^http [0-9a-f:]{17} "))).size();
         if (!lines.filter(QStringLiteral("listening on")).isEmpty() && webServers >= cameras) {
             up = true;
             return;
         }
-        camsim.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
+        if (!open)
+            return;
     }
 }
 
 CamsimProcess::~CamsimProcess()
 {
-    camsim.terminate();
-    if (!camsim.waitForFinished(kStopMs)) {
-        camsim.kill();
-        camsim.waitForFinished(kStopMs);
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        // Its output ends when it does.
+        const QDeadlineTimer deadline(kStopMs);
+        while (!deadline.hasExpired() && TakeOutput(static_cast<int>(deadline.remainingTime()))) {
+        }
+        if (deadline.hasExpired())
+            kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
     }
+    if (output >= 0)
+        close(output);
 }
 
-void CamsimProcess::TakeOutput()
+bool CamsimProcess::TakeOutput(int waitMs)
 {
-    pending += camsim.readAllStandardOutput();
+    if (output < 0)
+        return false;
+    pollfd ready{output, POLLIN, 0};
+    if (poll(&ready, 1, waitMs) != 1)
+        return true;
+    bool open = true;
+    for (;;) {
+        char block[4096];
+        const ssize_t size = read(output, block, sizeof block);
+        if (size <= 0) {
+            open = size < 0;
+            break;
+        }
+        pending.append(block, size);
+    }
     for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
         lines << QString::fromUtf8(pending.left(end));
         pending.remove(0, end + 1);
     }
+    return open;
 }
 
 QString CamsimProcess::HttpAddress(const QString& mac)

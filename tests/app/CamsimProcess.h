@@ -1,16 +1,16 @@
 #pragma once
 
 #include <QByteArray>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <sys/types.h>
 #include <utility>
 #include <vector>
 
-// ombrin-camsim as a child process that records every HTTP request in a command log of its own.
-// Its output is gathered while the test's event loop runs, so that the probes it hears can be
-// counted.
+// ombrin-camsim as a child process that records every HTTP request in a command log of its own,
+// and whose output is read as it comes, so that the probes it hears can be counted. Started with
+// posix_spawn: ThreadSanitizer does not support a fork from a process that runs threads.
 class CamsimProcess
 {
 public:
@@ -40,10 +40,12 @@ public:
     std::vector<Command> Commands() const;
 
 private:
-    void TakeOutput();
+    // Reads what has arrived, waiting up to `waitMs` for the first bytes; false at its end.
+    bool TakeOutput(int waitMs = 0);
 
     QTemporaryDir logDir;
-    QProcess camsim;
+    pid_t pid = -1;
+    int output = -1;
     QByteArray pending;
     QStringList lines;
     bool up = false;
