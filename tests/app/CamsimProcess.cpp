@@ -30,8 +30,10 @@ QString LogFile(const QTemporaryDir& dir)
 
 CamsimProcess::CamsimProcess(const QStringList& command, int cameras)
 {
-    QStringList arguments = command;
-    arguments << QStringLiteral("--command-log") << LogFile(logDir);
+    // setpriv asks the kernel to end the simulator when this test dies, however it dies.
+    QStringList arguments{QStringLiteral("setpriv"), QStringLiteral("--pdeathsig"),
+                          QStringLiteral("TERM"), QStringLiteral("--")};
+    arguments << command << QStringLiteral("--command-log") << LogFile(logDir);
     std::vector<std::string> argv;
     for (const QString& argument : arguments)
         argv.push_back(argument.toStdString());

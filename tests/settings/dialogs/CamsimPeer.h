@@ -1,12 +1,9 @@
 #pragma once
 
-#include <QJsonArray>
-#include <QProcess>
-#include <QString>
+#include "CamsimProcess.h"
+
 #include <QStringList>
-#include <QTemporaryDir>
 #include <string>
-#include <utility>
 #include <vector>
 
 // One simulated camera, served by ombrin-camsim on a loopback address of this test process
@@ -14,6 +11,8 @@
 class CamsimPeer
 {
 public:
+    using Command = CamsimProcess::Command;
+
     // `options` are further camsim options, such as "--ddns" "User=alice" or "--auth" "digest".
     explicit CamsimPeer(const QStringList& options);
     ~CamsimPeer();
@@ -23,18 +22,13 @@ public:
     // Empty when the simulator did not come up.
     std::string BaseUrl() const { return baseUrl; }
 
-    struct Command
-    {
-        QString path;
-        std::vector<std::pair<QString, QString>> params; // decoded, in the order sent
-        bool authorized = false;
-    };
     // The requests the camera has answered so far, oldest first.
-    std::vector<Command> Commands() const;
+    std::vector<Command> Commands() const { return camsim.Commands(); }
 
 private:
-    QTemporaryDir logDir;
-    QProcess camsim;
+    // Holds the simulator's discovery port on 127.0.0.1, so no other test takes it; declared
+    // before the simulator, which is started with that port.
     int discoverySocket = -1;
+    CamsimProcess camsim;
     std::string baseUrl;
 };
