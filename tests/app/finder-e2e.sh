@@ -18,36 +18,8 @@ camsim=$2
 netns_lan=$3
 screenshot=${5:-}
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "SKIPPED: creating network namespaces needs root"
-  exit 77
-fi
-
-lan=qf$$
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  "$netns_lan" down "$lan"
-  rm -rf "$work"
-}
-trap cleanup EXIT
-"$netns_lan" up "$lan" 192.0.2.10 192.0.2.11 192.0.2.12 >/dev/null
-finder_ns=$lan-finder
-cam_ns=$lan-cam
-
-fail() {
-  echo "FAIL: $*"
-  for log in "$work"/*.log; do
-    echo "--- $(basename "$log")"
-    cat "$log"
-  done
-  exit 1
-}
+source "$(dirname "$netns_lan")/e2e-lan.sh"
+lan_up "qf$$" 192.0.2.10 192.0.2.11 192.0.2.12
 
 # Runs COMMAND... until it succeeds, for at most 10 s.
 retry() {
@@ -72,7 +44,6 @@ in_finder_ns() { ip netns exec "$finder_ns" env DISPLAY="$display" "$@"; }
 
 ip netns exec "$finder_ns" Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp \
   3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
 retry test -s "$work/display" || fail "Xvfb did not start"
 display=:$(cat "$work/display")
 
@@ -81,11 +52,9 @@ ip netns exec "$cam_ns" "$camsim" \
   --camera 00:11:22:33:44:66,192.0.2.11,255.255.255.0,192.0.2.1,8080 \
   --camera 00:11:22:33:44:77,192.0.2.12,255.255.255.0,192.0.2.1,0 \
   >"$work/camsim.log" 2>&1 &
-pids+=($!)
 retry grep -q 'listening on' "$work/camsim.log" || fail "the simulator did not start"
 
 in_finder_ns env PATH="$work/bin:$PATH" QT_QPA_PLATFORM=xcb "$finder" >"$work/finder.log" 2>&1 &
-pids+=($!)
 window=$(retry in_finder_ns xdotool search --onlyvisible --name '^Ombrin finder$' | head -n 1) ||
   fail "the finder window did not appear"
 [ -n "$window" ] || fail "the finder window did not appear"

@@ -13,25 +13,10 @@ test_binary=$1
 camsim=$2
 netns_lan=$3
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "SKIPPED: creating network namespaces needs root"
-  exit 77
-fi
-
-lan=qs$$
-cleanup() {
-  local ns pid
-  for ns in "$lan-finder" "$lan-cam"; do
-    for pid in $(ip netns pids "$ns" 2>/dev/null); do
-      kill "$pid" 2>/dev/null || true
-    done
-  done
-  "$netns_lan" down "$lan"
-}
-trap cleanup EXIT
+source "$(dirname "$netns_lan")/e2e-lan.sh"
 # 192.0.2.10 is the camera that Submit moves to 192.0.2.20; .11 to .13 serve the Advanced
 # Configuration commands.
-"$netns_lan" up "$lan" 192.0.2.10 192.0.2.20 192.0.2.11 192.0.2.12 192.0.2.13 >/dev/null
+lan_up "qs$$" 192.0.2.10 192.0.2.20 192.0.2.11 192.0.2.12 192.0.2.13
 
-ip netns exec "$lan-finder" env QT_QPA_PLATFORM=offscreen QUARN_CAMERA_NS="$lan-cam" \
+ip netns exec "$finder_ns" env QT_QPA_PLATFORM=offscreen QUARN_CAMERA_NS="$cam_ns" \
   QUARN_CAMSIM="$camsim" "$test_binary"

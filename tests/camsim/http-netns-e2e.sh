@@ -11,47 +11,9 @@ set -euo pipefail
 camsim=$1
 discover=$2
 here=$(cd "$(dirname "$0")" && pwd)
-lan_script=$here/../netns/netns-lan.sh
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "SKIPPED: creating network namespaces needs root"
-  exit 77
-fi
-
-lan=qh$$
-work=$(mktemp -d)
-camsim_pid=
-cleanup() {
-  if [ -n "$camsim_pid" ]; then
-    kill "$camsim_pid" 2>/dev/null || true
-    wait "$camsim_pid" 2>/dev/null || true
-  fi
-  "$lan_script" down "$lan"
-  rm -rf "$work"
-}
-trap cleanup EXIT
-"$lan_script" up "$lan" 192.0.2.10 192.0.2.20 >/dev/null
-finder_ns=$lan-finder
-cam_ns=$lan-cam
-
-fail() {
-  echo "FAIL: $*"
-  for log in "$work"/*; do
-    echo "--- $(basename "$log")"
-    cat "$log"
-  done
-  exit 1
-}
-
-# Waits until FILE holds a line matching PATTERN, for at most 10 s.
-wait_for_line() {
-  local file=$1 pattern=$2 tries
-  for ((tries = 0; tries < 200; tries++)); do
-    grep -qE "$pattern" "$file" 2>/dev/null && return 0
-    sleep 0.05
-  done
-  fail "no line matching '$pattern' in $(basename "$file")"
-}
+source "$here/../netns/e2e-lan.sh"
+lan_up "qh$$" 192.0.2.10 192.0.2.20
 
 # GET from the finder's side with Digest credentials; prints the body, fails on any error.
 finder_get() {
@@ -64,7 +26,6 @@ ip netns exec "$cam_ns" "$camsim" --http \
   --auth digest --auth-user admin --auth-password 'pa ss' \
   --ddns Enable=1 --ddns User=alice --ddns Info=online --ddns-crlf \
   --command-log "$work/commands.jsonl" >"$work/camsim.log" 2>&1 &
-camsim_pid=$!
 wait_for_line "$work/camsim.log" '^ombrin-camsim: .* listening on '
 # HTTP port 0: the camera listens on a free port and its discovery answers carry that port.
 port=$(sed -nE 's/^http 00:11:22:33:44:55 192\.0\.2\.10:([0-9]+)$/\1/p' "$work/camsim.log")

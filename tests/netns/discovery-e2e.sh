@@ -14,50 +14,11 @@ discover=$3
 hold_udp_port=$4
 here=$(cd "$(dirname "$0")" && pwd)
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "SKIPPED: creating network namespaces needs root"
-  exit 77
-fi
-
-lan=qd$$-$case_name
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  "$here/netns-lan.sh" down "$lan"
-  rm -rf "$work"
-}
-trap cleanup EXIT
-"$here/netns-lan.sh" up "$lan" >/dev/null
-finder_ns=$lan-finder
-cam_ns=$lan-cam
-
-fail() {
-  echo "FAIL: $*"
-  for log in "$work"/*; do
-    echo "--- $(basename "$log")"
-    cat "$log"
-  done
-  exit 1
-}
-
-# Waits until FILE holds a line matching PATTERN, for at most 10 s.
-wait_for_line() {
-  local file=$1 pattern=$2 tries
-  for ((tries = 0; tries < 200; tries++)); do
-    grep -qE "$pattern" "$file" 2>/dev/null && return 0
-    sleep 0.05
-  done
-  fail "no line matching '$pattern' in $(basename "$file")"
-}
+source "$here/e2e-lan.sh"
+lan_up "qd$$-$case_name"
 
 start_camsim() {
   ip netns exec "$cam_ns" "$camsim" "$@" >"$work/camsim.log" 2>&1 &
-  pids+=($!)
   wait_for_line "$work/camsim.log" '^ombrin-camsim: .* listening on '
 }
 
@@ -107,7 +68,6 @@ case $case_name in
     ;;
   port-held)
     ip netns exec "$finder_ns" "$hold_udp_port" 4000 >"$work/holder.log" 2>&1 &
-    pids+=($!)
     wait_for_line "$work/holder.log" '^holding$'
     status=0
     timeout 20 ip netns exec "$finder_ns" "$discover" --timeout 15 >"$work/text.out" \

@@ -13,8 +13,8 @@
 # pid in it): instances run in parallel. The interfaces live inside the namespaces, so their
 # names never clash between instances.
 #
-# "down" deletes both namespaces, and with them the veth pair; it succeeds when they are
-# already gone. Stop the processes you started inside them first.
+# "down" ends every process still running inside the namespaces and deletes both, and with them
+# the veth pair; it succeeds when they are already gone.
 # Needs root.
 set -euo pipefail
 
@@ -33,9 +33,12 @@ finder=$name-finder
 cam=$name-cam
 
 down() {
-  local ns
+  local ns pid
   for ns in "$finder" "$cam"; do
     if ip netns list | awk '{print $1}' | grep -qxF "$ns"; then
+      for pid in $(ip netns pids "$ns" 2>/dev/null); do
+        kill "$pid" 2>/dev/null || true
+      done
       ip netns delete "$ns" 2>/dev/null || true
     fi
   done

@@ -1,0 +1,52 @@
+# shellcheck shell=bash
+# Sourced by the namespace end-to-end tests. Ends the test as skipped (exit 77) without root,
+# and gives:
+#   lan_up NAME [CAMERA_ADDRESS...]  builds the namespace LAN of netns-lan.sh and sets finder_ns,
+#                                    cam_ns and work (a scratch folder); the LAN, every process
+#                                    started in it and the folder go when the test ends, however
+#                                    it ends
+#   fail MESSAGE...                  prints MESSAGE and every file in $work, then exits 1
+#   wait_for_line FILE PATTERN       waits up to 10 s for a line of FILE matching PATTERN
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "SKIPPED: creating network namespaces needs root"
+  exit 77
+fi
+
+e2e_lan_script=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/netns-lan.sh
+
+lan_up() {
+  e2e_lan_name=$1
+  shift
+  work=$(mktemp -d)
+  finder_ns=$e2e_lan_name-finder
+  cam_ns=$e2e_lan_name-cam
+  trap lan_down EXIT
+  "$e2e_lan_script" up "$e2e_lan_name" "$@" >/dev/null
+}
+
+lan_down() {
+  "$e2e_lan_script" down "$e2e_lan_name"
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+
+fail() {
+  echo "FAIL: $*"
+  local log
+  for log in "$work"/*; do
+    [ -f "$log" ] || continue
+    echo "--- $(basename "$log")"
+    cat "$log"
+  done
+  exit 1
+}
+
+wait_for_line() {
+  local file=$1 pattern=$2 tries
+  for ((tries = 0; tries < 200; tries++)); do
+    grep -qE "$pattern" "$file" 2>/dev/null && return 0
+    sleep 0.05
+  done
+  fail "no line matching '$pattern' in $(basename "$file")"
+}
