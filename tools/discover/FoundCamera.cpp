@@ -32,8 +32,16 @@ const char* Boolean(bool value)
 
 FoundCamera FromEntry(const CameraEntry& entry)
 {
-    return {entry.tag,   entry.ip,       entry.mac,        entry.netmask,  entry.gateway,
-            entry.extra, entry.httpPort, entry.secondPort, entry.flagByte, entry.hasFlagByte};
+    return {.tag = entry.tag,
+            .ip = entry.ip,
+            .mac = entry.mac,
+            .netmask = entry.netmask,
+            .gateway = entry.gateway,
+            .extra = entry.extra,
+            .httpPort = entry.httpPort,
+            .secondPort = entry.secondPort,
+            .hasFlagByte = entry.hasFlagByte,
+            .flagByte = entry.flagByte};
 }
 
 std::string TextLines(const std::vector<FoundCamera>& cameras)

@@ -1,24 +1,14 @@
 #pragma once
 
 #include "CameraList.h"
+#include "DiscoveryDatagram.h"
 
 #include <string>
 #include <vector>
 
-// A found camera as ombrin-discover reports it: a copy of its list entry.
-struct FoundCamera
-{
-    std::array<std::uint8_t, 4> tag{};
-    std::array<std::uint8_t, 4> ip{};
-    std::array<std::uint8_t, 6> mac{};
-    std::array<std::uint8_t, 4> netmask{};
-    std::array<std::uint8_t, 4> gateway{};
-    std::array<std::uint8_t, 20> extra{};
-    std::int32_t httpPort = 0;
-    std::int32_t secondPort = 0;
-    bool flagByte = false;
-    bool hasFlagByte = false;
-};
+// A found camera as ombrin-discover reports it: the values of its list entry, without the
+// list's links, so that it can be printed after the lock is given back.
+using FoundCamera = DecodedReply;
 
 FoundCamera FromEntry(const CameraEntry& entry);
 
