@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  g++ cmake ninja-build pkgconf
+  g++ cmake ninja-build pkgconf clang-format-15
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev libgl-dev
   libcurl4-openssl-dev libssl-dev
   # tests

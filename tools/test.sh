@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/setup.sh
+bash tools/check-layers.sh
+bash tools/check-format.sh
 
 jobs=$(nproc)
 for preset in default asan tsan; do
