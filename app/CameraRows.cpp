@@ -12,15 +12,17 @@ QString RowTextOf(const CameraEntry& entry)
 
 RowPlacement PlaceRow(CameraEntry& entry, int& rowCount)
 {
-    if (entry.listIndex != -1)
+    if (entry.listIndex != -1) {
         return {entry.listIndex, true};
+    }
     entry.listIndex = rowCount++;
     return {entry.listIndex, false};
 }
 
 void ShowRow(QListWidget& list, RowPlacement placement, const QString& text)
 {
-    if (placement.replaces)
+    if (placement.replaces) {
         delete list.takeItem(placement.index);
+    }
     list.insertItem(placement.index, text);
 }

@@ -93,8 +93,9 @@ CQuarnDlg::CQuarnDlg(CredentialsPrompt& credentialsPrompt, RxThreadStarter start
 
 CQuarnDlg::~CQuarnDlg()
 {
-    if (initialised && !destroyed)
+    if (initialised && !destroyed) {
         OnDestroy();
+    }
 }
 
 bool CQuarnDlg::DoDataExchange(bool saveAndValidate)
@@ -172,11 +173,13 @@ void CQuarnDlg::done(int result)
 {
     // The window keeps painting while Submit waits for the camera; closing it then would pull
     // the window away from under the handler that waits.
-    if (IsRunning())
+    if (IsRunning()) {
         return;
+    }
     FrameworkDialog::done(result);
-    if (initialised && !destroyed)
+    if (initialised && !destroyed) {
         OnDestroy();
+    }
 }
 
 void CQuarnDlg::OnDestroy()
@@ -190,8 +193,9 @@ void CQuarnDlg::OnDestroy()
         rowConnection.wakePending = false;
     }
     ClearCameraList();
-    if (rxThreadHandle.joinable())
+    if (rxThreadHandle.joinable()) {
         rxThreadHandle.detach();
+    }
 }
 
 void CQuarnDlg::OnCancel()
@@ -211,8 +215,9 @@ void CQuarnDlg::UpdateCameraRow(void* context)
 {
     CQuarnDlg* const window = rowConnection.window;
     CameraEntry* const entry = CameraList.lastTouched;
-    if (window == nullptr || window != context || entry == nullptr)
+    if (window == nullptr || window != context || entry == nullptr) {
         return;
+    }
     rowConnection.queue.push_back({entry, RowTextOf(*entry)});
     if (!rowConnection.wakePending) {
         rowConnection.wakePending = true;
@@ -238,11 +243,13 @@ void CQuarnDlg::DrainRowWork()
         bool drained = false;
         rows.clear();
         {
-            if (!CameraList.listSemaphore.try_acquire_for(kRowLockWait))
+            if (!CameraList.listSemaphore.try_acquire_for(kRowLockWait)) {
                 break;
+            }
             const ReleaseOnExit release;
-            if (rowConnection.window != this)
+            if (rowConnection.window != this) {
                 return;
+            }
             int rowCount = cameraListBox->count();
             for (int n = 0; n < kRowsPerLock && !rowConnection.queue.empty(); ++n) {
                 RowWork work = std::move(rowConnection.queue.front());
@@ -250,15 +257,19 @@ void CQuarnDlg::DrainRowWork()
                 rows.emplace_back(PlaceRow(*work.entry, rowCount), std::move(work.text));
             }
             drained = rowConnection.queue.empty();
-            if (drained)
+            if (drained) {
                 rowConnection.wakePending = false;
+            }
         }
-        for (const auto& [placement, text] : rows)
+        for (const auto& [placement, text] : rows) {
             ShowRow(*cameraListBox, placement, text);
-        if (drained)
+        }
+        if (drained) {
             return;
-        if (slice.nsecsElapsed() >= kRowSliceNs)
+        }
+        if (slice.nsecsElapsed() >= kRowSliceNs) {
             break;
+        }
     }
     PostRowDrain();
 }
@@ -271,16 +282,18 @@ void CQuarnDlg::CutRowWork()
     rowConnection.queue.clear();
     const QSignalBlocker quiet(cameraListBox);
     int rowCount = cameraListBox->count();
-    for (CameraEntry* entry = CameraList.head; entry != nullptr; entry = entry->next)
+    for (CameraEntry* entry = CameraList.head; entry != nullptr; entry = entry->next) {
         ShowRow(*cameraListBox, PlaceRow(*entry, rowCount), RowTextOf(*entry));
+    }
 }
 
 void CQuarnDlg::OnSelchangeCameraList()
 {
     const QList<QListWidgetItem*> selection = cameraListBox->selectedItems();
     const int selected = selection.isEmpty() ? -1 : cameraListBox->row(selection.front());
-    if (selected == -1 || cameraListBox->count() == 0)
+    if (selected == -1 || cameraListBox->count() == 0) {
         return;
+    }
     CameraListLock lock;
     for (CameraEntry* entry = CameraList.head; entry != nullptr; entry = entry->next) {
         if (entry->listIndex == selected) {
@@ -318,10 +331,12 @@ void CQuarnDlg::SetAddressCtrlsEnabled(bool enabled)
 
 void CQuarnDlg::OnSubmit()
 {
-    if (SelectedCamera == nullptr)
+    if (SelectedCamera == nullptr) {
         return;
-    if (!UpdateData(true))
+    }
+    if (!UpdateData(true)) {
         return;
+    }
     savedGateway = gatewayCtrl->GetAddress();
     savedIp = ipCtrl->GetAddress();
     savedNetmask = netmaskCtrl->GetAddress();
@@ -348,8 +363,9 @@ bool CQuarnDlg::eventFilter(QObject* watched, QEvent* event)
     // A double-click anywhere in the list acts on the selected camera, not on the row under
     // the pointer.
     if (watched == ui->cameraList->viewport() && event->type() == QEvent::MouseButtonDblClick &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         OnDblclkCameraList();
+    }
     return FrameworkDialog::eventFilter(watched, event);
 }
 
@@ -358,8 +374,9 @@ void CQuarnDlg::OnDblclkCameraList()
     std::string url;
     {
         CameraListLock lock;
-        if (SelectedCamera == nullptr)
+        if (SelectedCamera == nullptr) {
             return;
+        }
         url = DeviceBaseUrl(SelectedCamera->ip, SelectedCamera->httpPort);
     }
     QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));

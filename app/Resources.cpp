@@ -35,8 +35,9 @@ QIcon LoadIconResource(ResourceId id)
 QString LoadStringResource(ResourceId id)
 {
     for (const StringResource& entry : stringTable) {
-        if (entry.id == id)
+        if (entry.id == id) {
             return QString::fromLatin1(entry.text);
+        }
     }
     return {};
 }

@@ -7,8 +7,9 @@
 bool StartSocketsLayer()
 {
     const int probe = socket(AF_INET, SOCK_DGRAM, 0);
-    if (probe < 0)
+    if (probe < 0) {
         return false;
+    }
     close(probe);
     return true;
 }

@@ -18,8 +18,9 @@ HttpGetClient::HttpGetClient(CredentialsPrompt& prompt_) : prompt(prompt_) {}
 void HttpGetClient::SetBlockSize(int n)
 {
     const std::lock_guard lock(busyLock);
-    if (!busy)
+    if (!busy) {
         blockSize = n;
+    }
 }
 
 bool HttpGetClient::IsCancelled()
@@ -32,16 +33,18 @@ void HttpGetClient::Cancel()
 {
     const std::lock_guard lock(cancelLock);
     cancel = true;
-    if (running)
+    if (running) {
         curl_multi_wakeup(running);
+    }
 }
 
 int HttpGetClient::Get(std::string url, std::string& body, std::atomic<bool>& watchdogArmed)
 {
     {
         const std::lock_guard lock(busyLock);
-        if (busy)
+        if (busy) {
             return GetBusy;
+        }
         busy = true;
     }
     return End(Perform(url, body, watchdogArmed));
@@ -66,23 +69,30 @@ int HttpGetClient::Perform(const std::string& url, std::string& body,
     errorText.clear();
     if (url != lastUrl) {
         lastUrl = url;
-        if (SplitUrl(url) != 0)
+        if (SplitUrl(url) != 0) {
             return GetBadUrl;
+        }
     }
-    if (IsCancelled())
+    if (IsCancelled()) {
         return GetCancelled;
+    }
 
     HttpTransfer transfer(body, blockSize, [this] { return IsCancelled(); });
-    if (const int opened = transfer.OpenSession(); opened != GetOk)
+    if (const int opened = transfer.OpenSession(); opened != GetOk) {
         return opened;
-    if (IsCancelled())
+    }
+    if (IsCancelled()) {
         return GetCancelled;
-    if (const int connected = transfer.Connect(host, port); connected != GetOk)
+    }
+    if (const int connected = transfer.Connect(host, port); connected != GetOk) {
         return connected;
-    if (IsCancelled())
+    }
+    if (IsCancelled()) {
         return GetCancelled;
-    if (const int requested = transfer.OpenRequest(pathAndQuery); requested != GetOk)
+    }
+    if (const int requested = transfer.OpenRequest(pathAndQuery); requested != GetOk) {
         return requested;
+    }
 
     // Lets Cancel wake the transfer from another thread for as long as the handles live.
     struct Running
@@ -101,12 +111,14 @@ int HttpGetClient::Perform(const std::string& url, std::string& body,
     } registered(*this, transfer.Multi());
 
     for (int allowance = kCredentialsAllowance;; --allowance) {
-        if (IsCancelled())
+        if (IsCancelled()) {
             return GetCancelled;
+        }
         const int sent = transfer.Send();
         errorText = transfer.ErrorText();
-        if (sent != GetOk)
+        if (sent != GetOk) {
             return sent;
+        }
         switch (ClassifyStatus(transfer.Request())) {
         case 0:
             return GetOk;
@@ -117,26 +129,30 @@ int HttpGetClient::Perform(const std::string& url, std::string& body,
         default:
             return GetHttpError;
         }
-        if (allowance == 0)
+        if (allowance == 0) {
             return GetAuthFailed;
+        }
 
         watchdogArmed = false;
         std::optional<Credentials> credentials = prompt.Ask(host, transfer.LastChallenge().realm);
         watchdogArmed = true;
-        if (!credentials)
+        if (!credentials) {
             return GetAuthFailed;
+        }
         const bool answered = transfer.UseCredentials(*credentials);
         WipeCredentials(*credentials);
-        if (!answered)
+        if (!answered) {
             return GetAuthFailed;
+        }
     }
 }
 
 int HttpGetClient::SplitUrl(const std::string& url)
 {
     std::optional<UrlParts> parts = SplitUrlText(url);
-    if (!parts)
+    if (!parts) {
         return 1;
+    }
     host = std::move(parts->host);
     port = parts->port;
     pathAndQuery = std::move(parts->pathAndQuery);
@@ -146,8 +162,9 @@ int HttpGetClient::SplitUrl(const std::string& url)
 int HttpGetClient::ClassifyStatus(CURL* request)
 {
     long status = 0;
-    if (curl_easy_getinfo(request, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status <= 0)
+    if (curl_easy_getinfo(request, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status <= 0) {
         return kUnreadableStatus;
+    }
     switch (status) {
     case 200:
         return 0;

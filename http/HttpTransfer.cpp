@@ -26,15 +26,17 @@ HttpTransfer::HttpTransfer(std::string& body_, int blockSize_, std::function<boo
 
 HttpTransfer::~HttpTransfer()
 {
-    if (added)
+    if (added) {
         curl_multi_remove_handle(multi.get(), easy.get());
+    }
 }
 
 int HttpTransfer::OpenSession()
 {
     easy.reset(curl_easy_init());
-    if (!easy)
+    if (!easy) {
         return GetNoSession;
+    }
     CURL* e = easy.get();
     // The proxy comes from the environment, which libcurl reads by default.
     const bool set =
@@ -53,8 +55,9 @@ int HttpTransfer::OpenSession()
 int HttpTransfer::Connect(const std::string& host, std::uint32_t port)
 {
     url.reset(curl_url());
-    if (!url)
+    if (!url) {
         return GetNoConnection;
+    }
     // Whatever the URL's scheme, the device is spoken to in plain HTTP.
     const std::string hostText = host.find(':') == std::string::npos ? host : "[" + host + "]";
     const bool set =
@@ -67,14 +70,17 @@ int HttpTransfer::Connect(const std::string& host, std::uint32_t port)
 int HttpTransfer::OpenRequest(const std::string& pathAndQuery)
 {
     const RequestTarget target = MakeRequestTarget(pathAndQuery);
-    if (curl_url_set(url.get(), CURLUPART_PATH, target.path.c_str(), 0) != CURLUE_OK)
+    if (curl_url_set(url.get(), CURLUPART_PATH, target.path.c_str(), 0) != CURLUE_OK) {
         return GetNoRequest;
+    }
     if (target.query &&
-        curl_url_set(url.get(), CURLUPART_QUERY, target.query->c_str(), 0) != CURLUE_OK)
+        curl_url_set(url.get(), CURLUPART_QUERY, target.query->c_str(), 0) != CURLUE_OK) {
         return GetNoRequest;
+    }
     multi.reset(curl_multi_init());
-    if (!multi)
+    if (!multi) {
         return GetNoRequest;
+    }
     CURL* e = easy.get();
     const bool set = curl_easy_setopt(e, CURLOPT_CURLU, url.get()) == CURLE_OK &&
                      curl_easy_setopt(e, CURLOPT_HTTPGET, 1L) == CURLE_OK &&
@@ -96,15 +102,18 @@ int HttpTransfer::Send()
     abortResult = 0;
     errorBuffer[0] = '\0';
     // Adding the handle again starts the request afresh, with any credentials set since.
-    if (added)
+    if (added) {
         curl_multi_remove_handle(multi.get(), easy.get());
+    }
     added = curl_multi_add_handle(multi.get(), easy.get()) == CURLM_OK;
-    if (!added)
+    if (!added) {
         return GetSendFailed;
+    }
 
     const CURLcode code = Transfer();
-    if (abortResult != 0)
+    if (abortResult != 0) {
         return abortResult;
+    }
     return Outcome(code);
 }
 
@@ -113,27 +122,32 @@ CURLcode HttpTransfer::Transfer()
     lastProgress = Clock::now();
     for (;;) {
         int active = 0;
-        if (curl_multi_perform(multi.get(), &active) != CURLM_OK)
+        if (curl_multi_perform(multi.get(), &active) != CURLM_OK) {
             return CURLE_SEND_ERROR;
-        if (active == 0)
+        }
+        if (active == 0) {
             break;
+        }
         if (isCancelled()) {
             abortResult = GetCancelled;
             return CURLE_ABORTED_BY_CALLBACK;
         }
         const auto idle = Clock::now() - lastProgress;
-        if (idle >= kStallLimit)
+        if (idle >= kStallLimit) {
             return CURLE_OPERATION_TIMEDOUT;
+        }
         const auto wait = std::min(std::chrono::ceil<std::chrono::milliseconds>(kStallLimit - idle),
                                    kLongestPoll);
         if (curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(wait.count()), nullptr) !=
-            CURLM_OK)
+            CURLM_OK) {
             return CURLE_RECV_ERROR;
+        }
     }
     int queued = 0;
     while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
-        if (message->msg == CURLMSG_DONE)
+        if (message->msg == CURLMSG_DONE) {
             return message->data.result;
+        }
     }
     return CURLE_RECV_ERROR;
 }
@@ -157,8 +171,9 @@ int HttpTransfer::Outcome(CURLcode code)
 bool HttpTransfer::UseCredentials(const Credentials& credentials)
 {
     long status = 0;
-    if (curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status) != CURLE_OK)
+    if (curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status) != CURLE_OK) {
         return false;
+    }
     const bool proxy = status == 407;
     // Only the scheme the device offered, so that the resend carries the answer at once.
     const unsigned long scheme = LastChallenge().digest ? CURLAUTH_DIGEST : CURLAUTH_BASIC;
@@ -186,8 +201,9 @@ std::size_t HttpTransfer::OnHeader(char* data, std::size_t size, std::size_t cou
     } else if (const auto proxy = HeaderValue(line, "Proxy-Authenticate")) {
         transfer.challenges.emplace_back(*proxy);
     } else if (line == "\r\n" || line == "\n") {
-        if (!transfer.HeadersEnded())
+        if (!transfer.HeadersEnded()) {
             return 0;
+        }
     }
     return line.size();
 }
@@ -196,8 +212,9 @@ bool HttpTransfer::HeadersEnded()
 {
     long status = 0;
     if (curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status) != CURLE_OK ||
-        status / 100 == 1 || status / 100 == 3)
+        status / 100 == 1 || status / 100 == 3) {
         return true; // interim, or a redirection: followed, or read to its end without a location
+    }
     if (status != 200) {
         // The status is all that is needed of this response.
         responseEnded = true;
@@ -222,8 +239,9 @@ bool HttpTransfer::HeadersEnded()
     bodyMode = BodyMode::Undeclared;
     body.clear();
     scratchFilled = 0;
-    if (blockSize <= 0)
+    if (blockSize <= 0) {
         return false; // reads of no bytes: the body ends at once
+    }
     scratch.assign(static_cast<std::size_t>(blockSize), '\0');
     return true;
 }
@@ -233,8 +251,9 @@ std::size_t HttpTransfer::OnBody(char* data, std::size_t size, std::size_t count
     auto& transfer = *static_cast<HttpTransfer*>(self);
     const std::size_t length = size * count;
     transfer.lastProgress = Clock::now();
-    if (transfer.bodyMode == BodyMode::None)
+    if (transfer.bodyMode == BodyMode::None) {
         return length;
+    }
     if (transfer.isCancelled()) {
         transfer.abortResult = GetCancelled;
         return 0;

@@ -54,8 +54,9 @@ struct JobState
     void Notify()
     {
         changed.notify_all();
-        if (wake)
+        if (wake) {
             wake();
+        }
     }
 };
 

@@ -14,8 +14,9 @@ public:
     std::optional<Credentials> Ask(const std::string& host, const std::string& realm) override
     {
         std::unique_lock lock(state.lock);
-        if (state.abandoned)
+        if (state.abandoned) {
             return std::nullopt;
+        }
         if (!state.promptOnWaiter) {
             // The watchdog does not give up while the prompt is up (watchdogArmed is clear),
             // so the owner outlives this call.
@@ -25,11 +26,13 @@ public:
         state.promptRequest = JobState::PromptRequest{host, realm};
         state.Notify();
         state.changed.wait(lock, [this] { return state.promptAnswer || state.abandoned; });
-        if (!state.promptAnswer)
+        if (!state.promptAnswer) {
             return std::nullopt;
+        }
         std::optional<Credentials> answer = *state.promptAnswer;
-        if (*state.promptAnswer)
+        if (*state.promptAnswer) {
             WipeCredentials(**state.promptAnswer);
+        }
         state.promptAnswer.reset();
         return answer;
     }
@@ -50,16 +53,18 @@ void RunJobWorker(const std::shared_ptr<JobState>& state, const std::string& url
     {
         const std::lock_guard lock(state->lock);
         state->client = &client;
-        if (state->abandoned)
+        if (state->abandoned) {
             client.Cancel();
+        }
     }
     const int result = client.Get(url, body, state->watchdogArmed);
 
     const std::lock_guard lock(state->lock);
     state->client = nullptr;
     state->result = result;
-    if (result == GetOk)
+    if (result == GetOk) {
         state->body = std::move(body);
+    }
     state->finished = true;
     state->Notify();
 }

@@ -31,13 +31,15 @@ class WaitCursor
 public:
     WaitCursor() : shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
     {
-        if (shown)
+        if (shown) {
             QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        }
     }
     ~WaitCursor()
     {
-        if (shown)
+        if (shown) {
             QGuiApplication::restoreOverrideCursor();
+        }
     }
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
@@ -52,8 +54,9 @@ void Abandon(JobState& state)
 {
     state.abandoned = true;
     state.wake = nullptr;
-    if (state.client)
+    if (state.client) {
         state.client->Cancel();
+    }
     state.changed.notify_all();
 }
 
@@ -84,15 +87,17 @@ int RequestJob::Run(const std::string& url)
         return -1;
     }
     const RunningMark mark(running);
-    if (!(onGui ? WaitInEventLoop(*state) : WaitBlocking(*state)))
+    if (!(onGui ? WaitInEventLoop(*state) : WaitBlocking(*state))) {
         return -1;
+    }
 
     const std::lock_guard lock(state->lock);
     watchdogArmed = state->watchdogArmed.load();
-    if (state->result == GetOk)
+    if (state->result == GetOk) {
         responseBody = std::move(state->body);
-    else
+    } else {
         lastError = state->result;
+    }
     return 0;
 }
 
@@ -100,8 +105,9 @@ int RequestJob::Run(const std::string& url)
 bool RequestJob::PeriodRenewed(JobState& state)
 {
     watchdogArmed = state.watchdogArmed.load();
-    if (watchdogArmed)
+    if (watchdogArmed) {
         Abandon(state);
+    }
     return !watchdogArmed;
 }
 
@@ -109,10 +115,12 @@ bool RequestJob::WaitBlocking(JobState& state)
 {
     std::unique_lock lock(state.lock);
     for (auto periodEnd = Clock::now() + kWatchdogPeriod;; periodEnd += kWatchdogPeriod) {
-        if (state.changed.wait_until(lock, periodEnd, [&] { return state.finished; }))
+        if (state.changed.wait_until(lock, periodEnd, [&] { return state.finished; })) {
             return true;
-        if (!PeriodRenewed(state))
+        }
+        if (!PeriodRenewed(state)) {
             return false;
+        }
     }
 }
 
@@ -143,19 +151,22 @@ bool RequestJob::WaitInEventLoop(JobState& state)
             cursor.emplace();
             lock.lock();
             state.promptAnswer = answer;
-            if (answer)
+            if (answer) {
                 WipeCredentials(*answer);
+            }
             state.changed.notify_all();
             // Periods that ended while the prompt was up are renewed; the request has what is
             // left of the current one.
-            while (periodEnd <= Clock::now())
+            while (periodEnd <= Clock::now()) {
                 periodEnd += kWatchdogPeriod;
+            }
             continue;
         }
         const auto now = Clock::now();
         if (now >= periodEnd) {
-            if (!PeriodRenewed(state))
+            if (!PeriodRenewed(state)) {
                 return false;
+            }
             periodEnd += kWatchdogPeriod;
             continue;
         }

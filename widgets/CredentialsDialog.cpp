@@ -18,8 +18,9 @@ CredentialsDialog::~CredentialsDialog() = default;
 
 std::optional<Credentials> CredentialsDialog::Ask(const std::string& host, const std::string& realm)
 {
-    if (QThread::currentThread() == thread())
+    if (QThread::currentThread() == thread()) {
         return AskHere(host, realm);
+    }
     // Widgets live on the GUI thread only: the request's thread waits there for the answer.
     std::mutex lock;
     std::condition_variable answered;

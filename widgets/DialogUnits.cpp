@@ -48,7 +48,8 @@ void ApplyDialogUnits(QWidget& form)
     RegisterFontStandIns();
     const DialogBaseUnits units = BaseUnitsOf(form.font());
     const auto children = form.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    for (QWidget* child : children)
+    for (QWidget* child : children) {
         child->setGeometry(DialogUnitsToPixels(child->geometry(), units));
+    }
     form.setFixedSize(DialogUnitsToPixels(form.size(), units));
 }

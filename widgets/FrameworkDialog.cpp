@@ -10,8 +10,9 @@ bool FrameworkDialog::DoDataExchange(bool)
 
 void FrameworkDialog::OnOK()
 {
-    if (UpdateData(true))
+    if (UpdateData(true)) {
         accept();
+    }
 }
 
 void FrameworkDialog::OnCancel()
@@ -25,10 +26,11 @@ void FrameworkDialog::keyPressEvent(QKeyEvent* event)
         QDialog::keyPressEvent(event);
         return;
     }
-    if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled())
+    if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled()) {
         button->click();
-    else
+    } else {
         OnOK();
+    }
 }
 
 void FrameworkDialog::reject()

@@ -12,8 +12,9 @@ IpAddressCtrl::IpAddressCtrl(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0)
+        if (i > 0) {
             layout->addWidget(new QLabel(QStringLiteral("."), this));
+        }
         auto* field = new QLineEdit(this);
         field->setObjectName(QStringLiteral("octet%1").arg(i + 1));
         field->setAlignment(Qt::AlignCenter);
@@ -22,20 +23,23 @@ IpAddressCtrl::IpAddressCtrl(QWidget* parent) : QWidget(parent)
         layout->addWidget(field);
         fields[i] = field;
     }
-    for (std::size_t i = 0; i + 1 < fields.size(); ++i)
+    for (std::size_t i = 0; i + 1 < fields.size(); ++i) {
         setTabOrder(fields[i], fields[i + 1]);
+    }
 }
 
 void IpAddressCtrl::ClearAddress()
 {
-    for (QLineEdit* field : fields)
+    for (QLineEdit* field : fields) {
         field->clear();
+    }
 }
 
 void IpAddressCtrl::SetAddress(const std::array<std::uint8_t, 4>& address)
 {
-    for (std::size_t i = 0; i < fields.size(); ++i)
+    for (std::size_t i = 0; i < fields.size(); ++i) {
         fields[i]->setText(QString::number(address[i]));
+    }
 }
 
 std::array<std::uint8_t, 4> IpAddressCtrl::GetAddress() const

@@ -67,8 +67,9 @@ long StatusKib(const char* field)
     std::string line;
     const std::string prefix = std::string(field) + ":";
     while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0)
+        if (line.rfind(prefix, 0) == 0) {
             return std::stol(line.substr(prefix.size()));
+        }
     }
     return -1;
 }
@@ -209,8 +210,9 @@ int main(int argc, char* argv[])
     QEventLoop untilShown;
     QTimer check;
     QObject::connect(&check, &QTimer::timeout, &untilShown, [&] {
-        if (list->count() == cameras)
+        if (list->count() == cameras) {
             untilShown.quit();
+        }
     });
     check.start(1);
     QTimer::singleShot(60000, &untilShown, &QEventLoop::quit);

@@ -79,8 +79,9 @@ double Median(std::vector<double> values)
 
 int main(int argc, char* argv[])
 {
-    if (argc > 2 && QByteArray(argv[1]) == "--child")
+    if (argc > 2 && QByteArray(argv[1]) == "--child") {
         return RunChild(argc, argv, QString::fromLatin1(argv[2]));
+    }
 
     QCoreApplication application(argc, argv);
     const int runs = argc > 1 ? std::atoi(argv[1]) : 15;
@@ -95,8 +96,9 @@ int main(int argc, char* argv[])
         const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         const QByteArray line = child.readLine().trimmed();
         child.waitForFinished(30000);
-        if (size.isEmpty() && line.startsWith("shown "))
+        if (size.isEmpty() && line.startsWith("shown ")) {
             size = QString::fromLatin1(line.mid(6));
+        }
         return ms;
     };
     timeOne(QStringLiteral("finder"));

@@ -45,8 +45,9 @@ bool FetchWithCurlCommand(const std::string& url, double& transferMs)
     const std::string command =
         "curl -s -f --http1.0 -o /dev/null -w '%{time_total}' '" + url + "'";
     FILE* output = ::popen(command.c_str(), "r");
-    if (!output)
+    if (!output) {
         return false;
+    }
     double seconds = -1;
     const bool read = std::fscanf(output, "%lf", &seconds) == 1;
     const int status = ::pclose(output);
@@ -58,8 +59,9 @@ bool FetchWithCurlCommand(const std::string& url, double& transferMs)
 
 int main()
 {
-    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
         return 1;
+    }
     ScriptedServer server({{DeclaredReply(std::string(kBodyLength, 'b'))}});
     const std::string url = server.Url("/GetDDNS.cgi");
 

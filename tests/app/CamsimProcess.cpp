@@ -35,21 +35,25 @@ CamsimProcess::CamsimProcess(const QStringList& command, int cameras)
                           QStringLiteral("TERM"), QStringLiteral("--")};
     arguments << command << QStringLiteral("--command-log") << LogFile(logDir);
     std::vector<std::string> argv;
-    for (const QString& argument : arguments)
+    for (const QString& argument : arguments) {
         argv.push_back(argument.toStdString());
+    }
     std::vector<char*> pointers;
-    for (std::string& argument : argv)
+    for (std::string& argument : argv) {
         pointers.push_back(argument.data());
+    }
     pointers.push_back(nullptr);
 
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
+    if (pipe2(fds, O_CLOEXEC) != 0) {
         return;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    if (posix_spawnp(&pid, pointers[0], &actions, nullptr, pointers.data(), environ) != 0)
+    if (posix_spawnp(&pid, pointers[0], &actions, nullptr, pointers.data(), environ) != 0) {
         pid = -1;
+    }
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     output = fds[0];
@@ -64,8 +68,9 @@ CamsimProcess::CamsimProcess(const QStringList& command, int cameras)
             up = true;
             return;
         }
-        if (!open)
+        if (!open) {
             return;
+        }
     }
 }
 
@@ -77,21 +82,25 @@ CamsimProcess::~CamsimProcess()
         const QDeadlineTimer deadline(kStopMs);
         while (!deadline.hasExpired() && TakeOutput(static_cast<int>(deadline.remainingTime()))) {
         }
-        if (deadline.hasExpired())
+        if (deadline.hasExpired()) {
             kill(pid, SIGKILL);
+        }
         waitpid(pid, nullptr, 0);
     }
-    if (output >= 0)
+    if (output >= 0) {
         close(output);
+    }
 }
 
 bool CamsimProcess::TakeOutput(int waitMs)
 {
-    if (output < 0)
+    if (output < 0) {
         return false;
+    }
     pollfd ready{output, POLLIN, 0};
-    if (poll(&ready, 1, waitMs) != 1)
+    if (poll(&ready, 1, waitMs) != 1) {
         return true;
+    }
     bool open = true;
     for (;;) {
         char block[4096];
@@ -134,8 +143,9 @@ std::vector<CamsimProcess::Command> CamsimProcess::Commands() const
 {
     std::vector<Command> commands;
     QFile log(LogFile(logDir));
-    if (!log.open(QIODevice::ReadOnly))
+    if (!log.open(QIODevice::ReadOnly)) {
         return commands;
+    }
     while (!log.atEnd()) {
         const QJsonObject record = QJsonDocument::fromJson(log.readLine()).object();
         Command command;

@@ -47,8 +47,9 @@ SimulatedCamera WithPort(SimulatedCamera camera, int port)
 RxThreadStarter IdleRxThread(int* starts = nullptr)
 {
     return [starts](void*) {
-        if (starts != nullptr)
+        if (starts != nullptr) {
             ++*starts;
+        }
         return std::thread([] {});
     };
 }
@@ -56,8 +57,9 @@ RxThreadStarter IdleRxThread(int* starts = nullptr)
 QStringList Rows(const QListWidget& list)
 {
     QStringList rows;
-    for (int i = 0; i < list.count(); ++i)
+    for (int i = 0; i < list.count(); ++i) {
         rows << list.item(i)->text();
+    }
     return rows;
 }
 
@@ -69,8 +71,9 @@ bool RowsMatchCameraList(const QListWidget& list)
     int position = 0;
     for (const CameraEntry* entry = CameraList.head; entry != nullptr; entry = entry->next) {
         if (entry->listIndex != position || position >= rows.size() ||
-            rows[position] != QString::fromStdString(CameraRowText(entry->ip, entry->httpPort)))
+            rows[position] != QString::fromStdString(CameraRowText(entry->ip, entry->httpPort))) {
             return false;
+        }
         ++position;
     }
     return position == rows.size();
@@ -80,8 +83,9 @@ const CameraEntry* EntryWithMac(const std::array<std::uint8_t, 6>& mac)
 {
     CameraListLock lock;
     for (const CameraEntry* entry = CameraList.head; entry != nullptr; entry = entry->next) {
-        if (entry->mac == mac)
+        if (entry->mac == mac) {
             return entry;
+        }
     }
     return nullptr;
 }
@@ -177,8 +181,9 @@ void FinderDialogTest::windowShowsTheTemplate()
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Ombrin finder"));
     QStringList visible;
     for (QWidget* child : dialog->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (child->isVisible())
+        if (child->isVisible()) {
             visible << child->objectName();
+        }
     }
     QCOMPARE(visible, (QStringList{"cameraList", "helpText", "refreshButton"}));
     QCOMPARE(control<QLabel>("helpText")->text(), kHelpText);
@@ -221,8 +226,9 @@ void FinderDialogTest::visibleTextsAreWhole()
 void FinderDialogTest::iconsAndIconButtons()
 {
     QList<int> sizes;
-    for (const QSize& size : dialog->windowIcon().availableSizes())
+    for (const QSize& size : dialog->windowIcon().availableSizes()) {
         sizes << size.width();
+    }
     QCOMPARE(sizes, (QList<int>{48, 32, 16}));
     for (const char* name : {"submitButton", "exitButton"}) {
         IconButton* button = control<IconButton>(name);
@@ -341,18 +347,21 @@ void FinderDialogTest::dhcpBoxDisablesTheAddressControls()
                             control<IpAddressCtrl>("netmaskAddress")};
     QCheckBox* dhcp = control<QCheckBox>("dhcpCheck");
     dhcp->click();
-    for (IpAddressCtrl* address : addresses)
+    for (IpAddressCtrl* address : addresses) {
         QVERIFY(!address->isEnabled());
+    }
     dhcp->click();
-    for (IpAddressCtrl* address : addresses)
+    for (IpAddressCtrl* address : addresses) {
         QVERIFY(address->isEnabled());
+    }
 
     // A box ticked without Submit is overwritten by the next selection.
     dhcp->click();
     selectRow(0);
     QVERIFY(!dhcp->isChecked());
-    for (IpAddressCtrl* address : addresses)
+    for (IpAddressCtrl* address : addresses) {
         QVERIFY(address->isEnabled());
+    }
 }
 
 void FinderDialogTest::selectionOfRowWithoutEntryChangesNothing()
@@ -405,10 +414,12 @@ void FinderDialogTest::refreshEmptiesListFieldsAndSelection()
     QCOMPARE(control<QLineEdit>("nameEdit")->text(), QString());
     QCOMPARE(control<QLineEdit>("macEdit")->text(), QString());
     QVERIFY(!control<QCheckBox>("dhcpCheck")->isChecked());
-    for (const char* name : {"ipAddress", "gatewayAddress", "netmaskAddress"})
+    for (const char* name : {"ipAddress", "gatewayAddress", "netmaskAddress"}) {
         QVERIFY(control<IpAddressCtrl>(name)->IsBlank());
-    for (const char* name : {"statusIp", "statusNetmask", "statusGateway"})
+    }
+    for (const char* name : {"statusIp", "statusNetmask", "statusGateway"}) {
         QCOMPARE(control<QLabel>(name)->text(), QString());
+    }
     QCOMPARE(probeReceiver.Receive(5000), QByteArray("IPENIS\x02", 7));
 
     // The first camera to answer takes row 0, whatever row it had before.
@@ -467,8 +478,9 @@ void FinderDialogTest::systemCommandOpensAbout()
     QString text;
     QTimer::singleShot(0, this, [&] {
         auto* about = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
-        if (about == nullptr)
+        if (about == nullptr) {
             return;
+        }
         title = about->windowTitle();
         text = about->findChild<QLabel*>(QStringLiteral("applicationName"))->text();
         QTest::keyClick(about, Qt::Key_Escape);

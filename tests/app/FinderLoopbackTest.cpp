@@ -45,8 +45,9 @@ void FinderLoopbackTest::repliesOnTheWireBecomeRows()
     // The receive thread binds its socket shortly after the window shows: answer until heard.
     QTimer answer;
     connect(&answer, &QTimer::timeout, this, [&] {
-        for (const SimulatedCamera& camera : cameras)
+        for (const SimulatedCamera& camera : cameras) {
             camerasSocket.SendTo(port, ReplyDatagram(camera));
+        }
     });
     answer.start(50);
     QTRY_COMPARE(list->count(), 3);

@@ -44,8 +44,9 @@ public:
     void Stop()
     {
         stop.store(true);
-        if (worker.joinable())
+        if (worker.joinable()) {
             worker.join();
+        }
     }
     long Stored() const { return stored.load(); }
 
@@ -62,8 +63,9 @@ bool RowsMatchCameraList(const QListWidget& list)
     for (const CameraEntry* entry = CameraList.head; entry != nullptr; entry = entry->next) {
         if (entry->listIndex != position || position >= list.count() ||
             list.item(position)->text() !=
-                QString::fromStdString(CameraRowText(entry->ip, entry->httpPort)))
+                QString::fromStdString(CameraRowText(entry->ip, entry->httpPort))) {
             return false;
+        }
         ++position;
     }
     return position == list.count();

@@ -45,8 +45,9 @@ std::vector<CamsimProcess::Command> Authorized(const std::vector<CamsimProcess::
 {
     std::vector<CamsimProcess::Command> authorized;
     for (const CamsimProcess::Command& command : all) {
-        if (command.authorized)
+        if (command.authorized) {
             authorized.push_back(command);
+        }
     }
     return authorized;
 }
@@ -108,8 +109,9 @@ private:
 
 void FinderSettingsNetnsTest::initTestCase()
 {
-    if (Environment("QUARN_CAMERA_NS").isEmpty() || Environment("QUARN_CAMSIM").isEmpty())
+    if (Environment("QUARN_CAMERA_NS").isEmpty() || Environment("QUARN_CAMSIM").isEmpty()) {
         QSKIP("runs inside the finder-side namespace of settings-e2e.sh");
+    }
     dialog = std::make_unique<CQuarnDlg>(credentials);
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
@@ -124,8 +126,9 @@ bool FinderSettingsNetnsTest::refreshUntilRows(int rows)
 {
     for (int tries = 0; tries < kRowTries; ++tries) {
         control<QPushButton>(*dialog, "refreshButton")->click();
-        if (QTest::qWaitFor([&] { return list()->count() >= rows; }, kRowWaitMs))
+        if (QTest::qWaitFor([&] { return list()->count() >= rows; }, kRowWaitMs)) {
             return list()->count() == rows;
+        }
     }
     return false;
 }
@@ -194,8 +197,9 @@ void FinderSettingsNetnsTest::setText(const char* name, const QString& text)
 void FinderSettingsNetnsTest::setChecked(const char* name, bool checked)
 {
     auto* box = control<QCheckBox>(dialog->advanceCfg, name);
-    if (box->isChecked() != checked)
+    if (box->isChecked() != checked) {
         box->click();
+    }
 }
 
 void FinderSettingsNetnsTest::advancedCommandsReachTheCamera()
@@ -207,8 +211,9 @@ void FinderSettingsNetnsTest::advancedCommandsReachTheCamera()
     const bool authenticated = !options.isEmpty();
     if (authenticated) {
         // One answer for each of the four commands: every request asks anew.
-        for (int command = 0; command < 4; ++command)
+        for (int command = 0; command < 4; ++command) {
             credentials.Queue(kCredentials);
+        }
     }
 
     CAdvanceCfg& advanceCfg = dialog->advanceCfg;

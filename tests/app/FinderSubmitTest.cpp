@@ -56,8 +56,9 @@ public:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
         if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-            getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
             port = ntohs(address.sin_port);
+        }
     }
     ~RefusingPort() { close(fd); }
     RefusingPort(const RefusingPort&) = delete;
@@ -165,8 +166,9 @@ bool FinderSubmitTest::refreshUntilRows(int rows)
 {
     for (int tries = 0; tries < kRowTries; ++tries) {
         control<QPushButton>("refreshButton")->click();
-        if (QTest::qWaitFor([&] { return list()->count() >= rows; }, kRowWaitMs))
+        if (QTest::qWaitFor([&] { return list()->count() >= rows; }, kRowWaitMs)) {
             return list()->count() == rows;
+        }
     }
     return false;
 }
@@ -248,13 +250,15 @@ void FinderSubmitTest::submitSendsExactlyWhatWasTyped()
     control<IpAddressCtrl>("ipAddress")->SetAddress(Bytes(ip));
     control<IpAddressCtrl>("netmaskAddress")->SetAddress(Bytes(netmask));
     auto* gatewayCtrl = control<IpAddressCtrl>("gatewayAddress");
-    if (gateway.isEmpty())
+    if (gateway.isEmpty()) {
         gatewayCtrl->ClearAddress();
-    else
+    } else {
         gatewayCtrl->SetAddress(Bytes(gateway));
+    }
     auto* dhcpCheck = control<QCheckBox>("dhcpCheck");
-    if (dhcpCheck->isChecked() != dhcp)
+    if (dhcpCheck->isChecked() != dhcp) {
         dhcpCheck->click();
+    }
     QCOMPARE(gatewayCtrl->isEnabled(), !dhcp);
     QCOMPARE(control<IpAddressCtrl>("ipAddress")->isEnabled(), !dhcp);
     QCOMPARE(control<IpAddressCtrl>("netmaskAddress")->isEnabled(), !dhcp);

@@ -32,8 +32,9 @@ public:
     QByteArray Receive(int timeoutMs)
     {
         pollfd waiting{fd, POLLIN, 0};
-        if (poll(&waiting, 1, timeoutMs) != 1)
+        if (poll(&waiting, 1, timeoutMs) != 1) {
             return {};
+        }
         char buffer[2048];
         const ssize_t received = recv(fd, buffer, sizeof buffer, 0);
         return received < 0 ? QByteArray() : QByteArray(buffer, received);

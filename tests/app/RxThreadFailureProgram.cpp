@@ -14,8 +14,9 @@ int main(int argc, char* argv[])
     std::at_quick_exit([] {
         const QStringList captions = MessageBox::recordedCaptions();
         const QStringList texts = MessageBox::recordedTexts();
-        for (qsizetype i = 0; i < texts.size(); ++i)
+        for (qsizetype i = 0; i < texts.size(); ++i) {
             std::printf("%s|%s\n", qPrintable(captions[i]), qPrintable(texts[i]));
+        }
         std::fflush(stdout);
     });
     MessageBox::setNextAnswer(MessageBox::Ok);

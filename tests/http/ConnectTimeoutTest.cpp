@@ -27,8 +27,9 @@ public:
         socklen_t length = sizeof address;
         if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
             ::listen(listener, 0) != 0 ||
-            ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
             return;
+        }
         port = ntohs(address.sin_port);
         // Queues connections nobody accepts until one no longer completes.
         for (int i = 0; i < 8; ++i) {
@@ -44,8 +45,9 @@ public:
     }
     ~FullListener()
     {
-        for (int fd : queued)
+        for (int fd : queued) {
             ::close(fd);
+        }
         ::close(listener);
     }
     FullListener(const FullListener&) = delete;

@@ -47,8 +47,9 @@ void CredentialsDialogTest::askedFromTheRequestThreadShowsTheDialogOnTheGuiThrea
     QLineEdit::EchoMode passwordEcho = QLineEdit::Normal;
     QTimer user;
     connect(&user, &QTimer::timeout, &dialog, [&] {
-        if (!dialog.isVisible())
+        if (!dialog.isVisible()) {
             return;
+        }
         user.stop();
         shownHost = dialog.findChild<QLabel*>(u"hostLabel"_qs)->text();
         shownRealm = dialog.findChild<QLabel*>(u"realmLabel"_qs)->text();

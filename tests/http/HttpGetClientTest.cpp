@@ -18,8 +18,9 @@ const std::string kEarlierBody = "left from before";
 std::string Pattern(std::size_t length)
 {
     std::string text(length, '\0');
-    for (std::size_t i = 0; i < length; ++i)
+    for (std::size_t i = 0; i < length; ++i) {
         text[i] = static_cast<char>('a' + i % 23);
+    }
     return text;
 }
 

@@ -22,8 +22,9 @@ TEST_P(Split, GivesHostPortAndObjectOrFails)
     const SplitCase& c = GetParam();
     const std::optional<UrlParts> parts = SplitUrlText(c.url);
     ASSERT_EQ(parts.has_value(), c.splits);
-    if (!c.splits)
+    if (!c.splits) {
         return;
+    }
     EXPECT_EQ(parts->host, c.host);
     EXPECT_EQ(parts->port, c.port);
     EXPECT_EQ(parts->pathAndQuery, c.pathAndQuery);

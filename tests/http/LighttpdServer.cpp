@@ -41,8 +41,9 @@ std::uint16_t FreePort()
     socklen_t length = sizeof address;
     std::uint16_t port = 0;
     if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
         port = ntohs(address.sin_port);
+    }
     ::close(fd);
     return port;
 }
@@ -83,16 +84,18 @@ LighttpdServer::LighttpdServer()
                   .toHex()
                   .toStdString() +
               "\n");
-    for (int attempt = 0; attempt < kStartAttempts && !Start(); ++attempt)
+    for (int attempt = 0; attempt < kStartAttempts && !Start(); ++attempt) {
         Stop();
+    }
 }
 
 LighttpdServer::~LighttpdServer()
 {
     Stop();
     std::error_code ignored;
-    if (!directory.empty())
+    if (!directory.empty()) {
         std::filesystem::remove_all(directory, ignored);
+    }
 }
 
 std::string LighttpdServer::Url(const std::string& path) const
@@ -133,8 +136,9 @@ bool LighttpdServer::Start()
     }
     const auto deadline = std::chrono::steady_clock::now() + kReadyLimit;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (Accepts(port))
+        if (Accepts(port)) {
             return true;
+        }
         int status = 0;
         if (::waitpid(pid, &status, WNOHANG) == pid) {
             pid = -1;
@@ -149,8 +153,9 @@ bool LighttpdServer::Start()
 
 void LighttpdServer::Stop()
 {
-    if (pid <= 0)
+    if (pid <= 0) {
         return;
+    }
     ::kill(pid, SIGTERM);
     const auto deadline = std::chrono::steady_clock::now() + kStopLimit;
     int status = 0;

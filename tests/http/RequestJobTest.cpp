@@ -117,8 +117,9 @@ TEST(RequestJob, SilentDeviceEndsWithinTheFirstPeriod)
 
 TEST(RequestJob, OwnerKeepsHandlingEventsButNotClosingWhileItWaits)
 {
-    if (!OnGuiThread())
+    if (!OnGuiThread()) {
         GTEST_SKIP() << "Run waits in an event loop only on the GUI thread";
+    }
     ScriptedServer server({{kUnauthorized}, {DeclaredReply("ok")}});
     ScriptedPrompt prompt({kUser});
     Owner owner(prompt);

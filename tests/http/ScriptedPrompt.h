@@ -26,8 +26,9 @@ public:
         lastHost = host;
         lastRealm = realm;
         askedOn = std::this_thread::get_id();
-        if (answers.empty())
+        if (answers.empty()) {
             return std::nullopt;
+        }
         std::optional<Credentials> answer = answers.front();
         answers.pop_front();
         return answer;

@@ -21,8 +21,9 @@ void SendAll(int fd, const std::string& bytes)
     std::size_t sent = 0;
     while (sent < bytes.size()) {
         const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0)
+        if (n <= 0) {
             return;
+        }
         sent += static_cast<std::size_t>(n);
     }
 }
@@ -31,8 +32,9 @@ void SendAll(int fd, const std::string& bytes)
 
 ScriptedServer::ScriptedServer(std::vector<Reply> replies_) : replies(std::move(replies_))
 {
-    if (::pipe(stopPipe) != 0)
+    if (::pipe(stopPipe) != 0) {
         throw std::runtime_error("pipe");
+    }
     listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -40,8 +42,9 @@ ScriptedServer::ScriptedServer(std::vector<Reply> replies_) : replies(std::move(
     socklen_t length = sizeof address;
     if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
         ::listen(listener, 16) != 0 ||
-        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         throw std::runtime_error("listen on loopback");
+    }
     port = ntohs(address.sin_port);
     thread = std::thread(&ScriptedServer::Serve, this);
 }
@@ -90,11 +93,13 @@ void ScriptedServer::Serve()
 {
     for (std::size_t served = 0;; ++served) {
         pollfd fds[2] = {{listener, POLLIN, 0}, {stopPipe[0], POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN))
+        if (::poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN)) {
             return;
+        }
         const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
+        if (fd < 0) {
             continue;
+        }
         {
             const std::lock_guard guard(lock);
             ++open;
@@ -112,11 +117,13 @@ void ScriptedServer::Answer(int fd, const Reply& reply)
     std::string request;
     while (request.find("\r\n\r\n") == std::string::npos) {
         char buffer[4096];
-        if (!WaitReadable(fd, kRequestLimitMs))
+        if (!WaitReadable(fd, kRequestLimitMs)) {
             return;
+        }
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
-        if (n <= 0)
+        if (n <= 0) {
             break;
+        }
         request.append(buffer, static_cast<std::size_t>(n));
     }
     {
@@ -132,18 +139,21 @@ void ScriptedServer::Answer(int fd, const Reply& reply)
         // Lets the client read everything before the socket goes.
         while (WaitReadable(fd, kSendLimitMs)) {
             char buffer[256];
-            if (::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) <= 0)
+            if (::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) <= 0) {
                 return;
+            }
         }
         return;
     case Reply::Ending::Reset: {
         // Waits (bounded) until the client has acknowledged every byte, then breaks off.
         for (int waited = 0; waited < kSendLimitMs; waited += 10) {
             int unacknowledged = 0;
-            if (::ioctl(fd, SIOCOUTQ, &unacknowledged) != 0 || unacknowledged == 0)
+            if (::ioctl(fd, SIOCOUTQ, &unacknowledged) != 0 || unacknowledged == 0) {
                 break;
-            if (!WaitReadable(stopPipe[0], 10))
+            }
+            if (!WaitReadable(stopPipe[0], 10)) {
                 return;
+            }
         }
         const linger abort{1, 0};
         ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
@@ -152,18 +162,21 @@ void ScriptedServer::Answer(int fd, const Reply& reply)
     case Reply::Ending::Hold:
         while (WaitReadable(fd, -1)) {
             char buffer[256];
-            if (::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) <= 0)
+            if (::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) <= 0) {
                 return;
+            }
         }
         return;
     case Reply::Ending::Trickle:
         while (WaitReadable(fd, kTrickleIntervalMs)) {
             char buffer[256];
             const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
-            if (n == 0 || (n < 0 && errno != EAGAIN))
+            if (n == 0 || (n < 0 && errno != EAGAIN)) {
                 return;
-            if (::send(fd, "x", 1, MSG_NOSIGNAL) != 1)
+            }
+            if (::send(fd, "x", 1, MSG_NOSIGNAL) != 1) {
                 return;
+            }
         }
         return;
     }

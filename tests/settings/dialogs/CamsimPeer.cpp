@@ -54,12 +54,14 @@ CamsimPeer::CamsimPeer(const QStringList& options)
     : camsim(CamsimCommand(discoverySocket, options), 1)
 {
     const QString httpAddress = camsim.IsUp() ? camsim.HttpAddress(kMac) : QString();
-    if (!httpAddress.isEmpty())
+    if (!httpAddress.isEmpty()) {
         baseUrl = QStringLiteral("http://%1").arg(httpAddress).toStdString();
+    }
 }
 
 CamsimPeer::~CamsimPeer()
 {
-    if (discoverySocket >= 0)
+    if (discoverySocket >= 0) {
         close(discoverySocket);
+    }
 }
