@@ -3,9 +3,11 @@
 #include "BroadcastDatagram.h"
 #include "DiscoveryDatagram.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <new>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 CameraListRecord CameraList;
@@ -13,17 +15,38 @@ CameraEntry* SelectedCamera = nullptr;
 
 namespace {
 
+// The entries of CameraList by MAC address, so that a burst of replies from many devices is
+// stored without walking the list for each. Guarded by listSemaphore and kept in step with the
+// list: one key for every entry. The list owns the entries. Never destroyed, as the receive
+// thread may still store replies while the process ends.
+using MacIndex = std::unordered_map<std::uint64_t, CameraEntry*>;
+MacIndex& macIndex = *new MacIndex;
+
+std::uint64_t MacKey(const std::array<std::uint8_t, 6>& mac)
+{
+    std::uint64_t key = 0;
+    for (const std::uint8_t byte : mac) {
+        key = key << 8 | byte;
+    }
+    return key;
+}
+
 // The entry with this MAC address, appended at the tail when the device is new. Null only when
 // memory for a new entry cannot be obtained. Called with listSemaphore held.
 CameraEntry* FindOrAppend(const std::array<std::uint8_t, 6>& mac)
 {
-    for (CameraEntry* entry = CameraList.head; entry != nullptr; entry = entry->next) {
-        if (entry->mac == mac) {
-            return entry;
-        }
+    const std::uint64_t key = MacKey(mac);
+    if (const auto found = macIndex.find(key); found != macIndex.end()) {
+        return found->second;
     }
     auto* entry = new (std::nothrow) CameraEntry{};
     if (entry == nullptr) {
+        return nullptr;
+    }
+    try {
+        macIndex.emplace(key, entry);
+    } catch (const std::bad_alloc&) {
+        delete entry;
         return nullptr;
     }
     if (CameraList.tail == nullptr) {
@@ -62,13 +85,16 @@ void SetCameraCallback(CameraCallback callback)
 void ClearCameraList()
 {
     CameraEntry* entry = nullptr;
+    MacIndex index;
     {
         const CameraListLock lock;
         entry = std::exchange(CameraList.head, nullptr);
         CameraList.tail = nullptr;
         CameraList.lastTouched = nullptr;
+        index.swap(macIndex);
     }
-    // The detached chain is no longer reachable by anyone, so it is freed outside the lock.
+    // The detached chain and its index are no longer reachable by anyone, so they are freed
+    // outside the lock.
     while (entry != nullptr) {
         delete std::exchange(entry, entry->next);
     }

@@ -233,6 +233,40 @@ TEST_F(CameraListTest, knownDeviceAfterClearIsNewEntryAtHead)
     EXPECT_EQ(CameraList.cameraCallback, &RecordCall);
 }
 
+TEST_F(CameraListTest, manyDevicesKeepOneEntryEachInDiscoveryOrder)
+{
+    // MACs that differ in one byte only, each byte in turn, so that every byte tells them apart.
+    std::vector<Mac> macs;
+    for (std::size_t position = 0; position < 6; ++position) {
+        for (int value = 1; value < 256; ++value) {
+            Mac mac{0x02, 0x10, 0x20, 0x30, 0x40, 0x50};
+            mac[position] = static_cast<std::uint8_t>(mac[position] ^ value);
+            macs.push_back(mac);
+        }
+    }
+    for (const Mac& mac : macs) {
+        Receive(mac);
+    }
+    // Then again, last first: every reply finds its entry.
+    for (auto mac = macs.rbegin(); mac != macs.rend(); ++mac) {
+        Receive(*mac);
+    }
+
+    EXPECT_EQ(MacsInOrder(), macs);
+    ASSERT_EQ(record.calls.size(), 2 * macs.size());
+    for (std::size_t i = 0; i < macs.size(); ++i) {
+        EXPECT_EQ(record.calls[i].listIndexOnEntry, -1);
+        const CallbackRecord& again = record.calls[2 * macs.size() - 1 - i];
+        EXPECT_EQ(again.mac, macs[i]);
+        EXPECT_EQ(again.listIndexOnEntry, static_cast<std::int32_t>(i));
+    }
+
+    ClearCameraList();
+    Receive(macs.back());
+    EXPECT_EQ(MacsInOrder(), std::vector<Mac>{macs.back()});
+    EXPECT_EQ(record.calls.back().listIndexOnEntry, -1);
+}
+
 TEST_F(CameraListTest, callbackRunsWithLockHeldAndTheContext)
 {
     int context = 0;
