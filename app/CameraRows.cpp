@@ -3,7 +3,39 @@
 #include "CameraList.h"
 #include "CameraText.h"
 
+#include <QElapsedTimer>
 #include <QListWidget>
+#include <QSignalBlocker>
+#include <chrono>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The GUI thread writes waiting rows in slices this long, so that a flood of replies never
+// keeps it from painting and from its timers.
+constexpr qint64 kRowSliceNs = 4'000'000;
+// listSemaphore is given back to the receive thread after this many rows.
+constexpr int kRowsPerLock = 64;
+// While it drains a burst of replies the receive thread takes listSemaphore again and again;
+// the GUI thread waits for it no longer than this before it lets its event loop run.
+constexpr std::chrono::microseconds kRowLockWait{1000};
+
+// The object the camera callback hands its rows to, or null; guarded by listSemaphore. A plain
+// pointer, so that nothing is destroyed under a receive thread that runs on while the process
+// ends.
+RowHandOff* connectedHandOff = nullptr;
+
+// Gives back a listSemaphore taken with try_acquire.
+struct ReleaseOnExit
+{
+    ReleaseOnExit() = default;
+    ReleaseOnExit(const ReleaseOnExit&) = delete;
+    ReleaseOnExit& operator=(const ReleaseOnExit&) = delete;
+    ~ReleaseOnExit() { CameraList.listSemaphore.release(); }
+};
+
+} // namespace
 
 QString RowTextOf(const CameraEntry& entry)
 {
@@ -25,4 +57,110 @@ void ShowRow(QListWidget& list, RowPlacement placement, const QString& text)
         delete list.takeItem(placement.index);
     }
     list.insertItem(placement.index, text);
+}
+
+RowHandOff::RowHandOff(QListWidget& listBox, const void* callbackContext)
+    : list(listBox), context(callbackContext)
+{}
+
+RowHandOff::~RowHandOff()
+{
+    Disconnect();
+}
+
+void RowHandOff::Connect()
+{
+    const CameraListLock lock;
+    connectedHandOff = this;
+}
+
+void RowHandOff::Disconnect()
+{
+    const CameraListLock lock;
+    if (connectedHandOff == this) {
+        connectedHandOff = nullptr;
+    }
+    waiting.clear();
+    isWaiting.clear();
+    wakePending = false;
+}
+
+void RowHandOff::QueueLastTouched(const void* context)
+{
+    RowHandOff* const handOff = connectedHandOff;
+    CameraEntry* const entry = CameraList.lastTouched;
+    if (handOff == nullptr || handOff->context != context || entry == nullptr) {
+        return;
+    }
+    if (handOff->isWaiting.insert(entry).second) {
+        handOff->waiting.push_back(entry);
+    }
+    if (!handOff->wakePending) {
+        handOff->wakePending = true;
+        handOff->PostDrain();
+    }
+}
+
+void RowHandOff::PostDrain()
+{
+    QMetaObject::invokeMethod(this, &RowHandOff::Drain, Qt::QueuedConnection);
+}
+
+void RowHandOff::Drain()
+{
+    // Replacing a row is no selection by the user.
+    const QSignalBlocker quiet(list);
+    QElapsedTimer slice;
+    slice.start();
+    std::vector<std::pair<RowPlacement, QString>> rows;
+    for (;;) {
+        // Rows are placed under the lock, which the receive thread needs for every reply, and
+        // shown after it has been given back.
+        bool drained = false;
+        rows.clear();
+        {
+            if (!CameraList.listSemaphore.try_acquire_for(kRowLockWait)) {
+                break;
+            }
+            const ReleaseOnExit release;
+            if (connectedHandOff != this) {
+                return;
+            }
+            int rowCount = list.count();
+            for (int n = 0; n < kRowsPerLock && !waiting.empty(); ++n) {
+                CameraEntry* const entry = waiting.front();
+                waiting.pop_front();
+                isWaiting.erase(entry);
+                rows.emplace_back(PlaceRow(*entry, rowCount), RowTextOf(*entry));
+            }
+            drained = waiting.empty();
+            if (drained) {
+                wakePending = false;
+            }
+        }
+        for (const auto& [placement, text] : rows) {
+            ShowRow(list, placement, text);
+        }
+        if (drained) {
+            return;
+        }
+        if (slice.nsecsElapsed() >= kRowSliceNs) {
+            break;
+        }
+    }
+    PostDrain();
+}
+
+void RowHandOff::Cut()
+{
+    const CameraListLock lock;
+    // Waiting entries were stored before the list was emptied, and are gone, or since, and get
+    // their rows here, in list order, with what they hold now.
+    waiting.clear();
+    isWaiting.clear();
+    const QSignalBlocker quiet(list);
+    int rowCount = list.count();
+    for (CameraEntry* entry = CameraList.head; entry != nullptr; entry = entry->next) {
+        ShowRow(list, PlaceRow(*entry, rowCount), RowTextOf(*entry));
+    }
 }

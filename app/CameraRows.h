@@ -1,17 +1,12 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+#include <deque>
+#include <unordered_set>
 
 class QListWidget;
 struct CameraEntry;
-
-// One reply's row, built on the receive thread from the entry just stored and applied later on
-// the GUI thread, under listSemaphore.
-struct RowWork
-{
-    CameraEntry* entry = nullptr;
-    QString text;
-};
 
 // The row text of an entry: dotted address, with ":port" unless the port is 0 or 80.
 QString RowTextOf(const CameraEntry& entry);
@@ -31,3 +26,47 @@ RowPlacement PlaceRow(CameraEntry& entry, int& rowCount);
 // Shows a placed row; needs no lock, as only the GUI thread reads listIndex back against rows.
 // Rows stand where they are put and are never sorted.
 void ShowRow(QListWidget& list, RowPlacement placement, const QString& text);
+
+// Carries the receive thread's row updates to a list on the GUI thread. The receive thread,
+// holding listSemaphore, queues the entry it has just stored and wakes the GUI thread without
+// waiting for it; the GUI thread writes the rows in time slices. At most one update per camera
+// waits: a camera already waiting keeps its place, and its row gets the entry's text as it is
+// when the row is written. Since waiting cameras are taken in the order in which they began to
+// wait, rows and listIndex come out as if every reply's row were written at once, in reply order.
+class RowHandOff : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Updates for callbacks whose context is `callbackContext` go to `listBox`, once connected.
+    RowHandOff(QListWidget& listBox, const void* callbackContext);
+    ~RowHandOff() override;
+
+    // From now on the camera callback hands its rows to this object; one object at a time.
+    void Connect();
+    // No update reaches the list after this returns, not even one already on its way.
+    void Disconnect();
+
+    // For the camera callback: queues CameraList.lastTouched for the connected object, when
+    // `context` is its context. Runs on the receive thread with listSemaphore held.
+    static void QueueLastTouched(const void* context);
+
+    // After the list has been emptied with ClearCameraList and the rows removed: drops every
+    // waiting update, whose entry may be freed, and gives each entry stored since its row.
+    void Cut();
+
+private:
+    // Queues Drain on the GUI thread; callable from any thread.
+    void PostDrain();
+    // Writes waiting rows for a few milliseconds, then lets the event loop run.
+    void Drain();
+
+    QListWidget& list;
+    const void* const context;
+
+    // Guarded by listSemaphore; written by the receive thread and the GUI thread.
+    std::deque<CameraEntry*> waiting;
+    std::unordered_set<const CameraEntry*> isWaiting;
+    // A drain is on its way and will take everything waiting.
+    bool wakePending = false;
+};

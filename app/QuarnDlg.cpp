@@ -14,52 +14,20 @@
 #include "ui_QuarnDlg.h"
 
 #include <QDesktopServices>
-#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QUrl>
-#include <chrono>
 #include <cstdlib>
-#include <deque>
 #include <system_error>
 #include <utility>
-#include <vector>
 
 namespace {
 
 constexpr int kNameLimit = 20;
 constexpr int kRequestBlockSize = 512;
-// The GUI thread applies queued rows in slices this long, so that a flood of replies never
-// keeps it from painting and from its timers.
-constexpr qint64 kRowSliceNs = 4'000'000;
-// listSemaphore is given back to the receive thread after this many rows.
-constexpr int kRowsPerLock = 64;
-// While it drains a burst of replies the receive thread takes listSemaphore again and again;
-// the GUI thread waits for it no longer than this before it lets its event loop run.
-constexpr std::chrono::microseconds kRowLockWait{1000};
-
-// Where the receive thread's row work goes, guarded by CameraList.listSemaphore. The GUI thread
-// connects the window in OnInitDialog and disconnects it in OnDestroy; the callback queues work
-// and wakes the window; the GUI thread takes the work in order.
-struct RowConnection
-{
-    CQuarnDlg* window = nullptr;
-    std::deque<RowWork> queue;
-    // A drain is on its way to the window and will take everything queued.
-    bool wakePending = false;
-};
-
-// Never destroyed: the receive thread may still look at it while the process ends.
-RowConnection& rowConnection = *new RowConnection;
-
-// Gives back a listSemaphore taken with try_acquire.
-struct ReleaseOnExit
-{
-    ReleaseOnExit() = default;
-    ReleaseOnExit(const ReleaseOnExit&) = delete;
-    ReleaseOnExit& operator=(const ReleaseOnExit&) = delete;
-    ~ReleaseOnExit() { CameraList.listSemaphore.release(); }
-};
+// The system menu's Close. Its other commands (move, size, minimise) are the window manager's
+// own here and never reach the window.
+constexpr unsigned kCloseCommand = 0xF060u;
 
 QString DottedQString(const std::array<std::uint8_t, 4>& address)
 {
@@ -80,6 +48,7 @@ CQuarnDlg::CQuarnDlg(CredentialsPrompt& credentialsPrompt, RxThreadStarter start
 {
     ui->setupUi(this);
     ApplyDialogUnits(*this);
+    cameraRows = std::make_unique<RowHandOff>(*ui->cameraList, this);
 
     connect(ui->cameraList, &QListWidget::itemSelectionChanged, this,
             &CQuarnDlg::OnSelchangeCameraList);
@@ -136,10 +105,7 @@ bool CQuarnDlg::OnInitDialog()
 
     setWindowIcon(hIcon);
 
-    {
-        CameraListLock lock;
-        rowConnection.window = this;
-    }
+    cameraRows->Connect();
     SetCameraCallback(&CQuarnDlg::UpdateCameraRow);
     try {
         rxThreadHandle = startRxThread(this);
@@ -185,13 +151,9 @@ void CQuarnDlg::done(int result)
 void CQuarnDlg::OnDestroy()
 {
     destroyed = true;
-    {
-        // From here on no row work reaches this window.
-        CameraListLock lock;
-        rowConnection.window = nullptr;
-        rowConnection.queue.clear();
-        rowConnection.wakePending = false;
-    }
+    cameraRows->Disconnect();
+    // The entries go with the list; a window that outlives this keeps no pointer into them.
+    SelectedCamera = nullptr;
     ClearCameraList();
     if (rxThreadHandle.joinable()) {
         rxThreadHandle.detach();
@@ -205,86 +167,19 @@ void CQuarnDlg::OnCancel()
 
 void CQuarnDlg::OnSysCommand(unsigned id, long)
 {
-    if ((id & 0xFFF0u) == 0x0010u) {
+    // The low four bits of a system command are the platform's own.
+    const unsigned command = id & 0xFFF0u;
+    if (command == 0x0010u) {
         CAboutDlg about;
         about.exec();
+    } else if (command == kCloseCommand) {
+        close();
     }
 }
 
 void CQuarnDlg::UpdateCameraRow(void* context)
 {
-    CQuarnDlg* const window = rowConnection.window;
-    CameraEntry* const entry = CameraList.lastTouched;
-    if (window == nullptr || window != context || entry == nullptr) {
-        return;
-    }
-    rowConnection.queue.push_back({entry, RowTextOf(*entry)});
-    if (!rowConnection.wakePending) {
-        rowConnection.wakePending = true;
-        window->PostRowDrain();
-    }
-}
-
-void CQuarnDlg::PostRowDrain()
-{
-    QMetaObject::invokeMethod(this, &CQuarnDlg::DrainRowWork, Qt::QueuedConnection);
-}
-
-void CQuarnDlg::DrainRowWork()
-{
-    // Replacing a row is no selection by the user.
-    const QSignalBlocker quiet(cameraListBox);
-    QElapsedTimer slice;
-    slice.start();
-    std::vector<std::pair<RowPlacement, QString>> rows;
-    for (;;) {
-        // Rows are placed under the lock, which the receive thread needs for every reply, and
-        // shown after it has been given back.
-        bool drained = false;
-        rows.clear();
-        {
-            if (!CameraList.listSemaphore.try_acquire_for(kRowLockWait)) {
-                break;
-            }
-            const ReleaseOnExit release;
-            if (rowConnection.window != this) {
-                return;
-            }
-            int rowCount = cameraListBox->count();
-            for (int n = 0; n < kRowsPerLock && !rowConnection.queue.empty(); ++n) {
-                RowWork work = std::move(rowConnection.queue.front());
-                rowConnection.queue.pop_front();
-                rows.emplace_back(PlaceRow(*work.entry, rowCount), std::move(work.text));
-            }
-            drained = rowConnection.queue.empty();
-            if (drained) {
-                rowConnection.wakePending = false;
-            }
-        }
-        for (const auto& [placement, text] : rows) {
-            ShowRow(*cameraListBox, placement, text);
-        }
-        if (drained) {
-            return;
-        }
-        if (slice.nsecsElapsed() >= kRowSliceNs) {
-            break;
-        }
-    }
-    PostRowDrain();
-}
-
-void CQuarnDlg::CutRowWork()
-{
-    CameraListLock lock;
-    // Queued work belongs to replies stored before the list was emptied, whose entries are
-    // gone, or since, whose entries get their rows here, in list order, with what they hold now.
-    rowConnection.queue.clear();
-    const QSignalBlocker quiet(cameraListBox);
-    int rowCount = cameraListBox->count();
-    for (CameraEntry* entry = CameraList.head; entry != nullptr; entry = entry->next) {
-        ShowRow(*cameraListBox, PlaceRow(*entry, rowCount), RowTextOf(*entry));
-    }
+    RowHandOff::QueueLastTouched(context);
 }
 
 void CQuarnDlg::OnSelchangeCameraList()
@@ -400,6 +295,6 @@ void CQuarnDlg::OnRefresh()
     ui->statusNetmask->clear();
     SelectedCamera = nullptr;
     ClearCameraList();
-    CutRowWork();
+    cameraRows->Cut();
     SendProbe();
 }

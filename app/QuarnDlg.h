@@ -16,6 +16,7 @@ class CredentialsPrompt;
 class IconButton;
 class IpAddressCtrl;
 class QListWidget;
+class RowHandOff;
 struct CameraEntry;
 
 namespace Ui {
@@ -41,7 +42,7 @@ public:
                        RxThreadStarter startRxThread = StartRxThread, QWidget* parent = nullptr);
     ~CQuarnDlg() override;
 
-    // The window's system commands: ids 16 to 31 open the About box.
+    // The window's system commands: ids 16 to 31 open the About box, Close closes the window.
     void OnSysCommand(unsigned id, long param);
 
     // The camera callback: runs on the receive thread with listSemaphore held, and hands the
@@ -70,14 +71,9 @@ private:
     void ShowSelectedCamera(const CameraEntry& entry);
     void SetAddressCtrlsEnabled(bool enabled);
 
-    // Queues DrainRowWork on the window's thread; callable from any thread.
-    void PostRowDrain();
-    // Applies queued row work for a few milliseconds, then lets the event loop run.
-    void DrainRowWork();
-    // Row work of replies stored before this point never reaches the list.
-    void CutRowWork();
-
     std::unique_ptr<Ui::CQuarnDlg> ui;
+    // The receive thread's rows on their way to the list.
+    std::unique_ptr<RowHandOff> cameraRows;
     RxThreadStarter startRxThread;
 
     std::thread rxThreadHandle;

@@ -25,6 +25,8 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -79,6 +81,19 @@ bool RowsMatchCameraList(const QListWidget& list)
     return position == rows.size();
 }
 
+// Stores every reply, in order, from one thread of its own; the GUI thread waits meanwhile, so
+// no row work is taken before the last one is stored.
+void StoreAllFromReceiveThread(const std::vector<SimulatedCamera>& cameras, void* context)
+{
+    std::thread receiver([&] {
+        for (const SimulatedCamera& camera : cameras) {
+            const auto area = ReplyArea(camera);
+            StoreReply(area, kReplyLength, context);
+        }
+    });
+    receiver.join();
+}
+
 const CameraEntry* EntryWithMac(const std::array<std::uint8_t, 6>& mac)
 {
     CameraListLock lock;
@@ -115,15 +130,17 @@ private slots:
     void laterReplyRewritesOnlyItsRow();
     void portChangeKeepsTheRow();
     void rowsStandInReplyOrderUnsorted();
+    void waitingRowWorkKeepsOneUpdatePerCamera();
     void selectionFillsThePanel();
     void dhcpBoxDisablesTheAddressControls();
     void selectionOfRowWithoutEntryChangesNothing();
     void doubleClickWithNothingSelectedOpensNothing();
     void refreshEmptiesListFieldsAndSelection();
+    void closingTheWindowForgetsTheSelection();
     void keyClosesTheWindow_data();
     void keyClosesTheWindow();
-    void systemCommandOpensAbout_data();
-    void systemCommandOpensAbout();
+    void systemCommand_data();
+    void systemCommand();
     void startWithoutSocketsShowsString103();
     void rxThreadFailureEndsTheProcess();
 
@@ -311,6 +328,41 @@ void FinderDialogTest::rowsStandInReplyOrderUnsorted()
     QVERIFY(RowsMatchCameraList(*list()));
 }
 
+void FinderDialogTest::waitingRowWorkKeepsOneUpdatePerCamera()
+{
+    QSignalSpy inserted(list()->model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(list()->model(), &QAbstractItemModel::rowsRemoved);
+    std::vector<SimulatedCamera> replies;
+    for (int round = 0; round < 500; ++round) {
+        replies.push_back(WithPort(cameraB, 8000 + round));
+        replies.push_back(WithPort(cameraA, 9000 + round));
+        if (round % 2 == 1) {
+            replies.push_back(WithPort(cameraC, 7000 + round));
+        }
+    }
+    StoreAllFromReceiveThread(replies, dialog.get());
+    QTRY_COMPARE(Rows(*list()),
+                 (QStringList{"192.0.2.11:8499", "192.0.2.10:9499", "192.0.2.12:7499"}));
+    QCoreApplication::processEvents();
+    // Each camera's row is written once, with what its entry holds when the row is written.
+    QCOMPARE(inserted.count(), 3);
+    QCOMPARE(removed.count(), 0);
+    QVERIFY(RowsMatchCameraList(*list()));
+
+    replies.clear();
+    for (int round = 0; round < 500; ++round) {
+        replies.push_back(WithPort(cameraC, 6000 + round));
+        replies.push_back(WithPort(cameraA, 5000 + round));
+    }
+    StoreAllFromReceiveThread(replies, dialog.get());
+    QTRY_COMPARE(Rows(*list()),
+                 (QStringList{"192.0.2.11:8499", "192.0.2.10:5499", "192.0.2.12:6499"}));
+    QCoreApplication::processEvents();
+    QCOMPARE(inserted.count(), 5);
+    QCOMPARE(removed.count(), 2);
+    QVERIFY(RowsMatchCameraList(*list()));
+}
+
 void FinderDialogTest::selectionFillsThePanel()
 {
     store(cameraB);
@@ -428,6 +480,20 @@ void FinderDialogTest::refreshEmptiesListFieldsAndSelection()
     QCOMPARE(EntryWithMac(cameraB.mac)->listIndex, 0);
 }
 
+void FinderDialogTest::closingTheWindowForgetsTheSelection()
+{
+    store(cameraA);
+    QTRY_COMPARE(list()->count(), 1);
+    selectRow(0);
+    QVERIFY(SelectedCamera != nullptr);
+    dialog->reject();
+    QCOMPARE(CameraList.head, nullptr);
+    QCOMPARE(SelectedCamera, nullptr);
+    // The window is still there, and a double-click reaches no freed entry.
+    dialog->OnDblclkCameraList();
+    QCOMPARE(openedUrls, QStringList());
+}
+
 void FinderDialogTest::keyClosesTheWindow_data()
 {
     QTest::addColumn<int>("key");
@@ -459,21 +525,24 @@ void FinderDialogTest::keyClosesTheWindow()
     ClearCameraList();
 }
 
-void FinderDialogTest::systemCommandOpensAbout_data()
+void FinderDialogTest::systemCommand_data()
 {
     QTest::addColumn<unsigned>("id");
-    QTest::addColumn<bool>("opens");
-    QTest::newRow("16") << 16u << true;
-    QTest::newRow("31") << 31u << true;
-    QTest::newRow("15") << 15u << false;
-    QTest::newRow("32") << 32u << false;
-    QTest::newRow("close") << 0xF060u << false;
+    QTest::addColumn<bool>("opensAbout");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("16") << 16u << true << false;
+    QTest::newRow("31") << 31u << true << false;
+    QTest::newRow("15") << 15u << false << false;
+    QTest::newRow("32") << 32u << false << false;
+    QTest::newRow("close") << 0xF060u << false << true;
+    QTest::newRow("close, low bits set") << 0xF063u << false << true;
 }
 
-void FinderDialogTest::systemCommandOpensAbout()
+void FinderDialogTest::systemCommand()
 {
     QFETCH(unsigned, id);
-    QFETCH(bool, opens);
+    QFETCH(bool, opensAbout);
+    QFETCH(bool, closes);
     QString title;
     QString text;
     QTimer::singleShot(0, this, [&] {
@@ -485,15 +554,21 @@ void FinderDialogTest::systemCommandOpensAbout()
         text = about->findChild<QLabel*>(QStringLiteral("applicationName"))->text();
         QTest::keyClick(about, Qt::Key_Escape);
     });
+    QSignalSpy finished(dialog.get(), &QDialog::finished);
     dialog->OnSysCommand(id, 0);
     QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
     QCoreApplication::processEvents();
-    QCOMPARE(!title.isEmpty(), opens);
-    if (opens) {
+    QCOMPARE(!title.isEmpty(), opensAbout);
+    if (opensAbout) {
         QCOMPARE(title, QStringLiteral("Ombrin finder"));
         QCOMPARE(text, QStringLiteral("Ombrin finder"));
     }
-    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->isVisible(), !closes);
+    QCOMPARE(finished.count(), closes ? 1 : 0);
+    if (closes) {
+        QCOMPARE(finished.front().front().toInt(), int(QDialog::Rejected));
+        QCOMPARE(CameraList.head, nullptr);
+    }
 }
 
 void FinderDialogTest::startWithoutSocketsShowsString103()
