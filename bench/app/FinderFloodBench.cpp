@@ -5,6 +5,7 @@
 #include "CameraList.h"
 #include "CredentialsDialog.h"
 #include "DiscoveryEndpoint.h"
+#include "GuiMeasures.h"
 #include "QuarnDlg.h"
 
 #include <QApplication>
@@ -15,8 +16,6 @@
 #include <arpa/inet.h>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
-#include <fstream>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
@@ -60,20 +59,6 @@ void SendReplies(std::uint16_t port, int first, int last)
     close(fd);
 }
 
-// Kibibytes of a line of /proc/self/status ("VmRSS", "VmHWM").
-long StatusKib(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0) {
-            return std::stol(line.substr(prefix.size()));
-        }
-    }
-    return -1;
-}
-
 std::array<std::uint8_t, 100> Reply(int camera)
 {
     std::array<std::uint8_t, 100> area{};
@@ -91,85 +76,6 @@ std::array<std::uint8_t, 100> Reply(int camera)
     std::memcpy(area.data() + 15, mac, 6);
     std::memcpy(area.data() + 53, camera % 2 ? "00081" : "00080", 5);
     return area;
-}
-
-// The longest single event the GUI thread handled, in wall-clock and in the thread's own CPU
-// time: on a loaded machine a heartbeat gap can be the scheduler's, not the window's.
-class TimedApplication : public QApplication
-{
-public:
-    using QApplication::QApplication;
-
-    bool notify(QObject* receiver, QEvent* event) override
-    {
-        if (depth++ > 0) {
-            const bool handled = QApplication::notify(receiver, event);
-            --depth;
-            return handled;
-        }
-        const qint64 cpuStart = ThreadCpuNs();
-        QElapsedTimer wall;
-        wall.start();
-        const bool handled = QApplication::notify(receiver, event);
-        const qint64 wallNs = wall.nsecsElapsed();
-        if (wallNs > longestWallNs) {
-            longestWallNs = wallNs;
-            longestCpuNs = ThreadCpuNs() - cpuStart;
-        }
-        --depth;
-        return handled;
-    }
-    void Reset() { longestWallNs = longestCpuNs = 0; }
-    double LongestWallMs() const { return static_cast<double>(longestWallNs) / 1e6; }
-    double LongestCpuMs() const { return static_cast<double>(longestCpuNs) / 1e6; }
-
-private:
-    static qint64 ThreadCpuNs()
-    {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return static_cast<qint64>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-    }
-
-    int depth = 0;
-    qint64 longestWallNs = 0;
-    qint64 longestCpuNs = 0;
-};
-
-// Largest gap between ticks of a 1 ms timer on the GUI thread.
-class Heartbeat
-{
-public:
-    Heartbeat()
-    {
-        timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
-            const qint64 now = clock.nsecsElapsed();
-            largestGapNs = std::max(largestGapNs, now - lastNs);
-            lastNs = now;
-        });
-        clock.start();
-        timer.start(1);
-    }
-    void Reset()
-    {
-        lastNs = clock.nsecsElapsed();
-        largestGapNs = 0;
-    }
-    double LargestGapMs() const { return static_cast<double>(largestGapNs) / 1e6; }
-
-private:
-    QTimer timer;
-    QElapsedTimer clock;
-    qint64 lastNs = 0;
-    qint64 largestGapNs = 0;
-};
-
-void RunEventsFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 } // namespace
