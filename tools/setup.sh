@@ -12,6 +12,8 @@ packages=(
   googletest libgtest-dev libgmock-dev
   iproute2 xvfb xdotool x11-apps imagemagick lighttpd curl
   fonts-liberation
+  # packaging: cpack -G DEB (file, dpkg-shlibdeps), manual pages, the package's checks
+  file dpkg-dev help2man lintian appstream desktop-file-utils
   # fuzzing
   clang libclang-rt-14-dev
 )

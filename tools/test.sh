@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test: the optimised build,
-# the sanitizer builds for the threaded code, and a bounded fuzzing run.
+# Installs what is missing, then builds and runs every test: the optimised build and its
+# Debian package, the sanitizer builds for the threaded code, and a bounded fuzzing run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,6 +15,7 @@ for preset in default asan tsan; do
 done
 
 ctest --preset default -j "$jobs"
+bash tools/check-package.sh build/default
 # The sanitizer builds rerun the tests that race threads against each other.
 ctest --preset asan -L threads -j "$jobs"
 ctest --preset tsan -L threads -j "$jobs"

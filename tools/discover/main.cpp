@@ -18,8 +18,13 @@ the cameras that answered, in the order they were first heard.
 
 Each line: the list row (address, with :port when the HTTP port is neither 0 nor 80), MAC
 address, netmask, gateway and second port.
-  --json   print a JSON array of objects with row, ip, netmask, gateway, mac, httpPort,
-           secondPort, hasFlagByte, flagByte, tag and extra instead
+
+Options:
+  --timeout SECONDS  listen for SECONDS after the probe (default 2, at most 86400)
+  --json             print a JSON array of objects with row, ip, netmask, gateway, mac,
+                     httpPort, secondPort, hasFlagByte, flagByte, tag and extra instead
+  --help             show this help and exit
+  --version          show the version and exit
 )";
 
 // The cameras by row, in the order they were first reported, like the finder window's list.
@@ -57,7 +62,13 @@ int main(int argc, char** argv)
         } else if (option == "--help") {
             std::fputs(Usage, stdout);
             return 0;
-        } else if (option == "--timeout" && i + 1 < argc) {
+        } else if (option == "--version") {
+            std::puts("ombrin-discover " QUARN_VERSION);
+            return 0;
+        } else if (option == "--timeout") {
+            if (i + 1 == argc) {
+                return UsageError("--timeout needs a value");
+            }
             char* end = nullptr;
             timeoutSeconds = std::strtod(argv[++i], &end);
             if (*end != '\0' || !std::isfinite(timeoutSeconds) || timeoutSeconds < 0 ||

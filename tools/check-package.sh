@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Makes the Debian package from a build (default: build/default) and checks it with Debian's own
+# tools: lintian (no errors, no warnings that are not overridden), appstreamcli and
+# desktop-file-validate (no remarks at all). Then unpacks it into a throwaway root, checks that
+# every program's libraries resolve and runs the programs' --version and --help from there.
+# Nothing is installed on the machine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=$(realpath "${1:-build/default}")
+version=$(sed -n -E 's/^set\(CPACK_PACKAGE_VERSION "(.*)"\)$/\1/p' "$build/CPackConfig.cmake")
+deb=$build/ombrin-finder_${version}_$(dpkg --print-architecture).deb
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+rm -f "$deb"
+(cd "$build" && cpack -G DEB >/dev/null)
+[ -f "$deb" ] || fail "cpack made no $deb"
+echo "package: $deb"
+dpkg-deb --field "$deb" Depends Recommends
+
+lintian --fail-on error,warning "$deb" || fail "lintian"
+echo "lintian: no errors, no warnings"
+
+dpkg -x "$deb" "$root"
+
+for file in "$root"/usr/share/metainfo/*.metainfo.xml "$root"/usr/share/applications/*.desktop; do
+  [ -f "$file" ] || fail "the package holds no ${file##*/}"
+  case $file in
+    *.xml) remarks=$(appstreamcli validate --no-net "$file" 2>&1) || fail "appstreamcli: $remarks" ;;
+    *) remarks=$(desktop-file-validate "$file" 2>&1) || fail "desktop-file-validate: $remarks" ;;
+  esac
+  # Infos and hints count: the files are to be clean.
+  if grep -qE '^[IWEP]: |: (hint|warning|error): ' <<<"$remarks"; then
+    fail "${file##*/}: $remarks"
+  fi
+  echo "${file##*/}: clean"
+done
+
+for program in ombrin-finder ombrin-discover ombrin-camsim; do
+  binary=$root/usr/bin/$program
+  [ -x "$binary" ] || fail "the package holds no usr/bin/$program"
+  missing=$(ldd "$binary" | grep 'not found' || true)
+  [ -z "$missing" ] || fail "$program: libraries not found: $missing"
+  [ -f "$root/usr/share/man/man1/$program.1.gz" ] || fail "the package holds no manual page for $program"
+done
+echo "libraries: every program's resolve"
+
+[ "$("$root/usr/bin/ombrin-discover" --version)" = "ombrin-discover $version" ] ||
+  fail "ombrin-discover --version from the package"
+"$root/usr/bin/ombrin-discover" --help >/dev/null || fail "ombrin-discover --help from the package"
+[ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/ombrin-finder" --version)" = \
+  "ombrin-finder $version" ] || fail "ombrin-finder --version from the package"
+echo "from the package: ombrin-discover --version and --help, ombrin-finder --version run"
