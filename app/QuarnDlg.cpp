@@ -42,7 +42,7 @@ std::thread StartRxThread(void* context)
 }
 
 CQuarnDlg::CQuarnDlg(CredentialsPrompt& credentialsPrompt, RxThreadStarter starter, QWidget* parent)
-    : FrameworkDialog(parent), RequestJob(kRequestBlockSize, credentialsPrompt),
+    : CommandDialog(kRequestBlockSize, credentialsPrompt, parent),
       ui(std::make_unique<Ui::CQuarnDlg>()), startRxThread(std::move(starter)),
       advanceCfg(credentialsPrompt, nullptr), hIcon(LoadIconResource(IDI_APPLICATION_ICON))
 {
@@ -137,13 +137,9 @@ void CQuarnDlg::showEvent(QShowEvent* event)
 
 void CQuarnDlg::done(int result)
 {
-    // The window keeps painting while Submit waits for the camera; closing it then would pull
-    // the window away from under the handler that waits.
-    if (IsRunning()) {
-        return;
-    }
-    FrameworkDialog::done(result);
-    if (initialised && !destroyed) {
+    CommandDialog::done(result);
+    // Still visible: it refused, as a command waits.
+    if (initialised && !destroyed && !isVisible()) {
         OnDestroy();
     }
 }
@@ -158,11 +154,6 @@ void CQuarnDlg::OnDestroy()
     if (rxThreadHandle.joinable()) {
         rxThreadHandle.detach();
     }
-}
-
-void CQuarnDlg::OnCancel()
-{
-    FrameworkDialog::OnCancel();
 }
 
 void CQuarnDlg::OnSysCommand(unsigned id, long)
@@ -244,8 +235,7 @@ void CQuarnDlg::OnSubmit()
     }
     const std::string url =
         BuildWlanSetIpUrl(baseUrl, useDhcp, cameraName, savedIp, savedNetmask, savedGateway);
-    lastError = 0;
-    const bool saved = Run(url) == 0 && lastError == 0;
+    const bool saved = SendCommand(url);
     MessageBox::Show(this, saved ? QStringLiteral("Save setting Success!      ")
                                  : QStringLiteral("Save setting Error!      "));
     SendProbe();

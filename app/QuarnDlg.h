@@ -1,8 +1,7 @@
 #pragma once
 
 #include "AdvanceCfg.h"
-#include "FrameworkDialog.h"
-#include "RequestJob.h"
+#include "CommandDialog.h"
 
 #include <QIcon>
 #include <array>
@@ -32,7 +31,7 @@ std::thread StartRxThread(void* context);
 // settings panel. It shows each stored reply as a row and opens a camera's web page on a
 // double-click. Submit sends the panel's values to the selected camera through the window's
 // own request job.
-class CQuarnDlg : public FrameworkDialog, public RequestJob
+class CQuarnDlg : public CommandDialog
 {
     Q_OBJECT
 
@@ -60,7 +59,6 @@ protected:
     bool DoDataExchange(bool saveAndValidate) override;
     bool OnInitDialog();
     void OnDestroy();
-    void OnCancel() override;
 
     void showEvent(QShowEvent* event) override;
     void done(int result) override;

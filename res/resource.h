@@ -3,8 +3,6 @@
 // Resource ids of the finder, and its string table.
 enum ResourceId
 {
-    IDD_ABOUTBOX = 100,
-    IDD_QUARN_DIALOG = 102,
     IDS_SOCKETS_INIT_FAILED = 103,
     IDI_APPLICATION_ICON = 128,
     IDI_EXIT_ICON = 146,

@@ -5,7 +5,6 @@
 #include "DialogUnits.h"
 #include "GroupBoxes.h"
 #include "MessageBox.h"
-#include "SendCommand.h"
 #include "ui_AdvanceCfg.h"
 
 namespace {
@@ -18,7 +17,7 @@ const QString kDisconnectText = QStringLiteral("Disconnect");
 } // namespace
 
 CAdvanceCfg::CAdvanceCfg(CredentialsPrompt& credentialsPrompt, QWidget* parent)
-    : FrameworkDialog(parent), RequestJob(1024, credentialsPrompt), ddnsDialog(credentialsPrompt),
+    : CommandDialog(1024, credentialsPrompt, parent), ddnsDialog(credentialsPrompt),
       ui(std::make_unique<Ui::AdvanceCfg>())
 {
     ui->setupUi(this);
@@ -40,18 +39,9 @@ int CAdvanceCfg::exec()
     return FrameworkDialog::exec();
 }
 
-void CAdvanceCfg::OnCancel()
+void CAdvanceCfg::FillDdnsDialog(const std::string& replyBody)
 {
-    // The window still paints while a command waits for the device; ending it then would
-    // pull the dialog away from under the handler that sent the command.
-    if (!IsRunning()) {
-        FrameworkDialog::OnCancel();
-    }
-}
-
-void CAdvanceCfg::ParseDdnsReply(const std::string& body)
-{
-    ::ParseDdnsReply(body, ddnsDialog);
+    ParseDdnsReply(replyBody, ddnsDialog.settings);
 }
 
 bool CAdvanceCfg::DoDataExchange(bool saveAndValidate)
@@ -116,13 +106,13 @@ void CAdvanceCfg::OnDialNow()
     UpdateData(true);
     const QString text = ui->dialNowButton->text();
     if (text == kDialNowText) {
-        if (SendCommand(*this, BuildPppoeUrl(baseUrl, "Connect", Pppoe()))) {
+        if (SendCommand(BuildPppoeUrl(baseUrl, "Connect", Pppoe()))) {
             ui->dialNowButton->setText(kDisconnectText);
         } else {
             MessageBox::Show(this, QStringLiteral("Save && Dial Error!      "));
         }
     } else if (text == kDisconnectText) {
-        if (SendCommand(*this, BuildPppoeDisconnectUrl(baseUrl))) {
+        if (SendCommand(BuildPppoeDisconnectUrl(baseUrl))) {
             ui->dialNowButton->setText(kDialNowText);
         } else {
             MessageBox::Show(this, QStringLiteral("Disconnect Error!      "));
@@ -133,7 +123,7 @@ void CAdvanceCfg::OnDialNow()
 void CAdvanceCfg::OnSavePppoe()
 {
     UpdateData(true);
-    const bool saved = SendCommand(*this, BuildPppoeUrl(baseUrl, "Set", Pppoe()));
+    const bool saved = SendCommand(BuildPppoeUrl(baseUrl, "Set", Pppoe()));
     MessageBox::Show(this, saved ? QStringLiteral("Save dial setting Success!      ")
                                  : QStringLiteral("Save dial setting Error!      "));
 }
@@ -141,11 +131,11 @@ void CAdvanceCfg::OnSavePppoe()
 void CAdvanceCfg::OnDdnsSetting()
 {
     ddnsDialog.baseUrl = baseUrl;
-    if (!SendCommand(*this, BuildGetDdnsUrl(baseUrl))) {
+    if (!SendCommand(BuildGetDdnsUrl(baseUrl))) {
         MessageBox::Show(this, QStringLiteral("Can't connect ZORuz Server!      "));
         return;
     }
-    ParseDdnsReply(responseBody);
+    FillDdnsDialog(responseBody);
     ddnsDialog.exec();
 }
 
@@ -157,8 +147,8 @@ void CAdvanceCfg::OnOK()
                         QStringLiteral("The change will be effected after reboot!\n"
                                        "Do you want reboot now?      "),
                         QStringLiteral("Choice")) == MessageBox::Ok;
-    const bool saved = SendCommand(
-        *this, BuildEthSetupUrl(baseUrl, useDhcp, dns0, dns1, dns2, rebootNow, Pppoe()));
+    const bool saved =
+        SendCommand(BuildEthSetupUrl(baseUrl, useDhcp, dns0, dns1, dns2, rebootNow, Pppoe()));
     MessageBox::Show(this, saved ? QStringLiteral("Save setting Success!      ")
                                  : QStringLiteral("Save setting Error!      "));
     FrameworkDialog::OnOK();

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "CommandDialog.h"
 #include "DdnsDialog.h"
-#include "FrameworkDialog.h"
 #include "NetworkCommands.h"
-#include "RequestJob.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,7 +17,7 @@ class AdvanceCfg;
 // The Advanced Configuration dialog: the wired interface's addressing mode and DNS servers,
 // the PPPoE account and the mail the device sends after dialling, all sent to the device at
 // baseUrl. The members keep their values between openings.
-class CAdvanceCfg : public FrameworkDialog, public RequestJob
+class CAdvanceCfg : public CommandDialog
 {
     Q_OBJECT
 
@@ -29,8 +28,8 @@ public:
     // Every opening starts with OnInitDialog.
     int exec() override;
 
-    // Writes the DDNS settings that the GetDDNS reply body carries into ddnsDialog.
-    void ParseDdnsReply(const std::string& body);
+    // Writes the DDNS settings that a GetDDNS reply body carries into ddnsDialog.
+    void FillDdnsDialog(const std::string& replyBody);
 
     std::int32_t useDhcp = 0;
     std::string dns0;
@@ -60,8 +59,6 @@ protected:
     void OnSavePppoe();
     void OnDdnsSetting();
     void OnOK() override;
-    // Esc, Cancel and the close box end the dialog, except while a command is under way.
-    void OnCancel() override;
 
 private:
     PppoeParams Pppoe() const;

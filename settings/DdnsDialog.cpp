@@ -4,12 +4,10 @@
 #include "DialogUnits.h"
 #include "GroupBoxes.h"
 #include "MessageBox.h"
-#include "SendCommand.h"
 #include "ui_DdnsDialog.h"
 
 CDDNS::CDDNS(CredentialsPrompt& credentialsPrompt, QWidget* parent)
-    : FrameworkDialog(parent), RequestJob(512, credentialsPrompt),
-      ui(std::make_unique<Ui::DdnsDialog>())
+    : CommandDialog(512, credentialsPrompt, parent), ui(std::make_unique<Ui::DdnsDialog>())
 {
     ui->setupUi(this);
     ApplyDialogUnits(*this);
@@ -26,25 +24,16 @@ int CDDNS::exec()
     return FrameworkDialog::exec();
 }
 
-void CDDNS::OnCancel()
-{
-    // The window still paints while a command waits for the device; ending it then would
-    // pull the dialog away from under the handler that sent the command.
-    if (!IsRunning()) {
-        FrameworkDialog::OnCancel();
-    }
-}
-
 bool CDDNS::DoDataExchange(bool saveAndValidate)
 {
-    ExchangeCheck(saveAndValidate, *ui->enableCheck, enable);
-    ExchangeText(saveAndValidate, *ui->domainNameEdit, domainName);
-    ExchangeText(saveAndValidate, *ui->passEdit, pass);
-    ExchangeText(saveAndValidate, *ui->proxyPassEdit, proxyPass);
-    ExchangeText(saveAndValidate, *ui->proxyEdit, proxy);
-    ExchangeText(saveAndValidate, *ui->proxyUserEdit, proxyUser);
-    ExchangeText(saveAndValidate, *ui->infoEdit, info);
-    ExchangeText(saveAndValidate, *ui->userEdit, user);
+    ExchangeCheck(saveAndValidate, *ui->enableCheck, settings.enable);
+    ExchangeText(saveAndValidate, *ui->domainNameEdit, settings.domainName);
+    ExchangeText(saveAndValidate, *ui->passEdit, settings.pass);
+    ExchangeText(saveAndValidate, *ui->proxyPassEdit, settings.proxyPass);
+    ExchangeText(saveAndValidate, *ui->proxyEdit, settings.proxy);
+    ExchangeText(saveAndValidate, *ui->proxyUserEdit, settings.proxyUser);
+    ExchangeText(saveAndValidate, *ui->infoEdit, settings.info);
+    ExchangeText(saveAndValidate, *ui->userEdit, settings.user);
     // No control has a limit or a rule: an exchange cannot fail.
     return true;
 }
@@ -58,7 +47,7 @@ void CDDNS::OnInitDialog()
 void CDDNS::OnOK()
 {
     UpdateData(true);
-    const bool saved = SendCommand(*this, BuildSetDdnsUrl(baseUrl, *this));
+    const bool saved = SendCommand(BuildSetDdnsUrl(baseUrl, settings));
     MessageBox::Show(this, saved ? QStringLiteral("Save setting Success!      ")
                                  : QStringLiteral("Save setting Error!      "));
     FrameworkDialog::OnOK();

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "CommandDialog.h"
 #include "DdnsCommands.h"
-#include "FrameworkDialog.h"
-#include "RequestJob.h"
 
 #include <memory>
 #include <string>
@@ -15,7 +14,7 @@ class DdnsDialog;
 // The DDNS Setting dialog: shows the device's DDNS settings, fetched by the Advanced
 // Configuration dialog, and sends them back with OK. The settings stay in the object between
 // openings.
-class CDDNS : public FrameworkDialog, public RequestJob, public DdnsSettings
+class CDDNS : public CommandDialog
 {
     Q_OBJECT
 
@@ -26,14 +25,14 @@ public:
     // Every opening starts with OnInitDialog.
     int exec() override;
 
+    // What the dialog shows and sends.
+    DdnsSettings settings;
     std::string baseUrl;
 
 protected:
     bool DoDataExchange(bool saveAndValidate) override;
     void OnInitDialog();
     void OnOK() override;
-    // Esc, Cancel and the close box end the dialog, except while a command is under way.
-    void OnCancel() override;
 
 private:
     std::unique_ptr<Ui::DdnsDialog> ui;

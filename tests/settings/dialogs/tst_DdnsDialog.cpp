@@ -132,7 +132,7 @@ void TestDdnsDialog::failedGetDdnsShowsMessageAndOpensNothing()
     ScriptedPrompt prompt; // cancels
     CAdvanceCfg cfg(prompt);
     cfg.baseUrl = baseUrl;
-    cfg.ddnsDialog.user = "kept";
+    cfg.ddnsDialog.settings.user = "kept";
     bool opened = true;
     MessageBox::setNextAnswer(MessageBox::Ok);
     InAdvanceCfg(cfg, [&] { opened = PressDdnsSetting(cfg, [&] { Cancel(cfg.ddnsDialog); }); });
@@ -140,8 +140,8 @@ void TestDdnsDialog::failedGetDdnsShowsMessageAndOpensNothing()
     QCOMPARE(MessageBox::recordedTexts(),
              QStringList({QStringLiteral("Can't connect ZORuz Server!      ")}));
     QCOMPARE(cfg.ddnsDialog.baseUrl, baseUrl);
-    QCOMPARE(cfg.ddnsDialog.user, std::string("kept"));
-    QCOMPARE(cfg.ddnsDialog.enable, 0);
+    QCOMPARE(cfg.ddnsDialog.settings.user, std::string("kept"));
+    QCOMPARE(cfg.ddnsDialog.settings.enable, 0);
     if (deviceListens) {
         QCOMPARE(Paths(camera), QStringList({"/GetDDNS.cgi"}));
     }
@@ -279,7 +279,7 @@ void TestDdnsDialog::okWithEveryEditEmptySendsEveryParameterEmpty()
     QCOMPARE(MessageBox::recordedTexts(),
              QStringList({QStringLiteral("Save setting Success!      ")}));
     // The state text came from the device and stays, though it is never sent.
-    QCOMPARE(cfg.ddnsDialog.info, std::string("online"));
+    QCOMPARE(cfg.ddnsDialog.settings.info, std::string("online"));
 }
 
 void TestDdnsDialog::cancelAfterEditsSendsNothingAndNextOpeningShowsDeviceValues()
@@ -339,7 +339,7 @@ void TestDdnsDialog::failedSetDdnsStillCloses()
     QCOMPARE(answered, QStringList({"/GetDDNS.cgi refused", "/GetDDNS.cgi authorized",
                                     "/SetDDNS.cgi refused"}));
     // The user's values stay in the members.
-    QCOMPARE(cfg.ddnsDialog.user, std::string("dave"));
+    QCOMPARE(cfg.ddnsDialog.settings.user, std::string("dave"));
 }
 
 QTEST_MAIN(TestDdnsDialog)
