@@ -4,6 +4,7 @@
 #include "CameraList.h"
 #include "CameraRows.h"
 #include "CameraText.h"
+#include "DataExchange.h"
 #include "DialogUnits.h"
 #include "IconButton.h"
 #include "IpAddressCtrl.h"
@@ -74,19 +75,19 @@ bool CQuarnDlg::DoDataExchange(bool saveAndValidate)
     ipCtrl = ui->ipAddress;
     netmaskCtrl = ui->netmaskAddress;
     if (saveAndValidate) {
-        cameraName = ui->nameEdit->text().toStdString();
-        if (ui->nameEdit->text().size() > kNameLimit) {
+        ExchangeText(true, *ui->nameEdit, cameraName);
+        if (cameraName.size() > static_cast<std::size_t>(kNameLimit)) {
             MessageBox::Show(
                 this, QStringLiteral("Please enter no more than %1 characters.").arg(kNameLimit));
             ui->nameEdit->setFocus();
             return false;
         }
-        macText = ui->macEdit->text().toStdString();
+        ExchangeText(true, *ui->macEdit, macText);
         useDhcp = ui->dhcpCheck->isChecked() ? 1 : 0;
     } else {
-        ui->nameEdit->setText(QString::fromStdString(cameraName));
-        ui->nameEdit->setMaxLength(kNameLimit);
-        ui->macEdit->setText(QString::fromStdString(macText));
+        ExchangeText(false, *ui->nameEdit, cameraName);
+        LimitText(false, *ui->nameEdit, kNameLimit);
+        ExchangeText(false, *ui->macEdit, macText);
         ui->dhcpCheck->setChecked(useDhcp != 0);
     }
     return true;

@@ -76,40 +76,33 @@ int HttpGetClient::Perform(const std::string& url, std::string& body,
     if (IsCancelled()) {
         return GetCancelled;
     }
-
     HttpTransfer transfer(body, blockSize, [this] { return IsCancelled(); });
+    if (const int opened = OpenHandles(transfer); opened != GetOk) {
+        return opened;
+    }
+    const Running registered(*this, transfer.Multi());
+    return SendWithCredentials(transfer, watchdogArmed);
+}
+
+int HttpGetClient::OpenHandles(HttpTransfer& transfer)
+{
     if (const int opened = transfer.OpenSession(); opened != GetOk) {
         return opened;
     }
     if (IsCancelled()) {
         return GetCancelled;
     }
-    if (const int connected = transfer.Connect(host, port); connected != GetOk) {
-        return connected;
+    if (const int addressed = transfer.SetDeviceAddress(host, port); addressed != GetOk) {
+        return addressed;
     }
     if (IsCancelled()) {
         return GetCancelled;
     }
-    if (const int requested = transfer.OpenRequest(pathAndQuery); requested != GetOk) {
-        return requested;
-    }
+    return transfer.OpenRequest(pathAndQuery);
+}
 
-    // Lets Cancel wake the transfer from another thread for as long as the handles live.
-    struct Running
-    {
-        HttpGetClient& client;
-        Running(HttpGetClient& c, CURLM* multi) : client(c)
-        {
-            const std::lock_guard lock(client.cancelLock);
-            client.running = multi;
-        }
-        ~Running()
-        {
-            const std::lock_guard lock(client.cancelLock);
-            client.running = nullptr;
-        }
-    } registered(*this, transfer.Multi());
-
+int HttpGetClient::SendWithCredentials(HttpTransfer& transfer, std::atomic<bool>& watchdogArmed)
+{
     for (int allowance = kCredentialsAllowance;; --allowance) {
         if (IsCancelled()) {
             return GetCancelled;
@@ -145,6 +138,18 @@ int HttpGetClient::Perform(const std::string& url, std::string& body,
             return GetAuthFailed;
         }
     }
+}
+
+HttpGetClient::Running::Running(HttpGetClient& client_, CURLM* multi) : client(client_)
+{
+    const std::lock_guard lock(client.cancelLock);
+    client.running = multi;
+}
+
+HttpGetClient::Running::~Running()
+{
+    const std::lock_guard lock(client.cancelLock);
+    client.running = nullptr;
 }
 
 int HttpGetClient::SplitUrl(const std::string& url)

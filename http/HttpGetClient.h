@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GetResult.h"
+
 #include <atomic>
 #include <cstdint>
 #include <curl/curl.h>
@@ -7,23 +9,7 @@
 #include <string>
 
 class CredentialsPrompt;
-
-// Result codes of HttpGetClient::Get.
-enum GetResult : int
-{
-    GetOk = 0,
-    GetBadUrl = 1,
-    GetNoSession = 2,
-    GetNoConnection = 3,
-    GetNoRequest = 4,
-    GetBodyFailed = 6,
-    GetHttpError = 7,
-    GetAuthFailed = 8,
-    GetCancelled = 16,
-    GetBusy = 32,
-    GetSendFailed = 64,
-    GetNotFound = 128,
-};
+class HttpTransfer;
 
 // Fetches one URL with a single HTTP/1.0 GET and hands back the body. Get blocks its thread;
 // Cancel may be called from any other thread.
@@ -53,6 +39,21 @@ public:
 
 private:
     int Perform(const std::string& url, std::string& body, std::atomic<bool>& watchdogArmed);
+    // The session, the connection and the request, with a poll between each.
+    int OpenHandles(HttpTransfer& transfer);
+    // Sends until the device answers without asking for credentials, or the allowance of
+    // prompts is spent.
+    int SendWithCredentials(HttpTransfer& transfer, std::atomic<bool>& watchdogArmed);
+
+    // Lets Cancel wake the transfer from another thread for as long as the handles live.
+    struct Running
+    {
+        HttpGetClient& client;
+        Running(HttpGetClient& client, CURLM* multi);
+        ~Running();
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+    };
     int End(int result);
 
     std::string lastUrl;

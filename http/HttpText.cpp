@@ -6,7 +6,8 @@
 
 namespace {
 
-// Component limits, each counting a terminating zero as the component buffers of a split do.
+// Component limits, each counting a terminating zero as the component buffers of a split do,
+// and each counting the component as the device decodes it.
 constexpr std::size_t kSchemeLimit = 100 - 1;
 constexpr std::size_t kHostLimit = 255 - 1;
 constexpr std::size_t kPathLimit = 255 - 1;
@@ -47,6 +48,24 @@ std::optional<std::uint16_t> ParsePort(std::string_view text)
         return std::nullopt;
     }
     return static_cast<std::uint16_t>(value);
+}
+
+bool IsHexDigit(char c)
+{
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// The length once decoded: a %XX escape is one character.
+std::size_t DecodedLength(std::string_view text)
+{
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < text.size(); ++i, ++length) {
+        if (text[i] == '%' && i + 2 < text.size() && IsHexDigit(text[i + 1]) &&
+            IsHexDigit(text[i + 2])) {
+            i += 2;
+        }
+    }
+    return length;
 }
 
 bool RequestLineCannotCarry(unsigned char c)
@@ -152,7 +171,7 @@ std::optional<UrlParts> SplitUrlText(std::string_view url)
             portGiven = true;
         }
     }
-    if (host.empty() || host.size() > kHostLimit) {
+    if (host.empty() || DecodedLength(host) > kHostLimit) {
         return std::nullopt;
     }
 
@@ -162,7 +181,8 @@ std::optional<UrlParts> SplitUrlText(std::string_view url)
     }
 
     const auto extraStart = std::min(tail.find_first_of("?#"), tail.size());
-    if (extraStart > kPathLimit || tail.size() - extraStart > kExtraLimit) {
+    if (DecodedLength(tail.substr(0, extraStart)) > kPathLimit ||
+        DecodedLength(tail.substr(extraStart)) > kExtraLimit) {
         return std::nullopt;
     }
 

@@ -19,7 +19,8 @@ struct UrlParts
 
 // Splits "scheme://[user@]host[:port][path][?query]". The port defaults to 80 for http and 443
 // for https; a URL of another scheme must name its port. Fails when a component does not fit
-// its limit or the URL has no host.
+// its limit (counted as the device decodes it: a %XX escape is one character) or the URL has no
+// host.
 std::optional<UrlParts> SplitUrlText(std::string_view url);
 
 // The path and the query to put on the request line: as given (no decoding), with a leading

@@ -1,7 +1,7 @@
 #include "HttpTransfer.h"
 
 #include "CredentialsPrompt.h"
-#include "HttpGetClient.h"
+#include "GetResult.h"
 
 #include <algorithm>
 #include <string_view>
@@ -17,6 +17,9 @@ constexpr std::chrono::milliseconds kStallLimit{3000};
 constexpr std::chrono::milliseconds kLongestPoll{1000};
 // A declared body above this many bytes is refused before any of it is read.
 constexpr std::uint32_t kBodyCap = 2000000;
+// Redirections followed within one request, and only in plain HTTP.
+constexpr long kMostRedirects = 10;
+constexpr char kRedirectProtocols[] = "http";
 
 } // namespace
 
@@ -46,13 +49,18 @@ int HttpTransfer::OpenSession()
         curl_easy_setopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0) == CURLE_OK &&
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs) == CURLE_OK &&
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
+        curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMostRedirects) == CURLE_OK &&
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, kRedirectProtocols) == CURLE_OK &&
+        // A reply that does not begin with a status line reaches OnBody first, which refuses
+        // it; without this, libcurl could not tell it from a status line it cannot read.
+        curl_easy_setopt(e, CURLOPT_HTTP09_ALLOWED, 1L) == CURLE_OK &&
         curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L) == CURLE_OK &&
         // The client judges Content-Length itself, negative values included.
         curl_easy_setopt(e, CURLOPT_IGNORE_CONTENT_LENGTH, 1L) == CURLE_OK;
     return set ? GetOk : GetNoSession;
 }
 
-int HttpTransfer::Connect(const std::string& host, std::uint32_t port)
+int HttpTransfer::SetDeviceAddress(const std::string& host, std::uint32_t port)
 {
     url.reset(curl_url());
     if (!url) {
@@ -70,11 +78,22 @@ int HttpTransfer::Connect(const std::string& host, std::uint32_t port)
 int HttpTransfer::OpenRequest(const std::string& pathAndQuery)
 {
     const RequestTarget target = MakeRequestTarget(pathAndQuery);
-    if (curl_url_set(url.get(), CURLUPART_PATH, target.path.c_str(), 0) != CURLUE_OK) {
+    // Set part by part, the path and the query would have their escapes turned to lower case;
+    // a whole URL keeps them as given.
+    char* address = nullptr;
+    if (curl_url_get(url.get(), CURLUPART_URL, &address, 0) != CURLUE_OK) {
         return GetNoRequest;
     }
-    if (target.query &&
-        curl_url_set(url.get(), CURLUPART_QUERY, target.query->c_str(), 0) != CURLUE_OK) {
+    std::string whole = address;
+    curl_free(address);
+    if (whole.ends_with('/')) {
+        whole.pop_back();
+    }
+    whole += target.path;
+    if (target.query) {
+        whole += '?' + *target.query;
+    }
+    if (curl_url_set(url.get(), CURLUPART_URL, whole.c_str(), CURLU_PATH_AS_IS) != CURLUE_OK) {
         return GetNoRequest;
     }
     multi.reset(curl_multi_init());
@@ -97,6 +116,8 @@ int HttpTransfer::Send()
 {
     challenges.clear();
     contentLength.reset();
+    statusLineSeen = false;
+    headerBlockEnded = false;
     bodyMode = BodyMode::None;
     responseEnded = false;
     abortResult = 0;
@@ -154,6 +175,22 @@ CURLcode HttpTransfer::Transfer()
 
 int HttpTransfer::Outcome(CURLcode code)
 {
+    switch (code) {
+    case CURLE_UNSUPPORTED_PROTOCOL: // a status line whose status cannot be read, or a
+                                     // redirection to another protocol
+    case CURLE_TOO_MANY_REDIRECTS:
+        return GetHttpError;
+    default:
+        break;
+    }
+    if (HeaderBlockCutOff(code)) {
+        // Judged as if the blank line had come.
+        headerBlockEnded = true;
+        HeadersEnded();
+        if (abortResult != 0) {
+            return abortResult;
+        }
+    }
     switch (bodyMode) {
     case BodyMode::Declared:
         // A body that ends before its declared length is a failed read.
@@ -166,6 +203,12 @@ int HttpTransfer::Outcome(CURLcode code)
         break;
     }
     return code == CURLE_OK || responseEnded ? GetOk : GetSendFailed;
+}
+
+bool HttpTransfer::HeaderBlockCutOff(CURLcode code) const
+{
+    // A stalled header block is a late response, not a cut-off one.
+    return statusLineSeen && !headerBlockEnded && code != CURLE_OPERATION_TIMEDOUT;
 }
 
 bool HttpTransfer::UseCredentials(const Credentials& credentials)
@@ -190,8 +233,11 @@ std::size_t HttpTransfer::OnHeader(char* data, std::size_t size, std::size_t cou
     auto& transfer = *static_cast<HttpTransfer*>(self);
     const std::string_view line(data, size * count);
     transfer.lastProgress = Clock::now();
-    if (line.starts_with("HTTP/")) {
-        // A new response (after a redirect or an interim one): judge only its own headers.
+    if (!transfer.statusLineSeen || transfer.headerBlockEnded) {
+        // A new response (the first, or after a redirect or an interim one): judge only its
+        // own headers.
+        transfer.statusLineSeen = true;
+        transfer.headerBlockEnded = false;
         transfer.challenges.clear();
         transfer.contentLength.reset();
     } else if (const auto length = HeaderValue(line, "Content-Length")) {
@@ -201,6 +247,7 @@ std::size_t HttpTransfer::OnHeader(char* data, std::size_t size, std::size_t cou
     } else if (const auto proxy = HeaderValue(line, "Proxy-Authenticate")) {
         transfer.challenges.emplace_back(*proxy);
     } else if (line == "\r\n" || line == "\n") {
+        transfer.headerBlockEnded = true;
         if (!transfer.HeadersEnded()) {
             return 0;
         }
@@ -251,6 +298,11 @@ std::size_t HttpTransfer::OnBody(char* data, std::size_t size, std::size_t count
     auto& transfer = *static_cast<HttpTransfer*>(self);
     const std::size_t length = size * count;
     transfer.lastProgress = Clock::now();
+    if (!transfer.statusLineSeen) {
+        // No status line: this is no HTTP response.
+        transfer.abortResult = GetSendFailed;
+        return 0;
+    }
     if (transfer.bodyMode == BodyMode::None) {
         return length;
     }

@@ -26,7 +26,8 @@ public:
 
     // Each returns GetOk or its own failure code (GetNoSession, GetNoConnection, GetNoRequest).
     int OpenSession();
-    int Connect(const std::string& host, std::uint32_t port);
+    // Names the device the request goes to; nothing is sent before Send.
+    int SetDeviceAddress(const std::string& host, std::uint32_t port);
     int OpenRequest(const std::string& pathAndQuery);
 
     // GetOk when a whole response arrived (for a 200, with its body in place); otherwise
@@ -54,7 +55,10 @@ private:
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self);
     static int OnConnected(void* self, char*, char*, int, int);
 
+    // Judges the response whose header block has ended: false when no body is to be read.
     bool HeadersEnded();
+    // The connection ended (closed or broken) after a status line and before the blank line.
+    bool HeaderBlockCutOff(CURLcode code) const;
     // False once no more of the body is wanted.
     bool KeepBody(const char* data, std::size_t length);
     CURLcode Transfer();
@@ -74,6 +78,8 @@ private:
     // The response under way.
     std::vector<std::string> challenges;
     std::optional<std::int32_t> contentLength;
+    bool statusLineSeen = false;
+    bool headerBlockEnded = false;
     BodyMode bodyMode = BodyMode::None;
     bool responseEnded = false; // a response whose body is not wanted has been read
     std::size_t declaredFilled = 0;

@@ -129,6 +129,8 @@ bool RequestJob::WaitInEventLoop(JobState& state)
     QEventLoop loop;
     QTimer periodTimer;
     periodTimer.setSingleShot(true);
+    // A coarse timer may end the period up to 5% late.
+    periodTimer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&periodTimer, &QTimer::timeout, &loop, &QEventLoop::quit);
     std::optional<WaitCursor> cursor(std::in_place);
 

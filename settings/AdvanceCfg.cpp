@@ -88,7 +88,7 @@ void CAdvanceCfg::OnInitDialog()
         title += " (" + cameraName + ")";
     }
     title += "--Advanced Configuration...";
-    setWindowTitle(QString::fromStdString(title));
+    setWindowTitle(Latin1Text(title));
 
     mailPasswordEdit->setReadOnly(mailPasswordOn == 0);
     ui->okButton->setFocus();

@@ -1,29 +1,34 @@
 #include "PercentEncoding.h"
 
+#include <climits>
+#include <curl/curl.h>
+#include <memory>
+#include <new>
+#include <stdexcept>
+
 namespace {
 
-bool IsUnreserved(unsigned char byte)
+struct CurlFree
 {
-    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-           (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' || byte == '~';
-}
+    void operator()(char* text) const { curl_free(text); }
+};
 
 } // namespace
 
 std::string PercentEncode(std::string_view value)
 {
-    static constexpr char hexDigits[] = "0123456789ABCDEF";
-    std::string encoded;
-    encoded.reserve(value.size() * 3);
-    for (const char c : value) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (IsUnreserved(byte)) {
-            encoded += c;
-        } else {
-            encoded += '%';
-            encoded += hexDigits[byte >> 4];
-            encoded += hexDigits[byte & 0x0F];
-        }
+    // libcurl would take a length of 0 as "up to the terminating zero".
+    if (value.empty()) {
+        return {};
     }
-    return encoded;
+    if (value.size() > INT_MAX) {
+        throw std::length_error("value too long to encode");
+    }
+    // Needs no handle and no global set-up.
+    const std::unique_ptr<char, CurlFree> encoded(
+        curl_easy_escape(nullptr, value.data(), static_cast<int>(value.size())));
+    if (!encoded) {
+        throw std::bad_alloc();
+    }
+    return encoded.get();
 }

@@ -1,10 +1,19 @@
 #include "CredentialsDialog.h"
 
+#include "DataExchange.h"
 #include "ui_CredentialsDialog.h"
 
+#include <QByteArray>
+#include <QFontMetrics>
 #include <QThread>
-#include <condition_variable>
-#include <mutex>
+#include <string.h>
+
+namespace {
+
+// Widest a host or realm is shown, in average characters of the label's font.
+constexpr int kLongestShownText = 40;
+
+} // namespace
 
 CredentialsDialog::CredentialsDialog(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::CredentialsDialog>())
@@ -18,61 +27,48 @@ CredentialsDialog::~CredentialsDialog() = default;
 
 std::optional<Credentials> CredentialsDialog::Ask(const std::string& host, const std::string& realm)
 {
-    if (QThread::currentThread() == thread()) {
-        return AskHere(host, realm);
-    }
-    // Widgets live on the GUI thread only: the request's thread waits there for the answer.
-    std::mutex lock;
-    std::condition_variable answered;
-    std::optional<std::optional<Credentials>> answer;
-    QMetaObject::invokeMethod(
-        this,
-        [&] {
-            std::optional<Credentials> typed = AskHere(host, realm);
-            const std::lock_guard guard(lock);
-            answer = std::move(typed);
-            answered.notify_one();
-        },
-        Qt::QueuedConnection);
-    std::unique_lock guard(lock);
-    answered.wait(guard, [&] { return answer.has_value(); });
-    return *answer;
-}
-
-void CredentialsDialog::DoDataExchange(bool saveAndValidate)
-{
-    if (saveAndValidate) {
-        user = ui->userEdit->text();
-        password = ui->passwordEdit->text();
-        return;
-    }
-    ui->hostLabel->setText(hostText);
-    ui->realmLabel->setText(realmText);
+    Q_ASSERT(QThread::currentThread() == thread());
+    ShowDeviceText(*ui->hostLabel, host);
+    ShowDeviceText(*ui->realmLabel, realm);
     ui->userEdit->setText(user);
-    ui->passwordEdit->setText(password);
-}
-
-std::optional<Credentials> CredentialsDialog::AskHere(const std::string& host,
-                                                      const std::string& realm)
-{
-    hostText = QString::fromStdString(host);
-    realmText = QString::fromStdString(realm);
     ForgetPassword();
-    DoDataExchange(false);
     (user.isEmpty() ? ui->userEdit : ui->passwordEdit)->setFocus();
 
     std::optional<Credentials> answer;
     if (exec() == QDialog::Accepted) {
-        DoDataExchange(true);
-        answer = Credentials{user.toStdString(), password.toStdString()};
+        user = ui->userEdit->text();
+        answer.emplace();
+        answer->user = Latin1Bytes(user);
+        TakePassword(answer->password);
     }
     ForgetPassword();
-    ui->passwordEdit->clear();
     return answer;
+}
+
+void CredentialsDialog::ShowDeviceText(QLabel& label, const std::string& text)
+{
+    label.setTextFormat(Qt::PlainText);
+    const QFontMetrics metrics = label.fontMetrics();
+    label.setText(metrics.elidedText(Latin1Text(text), Qt::ElideMiddle,
+                                     metrics.averageCharWidth() * kLongestShownText));
+}
+
+void CredentialsDialog::TakePassword(std::string& password)
+{
+    // Written straight into its place: a moved string would leave its bytes behind.
+    QByteArray bytes = ui->passwordEdit->text().toLatin1();
+    password.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    explicit_bzero(bytes.data(), static_cast<std::size_t>(bytes.size()));
 }
 
 void CredentialsDialog::ForgetPassword()
 {
-    password.fill(QChar(u'\0'));
-    password.clear();
+    // Shares the edit's buffer, so that it can be wiped once the edit has let go of it.
+    QString typed = ui->passwordEdit->text();
+    // Unlike clear(), setText drops the undo history, which holds every character typed.
+    ui->passwordEdit->setText(QString());
+    typed.fill(QChar(u'\0'));
+    // Out of our reach, and freed without being wiped: the copies the edit made of its text
+    // as it grew, and the text of each key event. The edit's destructor wipes only its last
+    // buffer.
 }

@@ -6,13 +6,14 @@
 #include <QString>
 #include <memory>
 
+class QLabel;
 namespace Ui {
 class CredentialsDialog;
 }
 
 // The application's credentials prompt: user name and masked password for the host and realm
-// that refused a request. Ask may be called on any thread; the dialog always runs on the
-// thread the object lives on (the GUI thread).
+// that refused a request. Like every widget it lives on the GUI thread, where the request job
+// shows the prompt for its worker, so Ask is called there only.
 class CredentialsDialog : public QDialog, public CredentialsPrompt
 {
     Q_OBJECT
@@ -23,16 +24,12 @@ public:
 
     std::optional<Credentials> Ask(const std::string& host, const std::string& realm) override;
 
-protected:
-    void DoDataExchange(bool saveAndValidate);
-
 private:
-    std::optional<Credentials> AskHere(const std::string& host, const std::string& realm);
+    // Device texts are shown as they stand, never as markup, and cut in the middle when long.
+    static void ShowDeviceText(QLabel& label, const std::string& text);
+    void TakePassword(std::string& password);
     void ForgetPassword();
 
     std::unique_ptr<Ui::CredentialsDialog> ui;
-    QString hostText;
-    QString realmText;
-    QString user;
-    QString password; // held only while the dialog is up
+    QString user; // offered again at the next prompt
 };

@@ -5,19 +5,55 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
-#include <atomic>
-#include <thread>
+#include <functional>
+
+namespace {
+
+QLabel& Label(CredentialsDialog& dialog, const QString& name)
+{
+    return *dialog.findChild<QLabel*>(name);
+}
+
+QLineEdit& Edit(CredentialsDialog& dialog, const QString& name)
+{
+    return *dialog.findChild<QLineEdit*>(name);
+}
+
+// Asks for credentials while `user` acts from inside the dialog's own event loop once it shows.
+std::optional<Credentials> AskAs(CredentialsDialog& dialog, const std::string& host,
+                                 const std::string& realm, const std::function<void()>& user)
+{
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, &dialog, [&] {
+        if (dialog.isVisible()) {
+            timer.stop();
+            user();
+        }
+    });
+    timer.start(10);
+    return dialog.Ask(host, realm);
+}
+
+void Press(CredentialsDialog& dialog, QDialogButtonBox::StandardButton button)
+{
+    dialog.findChild<QDialogButtonBox*>(u"buttonBox"_qs)->button(button)->click();
+}
+
+} // namespace
 
 class CredentialsDialogTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void askedFromTheRequestThreadShowsTheDialogOnTheGuiThread_data();
-    void askedFromTheRequestThreadShowsTheDialogOnTheGuiThread();
+    void askShowsTheDialogAndHandsBackWhatWasTyped_data();
+    void askShowsTheDialogAndHandsBackWhatWasTyped();
+    void hostAndRealmShowAsPlainTextCutWhenLong_data();
+    void hostAndRealmShowAsPlainTextCutWhenLong();
+    void nothingOfThePasswordStaysInTheEdit();
 };
 
-void CredentialsDialogTest::askedFromTheRequestThreadShowsTheDialogOnTheGuiThread_data()
+void CredentialsDialogTest::askShowsTheDialogAndHandsBackWhatWasTyped_data()
 {
     QTest::addColumn<bool>("accept");
     QTest::addColumn<QString>("typedUser");
@@ -26,43 +62,27 @@ void CredentialsDialogTest::askedFromTheRequestThreadShowsTheDialogOnTheGuiThrea
     QTest::newRow("typedAndAccepted") << true << u"admin"_qs << u"pa55 word"_qs;
     QTest::newRow("emptyAndAccepted") << true << QString() << QString();
     QTest::newRow("cancelled") << false << u"admin"_qs << u"pa55 word"_qs;
+    QTest::newRow("eightBitTypedAndAccepted") << true << u"J\u00fcrgen"_qs << u"p\u00e455"_qs;
 }
 
-void CredentialsDialogTest::askedFromTheRequestThreadShowsTheDialogOnTheGuiThread()
+void CredentialsDialogTest::askShowsTheDialogAndHandsBackWhatWasTyped()
 {
     QFETCH(bool, accept);
     QFETCH(QString, typedUser);
     QFETCH(QString, typedPassword);
     CredentialsDialog dialog;
-    std::optional<Credentials> answer{Credentials{"untouched", "untouched"}};
-    std::atomic<bool> returned{false};
-    std::thread request([&] {
-        answer = dialog.Ask("192.0.2.7", "ipcam");
-        returned = true;
-    });
-
-    // The user, acting from inside the dialog's own event loop once it shows.
     QString shownHost;
     QString shownRealm;
     QLineEdit::EchoMode passwordEcho = QLineEdit::Normal;
-    QTimer user;
-    connect(&user, &QTimer::timeout, &dialog, [&] {
-        if (!dialog.isVisible()) {
-            return;
-        }
-        user.stop();
-        shownHost = dialog.findChild<QLabel*>(u"hostLabel"_qs)->text();
-        shownRealm = dialog.findChild<QLabel*>(u"realmLabel"_qs)->text();
-        auto* passwordEdit = dialog.findChild<QLineEdit*>(u"passwordEdit"_qs);
-        passwordEcho = passwordEdit->echoMode();
-        dialog.findChild<QLineEdit*>(u"userEdit"_qs)->setText(typedUser);
-        passwordEdit->setText(typedPassword);
-        auto* buttons = dialog.findChild<QDialogButtonBox*>(u"buttonBox"_qs);
-        buttons->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+
+    const std::optional<Credentials> answer = AskAs(dialog, "192.0.2.7", "ipcam", [&] {
+        shownHost = Label(dialog, u"hostLabel"_qs).text();
+        shownRealm = Label(dialog, u"realmLabel"_qs).text();
+        passwordEcho = Edit(dialog, u"passwordEdit"_qs).echoMode();
+        QTest::keyClicks(&Edit(dialog, u"userEdit"_qs), typedUser);
+        QTest::keyClicks(&Edit(dialog, u"passwordEdit"_qs), typedPassword);
+        Press(dialog, accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
     });
-    user.start(10);
-    QTRY_VERIFY_WITH_TIMEOUT(returned, 10000);
-    request.join();
 
     QCOMPARE(shownHost, u"192.0.2.7"_qs);
     QCOMPARE(shownRealm, u"ipcam"_qs);
@@ -70,11 +90,88 @@ void CredentialsDialogTest::askedFromTheRequestThreadShowsTheDialogOnTheGuiThrea
     QVERIFY(!dialog.isVisible());
     QCOMPARE(answer.has_value(), accept);
     if (accept) {
-        QCOMPARE(QString::fromStdString(answer->user), typedUser);
-        QCOMPARE(QString::fromStdString(answer->password), typedPassword);
+        // One byte per character, as the device gets them.
+        QCOMPARE(answer->user, typedUser.toLatin1().toStdString());
+        QCOMPARE(answer->password, typedPassword.toLatin1().toStdString());
     }
     // Nothing of the password stays in the dialog.
-    QVERIFY(dialog.findChild<QLineEdit*>(u"passwordEdit"_qs)->text().isEmpty());
+    QVERIFY(Edit(dialog, u"passwordEdit"_qs).text().isEmpty());
+}
+
+void CredentialsDialogTest::hostAndRealmShowAsPlainTextCutWhenLong_data()
+{
+    QTest::addColumn<QByteArray>("realm");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("markup") << QByteArray("<h1>Pay here</h1>") << u"<h1>Pay here</h1>"_qs;
+    QTest::newRow("entity") << QByteArray("a &amp; b") << u"a &amp; b"_qs;
+    QTest::newRow("eightBit") << QByteArray("K\xfc"
+                                            "che")
+                              << u"K\u00fcche"_qs;
+    QTest::newRow("long") << QByteArray(300, 'r') << QString();
+}
+
+void CredentialsDialogTest::hostAndRealmShowAsPlainTextCutWhenLong()
+{
+    QFETCH(QByteArray, realm);
+    QFETCH(QString, shown);
+    CredentialsDialog dialog;
+    const std::string longHost(250, 'h');
+    QString shownRealm;
+    QString shownHost;
+    int realmWidth = 0;
+    int hostWidth = 0;
+    int dialogWidth = 0;
+    AskAs(dialog, longHost, realm.toStdString(), [&] {
+        QLabel& realmLabel = Label(dialog, u"realmLabel"_qs);
+        QLabel& hostLabel = Label(dialog, u"hostLabel"_qs);
+        QVERIFY(realmLabel.textFormat() == Qt::PlainText);
+        QVERIFY(hostLabel.textFormat() == Qt::PlainText);
+        shownRealm = realmLabel.text();
+        shownHost = hostLabel.text();
+        realmWidth = realmLabel.sizeHint().width();
+        hostWidth = hostLabel.sizeHint().width();
+        dialogWidth = dialog.width();
+        Press(dialog, QDialogButtonBox::Cancel);
+    });
+
+    if (!shown.isEmpty()) {
+        QCOMPARE(shownRealm, shown);
+    } else {
+        // Cut in the middle, keeping both ends.
+        QVERIFY(shownRealm.size() < realm.size());
+        QVERIFY(shownRealm.contains(QChar(u'\u2026')));
+        QVERIFY(shownRealm.startsWith(u'r') && shownRealm.endsWith(u'r'));
+    }
+    QVERIFY(shownHost.size() < int(longHost.size()));
+    QVERIFY(shownHost.contains(QChar(u'\u2026')));
+    // The prompt stays a prompt, however long the device's texts.
+    const int averageChar = QFontMetrics(dialog.font()).averageCharWidth();
+    QVERIFY2(realmWidth <= 60 * averageChar, qPrintable(QString::number(realmWidth)));
+    QVERIFY2(hostWidth <= 60 * averageChar, qPrintable(QString::number(hostWidth)));
+    QVERIFY2(dialogWidth <= 100 * averageChar, qPrintable(QString::number(dialogWidth)));
+}
+
+void CredentialsDialogTest::nothingOfThePasswordStaysInTheEdit()
+{
+    CredentialsDialog dialog;
+    AskAs(dialog, "192.0.2.7", "ipcam", [&] {
+        QLineEdit& password = Edit(dialog, u"passwordEdit"_qs);
+        QTest::keyClicks(&password, u"s3cret"_qs);
+        // A second, shorter password typed over the first.
+        password.selectAll();
+        QTest::keyClicks(&password, u"pw"_qs);
+        Press(dialog, QDialogButtonBox::Ok);
+    });
+
+    QLineEdit& password = Edit(dialog, u"passwordEdit"_qs);
+    QVERIFY(password.text().isEmpty());
+    // Shown plainly, the edit would give back through undo whatever its history still holds.
+    password.setEchoMode(QLineEdit::Normal);
+    QVERIFY(!password.isUndoAvailable());
+    password.undo();
+    QVERIFY(password.text().isEmpty());
+    QVERIFY(!password.isRedoAvailable());
 }
 
 QTEST_MAIN(CredentialsDialogTest)

@@ -53,6 +53,11 @@ struct ByteCase
     std::string firstRequestLine{};
 };
 
+std::string Redirect(const std::string& location)
+{
+    return "HTTP/1.0 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n";
+}
+
 std::string ShortBody()
 {
     std::string body = Pattern(60);
@@ -64,6 +69,8 @@ std::vector<ByteCase> ByteCases()
 {
     const std::string big = Pattern(2000000);
     const Reply fourOhOne{Unauthorized("Basic realm=\"ipcam\""), Ending::Close};
+    std::vector<Reply> tenRedirects(10, Reply{Redirect("/next.cgi")});
+    tenRedirects.push_back({DeclaredReply("arrived")});
     return {
         {.name = "DeclaredFiveBytes",
          .replies = {{DeclaredReply("hello")}},
@@ -94,6 +101,20 @@ std::vector<ByteCase> ByteCases()
          .replies = {{"HTTP/1.0 200 OK\r\n\r\n" + Pattern(700), Ending::Reset}},
          .blockSize = 512,
          .expectedBody = Pattern(700)},
+        {.name = "HeaderBlockCutOffWithoutLengthIsAnEmptyBody",
+         .replies = {{"HTTP/1.0 200 OK\r\nServer: cam\r\n"}},
+         .expectedBody = ""},
+        {.name = "HeaderBlockBrokenOffWithoutLengthIsAnEmptyBody",
+         .replies = {{"HTTP/1.0 200 OK\r\nServer: cam\r\n", Ending::Reset}},
+         .expectedBody = ""},
+        {.name = "HeaderBlockCutOffWithDeclaredBytesMissingFails",
+         .replies = {{"HTTP/1.0 200 OK\r\nContent-Length: 5\r\n"}},
+         .expectedResult = GetBodyFailed,
+         .expectedBody = std::string(5, '\0')},
+        {.name = "HeaderBlockCutOffAboveTheCapFails",
+         .replies = {{"HTTP/1.0 200 OK\r\nContent-Length: 2000001\r\n"}},
+         .expectedResult = GetBodyFailed,
+         .expectedBody = kEarlierBody},
         {.name = "ZeroLengthIsAnEmptyBody",
          .replies = {{"HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n"}},
          .expectedBody = ""},
@@ -120,11 +141,52 @@ std::vector<ByteCase> ByteCases()
          .replies = {{Status("504 Gateway Timeout")}},
          .expectedResult = GetHttpError,
          .expectedBody = kEarlierBody},
+        {.name = "StatusNotANumber",
+         .replies = {{Status("abc")}},
+         .expectedResult = GetHttpError,
+         .expectedBody = kEarlierBody},
+        {.name = "StatusWithALetterInside",
+         .replies = {{Status("2x0 OK")}},
+         .expectedResult = GetHttpError,
+         .expectedBody = kEarlierBody},
+        {.name = "StatusAboveThreeDigits",
+         .replies = {{Status("99999 OK")}},
+         .expectedResult = GetHttpError,
+         .expectedBody = kEarlierBody},
+        {.name = "StatusBelowOneHundred",
+         .replies = {{Status("099 Low")}},
+         .expectedResult = GetHttpError,
+         .expectedBody = kEarlierBody},
+        {.name = "StatusMissing",
+         .replies = {{"HTTP/1.0\r\nContent-Length: 2\r\n\r\nno"}},
+         .expectedResult = GetHttpError,
+         .expectedBody = kEarlierBody},
+        {.name = "ReplyWithoutStatusLineIsNoResponse",
+         .replies = {{"garbage\r\n\r\n"}},
+         .expectedResult = GetSendFailed,
+         .expectedBody = kEarlierBody},
         {.name = "RedirectIsFollowedToItsAnswer",
          .replies = {{"HTTP/1.0 302 Found\r\nLocation: /moved.cgi\r\nContent-Length: 0\r\n\r\n"},
                      {DeclaredReply("moved here")}},
          .expectedBody = "moved here",
          .expectedRequests = 2},
+        {.name = "TenRedirectsAreFollowed",
+         .replies = tenRedirects,
+         .expectedBody = "arrived",
+         .expectedRequests = 11},
+        {.name = "RedirectLoopEndsAfterTheTenthRedirect",
+         .replies = {{Redirect("/again.cgi")}},
+         .expectedResult = GetHttpError,
+         .expectedBody = kEarlierBody,
+         .expectedRequests = 11},
+        {.name = "RedirectToAnotherProtocolIsNotFollowed",
+         .replies = {{Redirect("ftp://127.0.0.1/x")}},
+         .expectedResult = GetHttpError,
+         .expectedBody = kEarlierBody},
+        {.name = "RedirectToHttpsIsNotFollowed",
+         .replies = {{Redirect("https://127.0.0.1:1/x")}},
+         .expectedResult = GetHttpError,
+         .expectedBody = kEarlierBody},
         {.name = "CancelledPromptEndsAfterOnePrompt",
          .replies = {fourOhOne},
          .answers = {std::nullopt},
@@ -151,6 +213,11 @@ std::vector<ByteCase> ByteCases()
          .pathAndQuery = "/Cmd.cgi?name=a%20b&note=c d\"e",
          .expectedBody = "ok",
          .firstRequestLine = "GET /Cmd.cgi?name=a%20b&note=c%20d%22e HTTP/1.0\r\n"},
+        {.name = "RequestLineKeepsTheCaseOfEscapes",
+         .replies = {{DeclaredReply("ok")}},
+         .pathAndQuery = "/Set%C4.cgi?Pass=p%E4ss&User=%fc\xe4",
+         .expectedBody = "ok",
+         .firstRequestLine = "GET /Set%C4.cgi?Pass=p%E4ss&User=%fc%E4 HTTP/1.0\r\n"},
     };
 }
 

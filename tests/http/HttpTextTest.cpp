@@ -32,6 +32,16 @@ TEST_P(Split, GivesHostPortAndObjectOrFails)
 
 const std::string kLongest = std::string(254, 'h');
 
+// `decoded` characters written with `escaped` of them as %XX escapes.
+std::string Escaped(std::size_t decoded, std::size_t escaped, char plain)
+{
+    std::string text(decoded - escaped, plain);
+    for (std::size_t i = 0; i < escaped; ++i) {
+        text += "%E4";
+    }
+    return text;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     HttpText, Split,
     testing::Values(
@@ -53,6 +63,19 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"LongestExtraInformation", "http://cam/?" + std::string(1022, 'q'), true, "cam",
                   80, "/?" + std::string(1022, 'q')},
         SplitCase{"ExtraInformationTooLong", "http://cam/?" + std::string(1023, 'q'), false},
+        SplitCase{"EscapeCountsAsOneInTheHost", "http://" + Escaped(254, 10, 'h') + "/", true,
+                  Escaped(254, 10, 'h'), 80, "/"},
+        SplitCase{"EscapedHostTooLong", "http://" + Escaped(255, 10, 'h') + "/", false},
+        SplitCase{"EscapeCountsAsOneInThePath", "http://cam/" + Escaped(253, 50, 'p'), true, "cam",
+                  80, "/" + Escaped(253, 50, 'p')},
+        SplitCase{"EscapedPathTooLong", "http://cam/" + Escaped(254, 50, 'p'), false},
+        SplitCase{"EscapeCountsAsOneInTheExtraInformation",
+                  "http://cam/?" + Escaped(1022, 300, 'q'), true, "cam", 80,
+                  "/?" + Escaped(1022, 300, 'q')},
+        SplitCase{"EscapedExtraInformationTooLong", "http://cam/?" + Escaped(1023, 300, 'q'),
+                  false},
+        SplitCase{"LonePercentCountsAsItself", "http://cam/?" + std::string(1020, 'q') + "%4%",
+                  false},
         SplitCase{"SchemeTooLong", std::string(100, 's') + "://cam:80/", false},
         SplitCase{"NoScheme", "cam/x", false}, SplitCase{"NoHost", "http:///x", false},
         SplitCase{"PortNotANumber", "http://cam:8o/", false},

@@ -23,6 +23,8 @@ using Clock = std::chrono::steady_clock;
 const std::string kUnauthorized =
     "HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"ipcam\"\r\n\r\n";
 const Credentials kUser{"admin", "s3cret"};
+// How much later than planned a wait may end on a loaded machine, sanitizers included.
+constexpr auto kLateness = 300ms;
 
 // Run by way of a dialog-like owner, as the settings dialogs do.
 class Owner : public RequestJob
@@ -46,7 +48,9 @@ TEST(RequestJob, DeviceStillSendingAfterThePeriodIsAbandonedAfterEightSeconds)
 
     const auto start = Clock::now();
     EXPECT_EQ(owner.Run(server.Url("/GetDDNS.cgi")), -1);
-    EXPECT_GE(Clock::now() - start, 7900ms);
+    const auto waited = Clock::now() - start;
+    EXPECT_GE(waited, 8000ms);
+    EXPECT_LE(waited, 8000ms + kLateness);
 
     EXPECT_EQ(owner.responseBody, "earlier body");
     EXPECT_EQ(owner.lastError, 0);
@@ -75,7 +79,9 @@ TEST(RequestJob, PromptUpForTwentySecondsKeepsRunWaitingUntilTheRequestEnds)
 
     const auto start = Clock::now();
     EXPECT_EQ(owner.Run(server.Url("/Cmd.cgi?cmd=GetIP")), 0);
-    EXPECT_GE(Clock::now() - start, 20s);
+    const auto waited = Clock::now() - start;
+    EXPECT_GE(waited, 20s);
+    EXPECT_LE(waited, 20s + kLateness);
 
     EXPECT_EQ(owner.responseBody, "after the prompt");
     EXPECT_EQ(owner.lastError, 0);
@@ -109,7 +115,12 @@ TEST(RequestJob, SilentDeviceEndsWithinTheFirstPeriod)
     Owner owner(prompt);
     owner.responseBody = "earlier body";
 
+    const auto start = Clock::now();
     EXPECT_EQ(owner.Run(server.Url("/Cmd.cgi")), 0);
+    // The device's silence is given up on after 3000 ms without a byte.
+    const auto waited = Clock::now() - start;
+    EXPECT_GE(waited, 3000ms);
+    EXPECT_LE(waited, 3000ms + kLateness);
 
     EXPECT_EQ(owner.lastError, GetSendFailed);
     EXPECT_EQ(owner.responseBody, "earlier body");

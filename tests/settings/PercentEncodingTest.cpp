@@ -1,5 +1,6 @@
 #include "PercentEncoding.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -29,6 +30,23 @@ TEST_P(PercentEncodingTest, encodesEveryByteOutsideTheUnreservedSet)
 
 using namespace std::string_literals;
 
+// Every byte from 0 to 255 in order, and its encoding written out by the rule.
+EncodingCase EveryByte()
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    EncodingCase row{"everyByte", {}, {}};
+    for (int byte = 0; byte < 256; ++byte) {
+        const char c = static_cast<char>(byte);
+        row.value += c;
+        if (std::isalnum(byte) || c == '-' || c == '.' || c == '_' || c == '~') {
+            row.encoded += c;
+        } else {
+            row.encoded += {'%', kHex[byte >> 4], kHex[byte & 0xf]};
+        }
+    }
+    return row;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Values, PercentEncodingTest,
     testing::Values(
@@ -43,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "K\xc3\xbc"
                      "che",
                      "K%C3%BCche"},
-        EncodingCase{"highByteUpperCaseHex", "\xff\xab", "%FF%AB"}),
+        EncodingCase{"highByteUpperCaseHex", "\xff\xab", "%FF%AB"},
+        EncodingCase{"latin1ByteAsItStands", "\xe4", "%E4"}, EveryByte()),
     [](const testing::TestParamInfo<EncodingCase>& row) { return row.param.name; });
 
 } // namespace

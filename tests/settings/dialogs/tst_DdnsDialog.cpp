@@ -112,6 +112,7 @@ private slots:
     void okWithEveryEditEmptySendsEveryParameterEmpty();
     void cancelAfterEditsSendsNothingAndNextOpeningShowsDeviceValues();
     void failedSetDdnsStillCloses();
+    void okSendsEightBitTextsBackByteForByte();
 };
 
 void TestDdnsDialog::failedGetDdnsShowsMessageAndOpensNothing_data()
@@ -340,6 +341,31 @@ void TestDdnsDialog::failedSetDdnsStillCloses()
                                     "/SetDDNS.cgi refused"}));
     // The user's values stay in the members.
     QCOMPARE(cfg.ddnsDialog.settings.user, std::string("dave"));
+}
+
+// A device text that is no UTF-8 (the byte 0xE4) goes back to the device as it came.
+void TestDdnsDialog::okSendsEightBitTextsBackByteForByte()
+{
+    TestHttpServer device;
+    device.Script("/GetDDNS.cgi", {200, "Enable = 1\nUser = J\xfcrgen\nPass = p\xe4ss\n"});
+    ScriptedPrompt prompt;
+    CAdvanceCfg cfg(prompt);
+    cfg.baseUrl = device.BaseUrl();
+    QString shownPass;
+    InAdvanceCfg(cfg, [&] {
+        PressDdnsSetting(cfg, [&] {
+            shownPass = Edit(cfg.ddnsDialog, "passEdit").text();
+            MessageBox::setNextAnswer(MessageBox::Ok);
+            ControlOf<QPushButton>(cfg.ddnsDialog, "okButton").click();
+        });
+    });
+    QCOMPARE(shownPass, QStringLiteral(u"p\u00e4ss"));
+    QCOMPARE(cfg.ddnsDialog.pass, std::string("p\xe4ss"));
+    const std::vector<std::string> targets = device.Targets();
+    QCOMPARE(targets.size(), std::size_t(2));
+    QCOMPARE(QString::fromStdString(targets[1]),
+             QStringLiteral("/SetDDNS.cgi?Enable=true&User=J%FCrgen&Pass=p%E4ss"
+                            "&DomainName=&Proxy=&ProxyUser=&ProxyPass="));
 }
 
 QTEST_MAIN(TestDdnsDialog)
