@@ -2,6 +2,7 @@
 
 #include "CameraList.h"
 #include "DiscoveryEndpoint.h"
+#include "Probe.h"
 #include "ReplySocket.h"
 
 #include <cstdio>
