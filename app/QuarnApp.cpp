@@ -4,13 +4,13 @@
 #include "MessageBox.h"
 #include "Resources.h"
 
-CQuarnApp::CQuarnApp(std::function<bool()> sockets, RxThreadStarter rxThread)
-    : startSockets(std::move(sockets)), startRxThread(std::move(rxThread))
+CQuarnApp::CQuarnApp(std::function<bool()> udpCheck, RxThreadStarter rxThread)
+    : checkUdpSockets(std::move(udpCheck)), startRxThread(std::move(rxThread))
 {}
 
 bool CQuarnApp::InitInstance()
 {
-    if (!startSockets()) {
+    if (!checkUdpSockets()) {
         MessageBox::Show(nullptr, LoadStringResource(IDS_SOCKETS_INIT_FAILED));
         return false;
     }

@@ -10,6 +10,7 @@
 #include "IpAddressCtrl.h"
 #include "MessageBox.h"
 #include "NetworkCommands.h"
+#include "Probe.h"
 #include "Resources.h"
 #include "RxThread.h"
 #include "ui_QuarnDlg.h"

@@ -1,10 +1,8 @@
 #include "CameraList.h"
 
-#include "BroadcastDatagram.h"
 #include "DiscoveryDatagram.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <new>
 #include <optional>
 #include <unordered_map>
@@ -58,20 +56,14 @@ CameraEntry* FindOrAppend(const std::array<std::uint8_t, 6>& mac)
     return entry;
 }
 
-// listIndex and next stay as they are; a short reply clears the ports and the flag.
+// listIndex and next stay as they are; a short reply clears the ports and the flag's presence
+// but leaves the flag's last value.
 void Store(CameraEntry& entry, const DecodedReply& reply)
 {
-    entry.tag = reply.tag;
-    entry.ip = reply.ip;
-    entry.mac = reply.mac;
-    entry.netmask = reply.netmask;
-    entry.gateway = reply.gateway;
-    entry.extra = reply.extra;
-    entry.httpPort = reply.httpPort;
-    entry.secondPort = reply.secondPort;
-    entry.hasFlagByte = reply.hasFlagByte;
-    if (reply.hasFlagByte) {
-        entry.flagByte = reply.flagByte;
+    const bool flagByte = entry.flagByte;
+    static_cast<DecodedReply&>(entry) = reply;
+    if (!reply.hasFlagByte) {
+        entry.flagByte = flagByte;
     }
 }
 
@@ -98,16 +90,6 @@ void ClearCameraList()
     while (entry != nullptr) {
         delete std::exchange(entry, entry->next);
     }
-}
-
-int SendProbe()
-{
-    const int result = BroadcastDatagram(DiscoveryProbe.data(), DiscoveryProbe.size());
-    if (result < 0) {
-        std::printf("ERROR:  SOCKET transmit test fails %d\n", result);
-        std::fflush(stdout);
-    }
-    return result;
 }
 
 void StoreReply(const std::array<std::uint8_t, 100>& receiveArea, long received, void* context)

@@ -1,25 +1,17 @@
 #pragma once
 
+#include "DiscoveryDatagram.h"
+
 #include <array>
 #include <cstdint>
 #include <semaphore>
 
-// One found device. Entries are created zero-filled by the receive loop and
-// freed only by ClearCameraList, all at once.
-struct CameraEntry
+// One found device: its latest decoded reply, with its place in the list. Entries are created
+// zero-filled by the receive loop and freed only by ClearCameraList, all at once.
+struct CameraEntry : DecodedReply
 {
-    std::array<std::uint8_t, 4> tag{};
-    std::array<std::uint8_t, 4> ip{};
-    std::array<std::uint8_t, 6> mac{};
-    std::array<std::uint8_t, 4> netmask{};
-    std::array<std::uint8_t, 4> gateway{};
-    std::array<std::uint8_t, 20> extra{};
     std::int32_t listIndex = -1;
     CameraEntry* next = nullptr;
-    std::int32_t httpPort = 0;
-    std::int32_t secondPort = 0;
-    bool flagByte = false;
-    bool hasFlagByte = false;
 };
 
 // Called on the receive thread, with listSemaphore held, once for every accepted reply.
@@ -58,9 +50,6 @@ void SetCameraCallback(CameraCallback callback);
 
 // Frees every entry and resets head, tail and lastTouched; the callback stays registered.
 void ClearCameraList();
-
-// Broadcasts the 7-byte probe; returns the send's result (negative on failure).
-int SendProbe();
 
 // Stores one received datagram the way the receive loop does: the acceptance tests, the
 // lookup by MAC, the update of the entry and the callback, all under listSemaphore.

@@ -2,6 +2,8 @@
 
 #include "CameraList.h"
 #include "DiscoveryEndpoint.h"
+#include "Probe.h"
+#include "ReplyDrain.h"
 #include "ReplySocket.h"
 
 #include <cstdio>
@@ -30,8 +32,6 @@ int ReceiveLoop(void* context)
     for (;;) {
         socket.WaitReadable();
         // Drain everything waiting before the next wait, so a burst leaves the buffer quickly.
-        while (const std::optional<long> received = socket.Receive(replyBuffer)) {
-            StoreReply(replyBuffer, *received, context);
-        }
+        StoreWaitingReplies(socket, replyBuffer, context);
     }
 }

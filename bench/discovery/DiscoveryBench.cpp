@@ -7,9 +7,9 @@
 // Sends one probe, counts the replies until none has come for QUIET_MS (default 1000) and
 // prints one line: mode, replies counted, milliseconds from the probe to the last one, and the
 // receive buffer the kernel granted.
-#include "BroadcastDatagram.h"
 #include "CameraList.h"
 #include "DiscoveryDatagram.h"
+#include "Probe.h"
 #include "ReplySocket.h"
 #include "RxThread.h"
 
@@ -62,7 +62,7 @@ int Bare(std::chrono::milliseconds quiet)
     getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &granted, &size);
 
     const Clock::time_point probe = Clock::now();
-    BroadcastDatagram(DiscoveryProbe.data(), DiscoveryProbe.size());
+    SendProbe();
     long counted = 0;
     Clock::time_point last = probe;
     ReceiveArea area{};

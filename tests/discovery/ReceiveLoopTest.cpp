@@ -1,6 +1,7 @@
 #include "CameraList.h"
 #include "DiscoveryDatagram.h"
 #include "DiscoveryEndpoint.h"
+#include "Probe.h"
 #include "ReplyBytes.h"
 #include "ReplySocket.h"
 #include "RxThread.h"

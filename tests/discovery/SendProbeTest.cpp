@@ -1,5 +1,5 @@
-#include "CameraList.h"
 #include "DiscoveryEndpoint.h"
+#include "Probe.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>

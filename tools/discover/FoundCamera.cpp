@@ -30,20 +30,6 @@ const char* Boolean(bool value)
 
 } // namespace
 
-FoundCamera FromEntry(const CameraEntry& entry)
-{
-    return {.tag = entry.tag,
-            .ip = entry.ip,
-            .mac = entry.mac,
-            .netmask = entry.netmask,
-            .gateway = entry.gateway,
-            .extra = entry.extra,
-            .httpPort = entry.httpPort,
-            .secondPort = entry.secondPort,
-            .hasFlagByte = entry.hasFlagByte,
-            .flagByte = entry.flagByte};
-}
-
 std::string TextLines(const std::vector<FoundCamera>& cameras)
 {
     std::string text;

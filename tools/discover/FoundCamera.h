@@ -1,16 +1,13 @@
 #pragma once
 
-#include "CameraList.h"
 #include "DiscoveryDatagram.h"
 
 #include <string>
 #include <vector>
 
-// A found camera as ombrin-discover reports it: the values of its list entry, without the
-// list's links, so that it can be printed after the lock is given back.
+// A found camera as ombrin-discover reports it: the decoded reply of its list entry, without
+// the list's links, so that it can be printed after the lock is given back.
 using FoundCamera = DecodedReply;
-
-FoundCamera FromEntry(const CameraEntry& entry);
 
 // One line per camera: row text, MAC, netmask, gateway, second port.
 std::string TextLines(const std::vector<FoundCamera>& cameras);

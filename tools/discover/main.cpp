@@ -37,9 +37,9 @@ void UpdateRow(void*)
     CameraEntry* entry = CameraList.lastTouched;
     if (entry->listIndex == -1) {
         entry->listIndex = static_cast<std::int32_t>(rows.size());
-        rows.push_back(FromEntry(*entry));
+        rows.push_back(*entry);
     } else {
-        rows[static_cast<std::size_t>(entry->listIndex)] = FromEntry(*entry);
+        rows[static_cast<std::size_t>(entry->listIndex)] = *entry;
     }
 }
 

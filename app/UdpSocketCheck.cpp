@@ -1,10 +1,10 @@
-#include "SocketsLayer.h"
+#include "UdpSocketCheck.h"
 
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-bool StartSocketsLayer()
+bool CanOpenUdpSocket()
 {
     const int probe = socket(AF_INET, SOCK_DGRAM, 0);
     if (probe < 0) {
