@@ -1,4 +1,5 @@
 #include "PercentEncoding.h"
+#include "CaseName.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -44,6 +45,6 @@ INSTANTIATE_TEST_SUITE_P(
                      "che",
                      "K%C3%BCche"},
         EncodingCase{"highByteUpperCaseHex", "\xff\xab", "%FF%AB"}),
-    [](const testing::TestParamInfo<EncodingCase>& row) { return row.param.name; });
+    CaseName());
 
 } // namespace
