@@ -1,4 +1,5 @@
 #include "CamsimOptions.h"
+#include "CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OptionCase{"ddnsEnableWord", A{"--ddns", "Enable=true"}, false},
                     OptionCase{"ddnsUnknownKey", A{"--ddns", "Status=x"}, false},
                     OptionCase{"ddnsWithoutEquals", A{"--ddns", "User"}, false}),
-    [](const testing::TestParamInfo<OptionCase>& row) { return row.param.name; });
+    CaseName());
 
 TEST(CamsimHttpOptionValues, reachTheWebServerSettings)
 {

@@ -1,4 +1,5 @@
 #include "CommandLog.h"
+#include "CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                     JsonCase{"invalidUtf8Escaped", "\xff\xc3", "\"\\u00ff\\u00c3\""},
                     JsonCase{"overlongEscaped", "\xc0\xaf", "\"\\u00c0\\u00af\""},
                     JsonCase{"surrogateEscaped", "\xed\xa0\x80", "\"\\u00ed\\u00a0\\u0080\""}),
-    [](const testing::TestParamInfo<JsonCase>& row) { return row.param.name; });
+    CaseName());
 
 TEST(CommandLogLine, keepsParametersInOrderWithRepeatedKeys)
 {

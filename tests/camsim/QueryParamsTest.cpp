@@ -1,4 +1,5 @@
 #include "QueryParams.h"
+#include "CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,6 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"truncatedEscape", "a=%4", std::nullopt},
         QueryCase{"lonePercent", "a=%", std::nullopt}, QueryCase{"notHex", "a=%G1", std::nullopt},
         QueryCase{"brokenEscapeInKey", "%zz=1", std::nullopt}),
-    [](const testing::TestParamInfo<QueryCase>& row) { return row.param.name; });
+    CaseName());
 
 } // namespace

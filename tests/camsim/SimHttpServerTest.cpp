@@ -1,6 +1,7 @@
 #include "SimHttpServer.h"
 
 #include "HttpClient.h"
+#include "CaseName.h"
 
 #include <chrono>
 #include <cstdio>
@@ -133,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RouteCase{"getDdns", "/GetDDNS.cgi", 200},
                     RouteCase{"setDdnsBadEnable", "/SetDDNS.cgi?Enable=1", 400},
                     RouteCase{"brokenEscape", "/SetDDNS.cgi?User=%4", 400}),
-    [](const testing::TestParamInfo<RouteCase>& row) { return row.param.name; });
+    CaseName());
 
 TEST_F(SimHttpServerTest, chainedSubCommandsEachApplyTheirOwnParameters)
 {
@@ -263,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "DomainName = cam.example.net\r\n"
                                   "Proxy = proxy.example.net:3128\r\nProxyUser = puser\r\n"
                                   "ProxyPass = ppass\r\nInfo = online\r\n"}),
-    [](const testing::TestParamInfo<DdnsReplyCase>& row) { return row.param.name; });
+    CaseName());
 
 TEST_F(SimHttpServerTest, setDdnsAppliesDecodedValuesAndKeepsInfo)
 {
@@ -318,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
         AuthCase{"digestWrong", AuthScheme::Digest, ClientAuth::Digest, "pa:ss wore", 401},
         AuthCase{"digestMissing", AuthScheme::Digest, ClientAuth::None, "", 401},
         AuthCase{"basicToDigestServer", AuthScheme::Digest, ClientAuth::Basic, "pa:ss word", 401}),
-    [](const testing::TestParamInfo<AuthCase>& row) { return row.param.name; });
+    CaseName());
 
 TEST_F(SimHttpServerTest, digestChallengeAsksForMd5WithQopAuth)
 {
@@ -405,7 +406,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "GET / HTTP/1.0\r\nX: " + std::string(20000, 'b') + "\r\n\r\n",
                                   431},
                     MalformedCase{"bareLineFeeds", "GET /Nothing HTTP/1.0\n\n", 404}),
-    [](const testing::TestParamInfo<MalformedCase>& row) { return row.param.name; });
+    CaseName());
 
 TEST_F(SimHttpServerTest, silentClientIsCutOffAfterTheTimeOut)
 {

@@ -1,4 +1,5 @@
 #include "CameraText.h"
+#include "CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RowCase{"otherPort", {192, 0, 2, 10}, 8080, "192.0.2.10:8080"},
                     RowCase{"negativePort", {10, 0, 0, 1}, -1234, "10.0.0.1:-1234"},
                     RowCase{"highOctets", {255, 254, 128, 0}, 81, "255.254.128.0:81"}),
-    [](const testing::TestParamInfo<RowCase>& row) { return row.param.name; });
+    CaseName());
 
 TEST(MacTextTest, isColonSeparatedLowerCaseHex)
 {

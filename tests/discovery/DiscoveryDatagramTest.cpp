@@ -1,6 +1,7 @@
 #include "DiscoveryDatagram.h"
 
 #include "ReplyBytes.h"
+#include "CaseName.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -147,9 +148,7 @@ TEST_P(DecodeReplyTest, acceptsAndDecodesByLengthAndMagic)
 }
 
 INSTANTIATE_TEST_SUITE_P(Datagrams, DecodeReplyTest, testing::ValuesIn(CodecCases()),
-                         [](const testing::TestParamInfo<CodecCase>& codec) {
-                             return codec.param.name;
-                         });
+                         CaseName());
 
 TEST(DiscoveryProbeTest, isTheSevenProbeBytes)
 {

@@ -1,6 +1,7 @@
 #include "HttpGetClient.h"
 #include "LighttpdServer.h"
 #include "ScriptedPrompt.h"
+#include "CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,6 @@ INSTANTIATE_TEST_SUITE_P(
                  3},
         AuthCase{
             "DigestCancelled", "/digest/status.cgi", {std::nullopt}, GetAuthFailed, "before", 1}),
-    [](const testing::TestParamInfo<AuthCase>& row) { return row.param.name; });
+    CaseName());
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "ScriptedPrompt.h"
 #include "ScriptedServer.h"
+#include "CaseName.h"
 
 #include <atomic>
 #include <chrono>
@@ -259,9 +260,7 @@ TEST_P(ByteLevel, GetEndsAsScripted)
 }
 
 INSTANTIATE_TEST_SUITE_P(HttpGetClient, ByteLevel, testing::ValuesIn(ByteCases()),
-                         [](const testing::TestParamInfo<ByteCase>& row) {
-                             return row.param.name;
-                         });
+                         CaseName());
 
 TEST(HttpGetClient, UnsplittableUrlFailsWithoutTraffic)
 {

@@ -1,4 +1,5 @@
 #include "HttpText.h"
+#include "CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"PortOutOfRange", "http://cam:65536/", false},
         SplitCase{"OtherSchemeWithoutPort", "ftp://cam/", false},
         SplitCase{"OtherSchemeWithPort", "rtsp://cam:554/x", true, "cam", 554, "/x"}),
-    [](const testing::TestParamInfo<SplitCase>& row) { return row.param.name; });
+    CaseName());
 
 TEST(HttpText, RequestTargetEscapesOnlyWhatARequestLineCannotCarry)
 {

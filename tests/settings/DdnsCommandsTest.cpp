@@ -1,4 +1,5 @@
 #include "DdnsCommands.h"
+#include "CaseName.h"
 
 #include <fstream>
 #include <functional>
@@ -120,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](auto& s) { s.user = "x\rPass = y"; }},
         ParseCase{"deviceReplyWithLf", ReadFixture("ddns-reply-lf.txt"), 0, DeviceReply},
         ParseCase{"deviceReplyWithCrlf", ReadFixture("ddns-reply-crlf.txt"), 0, DeviceReply}),
-    [](const testing::TestParamInfo<ParseCase>& row) { return row.param.name; });
+    CaseName());
 
 TEST(DdnsReply, parsedCrlfReplyGoesBackWithoutCarriageReturns)
 {
@@ -209,6 +210,6 @@ INSTANTIATE_TEST_SUITE_P(
         SetDdnsCase{"infoNeverSent", "http://192.0.2.10", OnlyInfo(),
                     "http://192.0.2.10/SetDDNS.cgi?Enable=false&User=&Pass=&DomainName=&Proxy="
                     "&ProxyUser=&ProxyPass="}),
-    [](const testing::TestParamInfo<SetDdnsCase>& row) { return row.param.name; });
+    CaseName());
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "NetworkCommands.h"
 
 #include "QueryParts.h"
+#include "CaseName.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -173,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "&Subject=Dialled&CheckFlag=CHECK&ConnectOnBoot=true"},
         UrlCase{"disconnectCarriesNoAccount", [] { return BuildPppoeDisconnectUrl(base); },
                 "http://192.0.2.10/PPPoE.cgi?Action=Disconnect"}),
-    [](const testing::TestParamInfo<UrlCase>& row) { return row.param.name; });
+    CaseName());
 
 // Values meant to break a query apart: each must reach the device as one whole value.
 const std::string injection = "x&Cmd=Reboot.cgi&RebootNow=1";
@@ -284,6 +285,6 @@ INSTANTIATE_TEST_SUITE_P(
         StructureCase{"pppoeConnect",
                       [] { return BuildPppoeUrl(base, "Connect", HostileAccount(false)); },
                       Join({{"Action", "Connect"}}, HostileAccountParts(false))}),
-    [](const testing::TestParamInfo<StructureCase>& row) { return row.param.name; });
+    CaseName());
 
 } // namespace

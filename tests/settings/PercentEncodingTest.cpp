@@ -1,4 +1,5 @@
 #include "PercentEncoding.h"
+#include "CaseName.h"
 
 #include <cctype>
 #include <gtest/gtest.h>
@@ -63,6 +64,6 @@ INSTANTIATE_TEST_SUITE_P(
                      "K%C3%BCche"},
         EncodingCase{"highByteUpperCaseHex", "\xff\xab", "%FF%AB"},
         EncodingCase{"latin1ByteAsItStands", "\xe4", "%E4"}, EveryByte()),
-    [](const testing::TestParamInfo<EncodingCase>& row) { return row.param.name; });
+    CaseName());
 
 } // namespace

@@ -35,7 +35,7 @@ QLineEdit& Edit(QWidget& dialog, const char* name)
 
 } // namespace
 
-class TestAdvanceCfg : public QObject
+class AdvanceCfgTest : public QObject
 {
     Q_OBJECT
 
@@ -62,7 +62,7 @@ private slots:
     void commandsReachTheSimulator();
 };
 
-void TestAdvanceCfg::openingSetsTitleAndFocusesOk_data()
+void AdvanceCfgTest::openingSetsTitleAndFocusesOk_data()
 {
     QTest::addColumn<QString>("baseUrl");
     QTest::addColumn<QString>("cameraName");
@@ -79,7 +79,7 @@ void TestAdvanceCfg::openingSetsTitleAndFocusesOk_data()
                                       << QStringLiteral(" (Porch)--Advanced Configuration...");
 }
 
-void TestAdvanceCfg::openingSetsTitleAndFocusesOk()
+void AdvanceCfgTest::openingSetsTitleAndFocusesOk()
 {
     QFETCH(QString, baseUrl);
     QFETCH(QString, cameraName);
@@ -100,7 +100,7 @@ void TestAdvanceCfg::openingSetsTitleAndFocusesOk()
     QCOMPARE(focused, &Button(cfg, "okButton"));
 }
 
-void TestAdvanceCfg::editsAreLimited_data()
+void AdvanceCfgTest::editsAreLimited_data()
 {
     QTest::addColumn<QString>("edit");
     QTest::addColumn<int>("limit");
@@ -117,7 +117,7 @@ void TestAdvanceCfg::editsAreLimited_data()
     QTest::newRow("Subject") << QStringLiteral("subjectEdit") << 50;
 }
 
-void TestAdvanceCfg::editsAreLimited()
+void AdvanceCfgTest::editsAreLimited()
 {
     QFETCH(QString, edit);
     QFETCH(int, limit);
@@ -135,7 +135,7 @@ void TestAdvanceCfg::editsAreLimited()
     QCOMPARE(typed.size(), limit);
 }
 
-void TestAdvanceCfg::dialNowConnectsThenDisconnects()
+void AdvanceCfgTest::dialNowConnectsThenDisconnects()
 {
     TestHttpServer device;
     ScriptedPrompt prompt;
@@ -159,7 +159,7 @@ void TestAdvanceCfg::dialNowConnectsThenDisconnects()
     QVERIFY(MessageBox::recordedTexts().isEmpty());
 }
 
-void TestAdvanceCfg::failedDialCommandKeepsButtonText_data()
+void AdvanceCfgTest::failedDialCommandKeepsButtonText_data()
 {
     QTest::addColumn<int>("failingClick");
     QTest::addColumn<QStringList>("textsAfterClicks");
@@ -173,7 +173,7 @@ void TestAdvanceCfg::failedDialCommandKeepsButtonText_data()
                                       << QStringLiteral("Disconnect Error!      ");
 }
 
-void TestAdvanceCfg::failedDialCommandKeepsButtonText()
+void AdvanceCfgTest::failedDialCommandKeepsButtonText()
 {
     QFETCH(int, failingClick);
     QFETCH(QStringList, textsAfterClicks);
@@ -208,7 +208,7 @@ void TestAdvanceCfg::failedDialCommandKeepsButtonText()
     QCOMPARE(MessageBox::recordedTexts(), QStringList({message}));
 }
 
-void TestAdvanceCfg::savePppoeReportsOutcome_data()
+void AdvanceCfgTest::savePppoeReportsOutcome_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message");
@@ -216,7 +216,7 @@ void TestAdvanceCfg::savePppoeReportsOutcome_data()
     QTest::newRow("device answers 404") << 404 << QStringLiteral("Save dial setting Error!      ");
 }
 
-void TestAdvanceCfg::savePppoeReportsOutcome()
+void AdvanceCfgTest::savePppoeReportsOutcome()
 {
     QFETCH(int, status);
     QFETCH(QString, message);
@@ -236,7 +236,7 @@ void TestAdvanceCfg::savePppoeReportsOutcome()
     QCOMPARE(MessageBox::recordedTexts(), QStringList({message}));
 }
 
-void TestAdvanceCfg::mailPasswordIsReadOnlyUntilTickedAndAlwaysSent()
+void AdvanceCfgTest::mailPasswordIsReadOnlyUntilTickedAndAlwaysSent()
 {
     TestHttpServer device;
     ScriptedPrompt prompt;
@@ -269,7 +269,7 @@ void TestAdvanceCfg::mailPasswordIsReadOnlyUntilTickedAndAlwaysSent()
                   set + "&MailPassWord=hunter2x&Subject=&CheckFlag=CHECK&ConnectOnBoot=false"}));
 }
 
-void TestAdvanceCfg::okAsksAboutRebootThenSendsSetupAndCloses_data()
+void AdvanceCfgTest::okAsksAboutRebootThenSendsSetupAndCloses_data()
 {
     QTest::addColumn<bool>("byEnter");
     QTest::addColumn<int>("answer");
@@ -292,7 +292,7 @@ void TestAdvanceCfg::okAsksAboutRebootThenSendsSetupAndCloses_data()
                                         << QStringLiteral("Save setting Error!      ");
 }
 
-void TestAdvanceCfg::okAsksAboutRebootThenSendsSetupAndCloses()
+void AdvanceCfgTest::okAsksAboutRebootThenSendsSetupAndCloses()
 {
     QFETCH(bool, byEnter);
     QFETCH(int, answer);
@@ -325,7 +325,7 @@ void TestAdvanceCfg::okAsksAboutRebootThenSendsSetupAndCloses()
     QCOMPARE(cfg.dns0, std::string("198.51.100.53"));
 }
 
-void TestAdvanceCfg::membersAreKeptBetweenOpenings()
+void AdvanceCfgTest::membersAreKeptBetweenOpenings()
 {
     TestHttpServer device;
     ScriptedPrompt prompt;
@@ -362,7 +362,7 @@ void TestAdvanceCfg::membersAreKeptBetweenOpenings()
     QCOMPARE(dialText, kDialNow);
 }
 
-void TestAdvanceCfg::closingIsRefusedWhileACommandRuns()
+void AdvanceCfgTest::closingIsRefusedWhileACommandRuns()
 {
     TestHttpServer device;
     device.Script("/PPPoE.cgi", {200, "OK\n", true});
@@ -390,14 +390,14 @@ void TestAdvanceCfg::closingIsRefusedWhileACommandRuns()
              QStringList({QStringLiteral("Save dial setting Success!      ")}));
 }
 
-void TestAdvanceCfg::everyControlTakesMouseClicks_data()
+void AdvanceCfgTest::everyControlTakesMouseClicks_data()
 {
     QTest::addColumn<bool>("ddns");
     QTest::newRow("Advanced Configuration") << false;
     QTest::newRow("DDNS Setting") << true;
 }
 
-void TestAdvanceCfg::everyControlTakesMouseClicks()
+void AdvanceCfgTest::everyControlTakesMouseClicks()
 {
     QFETCH(bool, ddns);
     ScriptedPrompt prompt;
@@ -421,7 +421,7 @@ void TestAdvanceCfg::everyControlTakesMouseClicks()
     QCOMPARE(covered, QStringList());
 }
 
-void TestAdvanceCfg::commandsReachTheSimulator_data()
+void AdvanceCfgTest::commandsReachTheSimulator_data()
 {
     QTest::addColumn<QStringList>("authOptions");
     QTest::newRow("no authentication") << QStringList();
@@ -431,7 +431,7 @@ void TestAdvanceCfg::commandsReachTheSimulator_data()
         {"--auth", "digest", "--auth-user", "admin", "--auth-password", "s3cret"});
 }
 
-void TestAdvanceCfg::commandsReachTheSimulator()
+void AdvanceCfgTest::commandsReachTheSimulator()
 {
     QFETCH(QStringList, authOptions);
     CamsimPeer camera(authOptions);
@@ -490,5 +490,5 @@ void TestAdvanceCfg::commandsReachTheSimulator()
              QStringLiteral("Save setting Success!      "));
 }
 
-QTEST_MAIN(TestAdvanceCfg)
-#include "tst_AdvanceCfg.moc"
+QTEST_MAIN(AdvanceCfgTest)
+#include "AdvanceCfgTest.moc"

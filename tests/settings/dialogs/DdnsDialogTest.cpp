@@ -96,7 +96,7 @@ void InAdvanceCfg(CAdvanceCfg& cfg, const std::function<void()>& act)
 
 } // namespace
 
-class TestDdnsDialog : public QObject
+class DdnsDialogTest : public QObject
 {
     Q_OBJECT
 
@@ -115,14 +115,14 @@ private slots:
     void okSendsEightBitTextsBackByteForByte();
 };
 
-void TestDdnsDialog::failedGetDdnsShowsMessageAndOpensNothing_data()
+void DdnsDialogTest::failedGetDdnsShowsMessageAndOpensNothing_data()
 {
     QTest::addColumn<bool>("deviceListens");
     QTest::newRow("credentials refused") << true;
     QTest::newRow("nothing listens") << false;
 }
 
-void TestDdnsDialog::failedGetDdnsShowsMessageAndOpensNothing()
+void DdnsDialogTest::failedGetDdnsShowsMessageAndOpensNothing()
 {
     QFETCH(bool, deviceListens);
     CamsimPeer camera(kDeviceDdns + QStringList{"--auth", "basic", "--auth-user", "admin",
@@ -148,7 +148,7 @@ void TestDdnsDialog::failedGetDdnsShowsMessageAndOpensNothing()
     }
 }
 
-void TestDdnsDialog::openingShowsDeviceValuesWithFocusOnOk()
+void DdnsDialogTest::openingShowsDeviceValuesWithFocusOnOk()
 {
     CamsimPeer camera(kDeviceDdns);
     QVERIFY(!camera.BaseUrl().empty());
@@ -183,7 +183,7 @@ void TestDdnsDialog::openingShowsDeviceValuesWithFocusOnOk()
 
 // The simulated camera always reports its state, so a device that leaves "Info" out is
 // played by a scripted server.
-void TestDdnsDialog::replyWithoutInfoKeepsPreviousState()
+void DdnsDialogTest::replyWithoutInfoKeepsPreviousState()
 {
     TestHttpServer device;
     device.Script("/GetDDNS.cgi", {200, "Info = online\n"});
@@ -208,7 +208,7 @@ void TestDdnsDialog::replyWithoutInfoKeepsPreviousState()
     QCOMPARE(userAtSecondOpening, QStringLiteral("carol"));
 }
 
-void TestDdnsDialog::okSendsEnableAsFlag_data()
+void DdnsDialogTest::okSendsEnableAsFlag_data()
 {
     QTest::addColumn<QString>("deviceEnable");
     QTest::addColumn<QString>("sentEnable");
@@ -216,7 +216,7 @@ void TestDdnsDialog::okSendsEnableAsFlag_data()
     QTest::newRow("box ticked") << QStringLiteral("0") << QStringLiteral("true");
 }
 
-void TestDdnsDialog::okSendsEnableAsFlag()
+void DdnsDialogTest::okSendsEnableAsFlag()
 {
     QFETCH(QString, deviceEnable);
     QFETCH(QString, sentEnable);
@@ -249,7 +249,7 @@ void TestDdnsDialog::okSendsEnableAsFlag()
              QStringList({QStringLiteral("Save setting Success!      ")}));
 }
 
-void TestDdnsDialog::okWithEveryEditEmptySendsEveryParameterEmpty()
+void DdnsDialogTest::okWithEveryEditEmptySendsEveryParameterEmpty()
 {
     CamsimPeer camera(kDeviceDdns);
     QVERIFY(!camera.BaseUrl().empty());
@@ -283,7 +283,7 @@ void TestDdnsDialog::okWithEveryEditEmptySendsEveryParameterEmpty()
     QCOMPARE(cfg.ddnsDialog.settings.info, std::string("online"));
 }
 
-void TestDdnsDialog::cancelAfterEditsSendsNothingAndNextOpeningShowsDeviceValues()
+void DdnsDialogTest::cancelAfterEditsSendsNothingAndNextOpeningShowsDeviceValues()
 {
     CamsimPeer camera(kDeviceDdns);
     QVERIFY(!camera.BaseUrl().empty());
@@ -311,7 +311,7 @@ void TestDdnsDialog::cancelAfterEditsSendsNothingAndNextOpeningShowsDeviceValues
     QVERIFY(MessageBox::recordedTexts().isEmpty());
 }
 
-void TestDdnsDialog::failedSetDdnsStillCloses()
+void DdnsDialogTest::failedSetDdnsStillCloses()
 {
     CamsimPeer camera(kDeviceDdns + QStringList{"--auth", "digest", "--auth-user", "admin",
                                                 "--auth-password", "secret"});
@@ -368,5 +368,5 @@ void TestDdnsDialog::okSendsEightBitTextsBackByteForByte()
                             "&DomainName=&Proxy=&ProxyUser=&ProxyPass="));
 }
 
-QTEST_MAIN(TestDdnsDialog)
-#include "tst_DdnsDialog.moc"
+QTEST_MAIN(DdnsDialogTest)
+#include "DdnsDialogTest.moc"
