@@ -344,7 +344,7 @@ void DdnsDialogTest::failedSetDdnsStillCloses()
 }
 
 // A device text that is no UTF-8 (the byte 0xE4) goes back to the device as it came.
-void TestDdnsDialog::okSendsEightBitTextsBackByteForByte()
+void DdnsDialogTest::okSendsEightBitTextsBackByteForByte()
 {
     TestHttpServer device;
     device.Script("/GetDDNS.cgi", {200, "Enable = 1\nUser = J\xfcrgen\nPass = p\xe4ss\n"});
@@ -360,7 +360,7 @@ void TestDdnsDialog::okSendsEightBitTextsBackByteForByte()
         });
     });
     QCOMPARE(shownPass, QStringLiteral(u"p\u00e4ss"));
-    QCOMPARE(cfg.ddnsDialog.pass, std::string("p\xe4ss"));
+    QCOMPARE(cfg.ddnsDialog.settings.pass, std::string("p\xe4ss"));
     const std::vector<std::string> targets = device.Targets();
     QCOMPARE(targets.size(), std::size_t(2));
     QCOMPARE(QString::fromStdString(targets[1]),
