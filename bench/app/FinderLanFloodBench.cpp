@@ -15,6 +15,7 @@
 #include "CameraText.h"
 #include "CredentialsDialog.h"
 #include "GuiMeasures.h"
+#include "Probe.h"
 #include "QuarnDlg.h"
 #include "RxThread.h"
 
