@@ -70,7 +70,8 @@ std::string RawExchange(const std::string& ip, unsigned short port, const std::s
 
 int RawStatus(const std::string& reply)
 {
-    if (!reply.starts_with("HTTP/1.0 ") || reply.size() < 12) {
+    // HTTP/1.1: the server library's own refusals of requests it cannot parse.
+    if (!(reply.starts_with("HTTP/1.0 ") || reply.starts_with("HTTP/1.1 ")) || reply.size() < 12) {
         return 0;
     }
     return std::stoi(reply.substr(9, 3));

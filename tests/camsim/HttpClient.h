@@ -24,5 +24,5 @@ ClientReply CurlGet(const std::string& url, ClientAuth auth = ClientAuth::None,
 // it closes (bounded by a few seconds).
 std::string RawExchange(const std::string& ip, unsigned short port, const std::string& bytes);
 
-// The status code of a raw reply, 0 when there is none.
+// The status code of a raw HTTP/1.x reply, 0 when there is none.
 int RawStatus(const std::string& reply);

@@ -3,12 +3,15 @@
 #include "HttpClient.h"
 #include "CaseName.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <openssl/evp.h>
 #include <unistd.h>
 
 namespace {
@@ -19,6 +22,34 @@ Ipv4Address LoopbackAddress(std::uint8_t last)
     const auto pid = static_cast<unsigned int>(getpid());
     return {127, static_cast<std::uint8_t>(1 + pid % 250), static_cast<std::uint8_t>(pid / 250),
             last};
+}
+
+// Lower-case hex MD5, for answering a Digest challenge by hand.
+std::string Md5Hex(const std::string& bytes)
+{
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+    unsigned int size = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest.data(), &size, EVP_md5(), nullptr);
+    std::string hex;
+    for (unsigned int i = 0; i < size; ++i) {
+        char byte[3];
+        std::snprintf(byte, sizeof byte, "%02x", static_cast<unsigned int>(digest[i]));
+        hex += byte;
+    }
+    return hex;
+}
+
+// The nonce of the Digest challenge in a raw 401 reply; empty when there is none.
+std::string ChallengeNonce(const std::string& reply)
+{
+    const std::string key = "nonce=\"";
+    const std::size_t start = reply.find(key);
+    if (start == std::string::npos) {
+        return {};
+    }
+    const std::size_t end = reply.find('"', start + key.size());
+    return end == std::string::npos ? std::string()
+                                    : reply.substr(start + key.size(), end - start - key.size());
 }
 
 class RecordingObserver : public CameraHttpObserver
@@ -321,6 +352,19 @@ INSTANTIATE_TEST_SUITE_P(
         AuthCase{"basicToDigestServer", AuthScheme::Digest, ClientAuth::Basic, "pa:ss word", 401}),
     CaseName());
 
+TEST_F(SimHttpServerTest, answersInHttp10AndClosesEvenAKeepAliveConnection)
+{
+    Start();
+    const std::string reply = Raw("GET /GetDDNS.cgi HTTP/1.1\r\nHost: camera\r\n\r\n");
+    EXPECT_TRUE(reply.starts_with("HTTP/1.0 200 OK\r\n")) << reply;
+    EXPECT_NE(reply.find("\r\nConnection: close\r\n"), std::string::npos) << reply;
+    EXPECT_NE(reply.find("\r\nContent-Type: text/plain\r\n"), std::string::npos) << reply;
+    EXPECT_TRUE(reply.ends_with("\r\n\r\nEnable = 1\nUser = alice\nPass = s3cret\n"
+                                "DomainName = cam.example.net\nProxy = proxy.example.net:3128\n"
+                                "ProxyUser = puser\nProxyPass = ppass\nInfo = online\n"))
+        << reply;
+}
+
 TEST_F(SimHttpServerTest, digestChallengeAsksForMd5WithQopAuth)
 {
     HttpServerConfig config;
@@ -328,10 +372,16 @@ TEST_F(SimHttpServerTest, digestChallengeAsksForMd5WithQopAuth)
     Start(config);
     const std::string reply = Raw("GET /GetDDNS.cgi HTTP/1.0\r\n\r\n");
     EXPECT_EQ(RawStatus(reply), 401);
-    EXPECT_NE(reply.find("\r\nWWW-Authenticate: Digest realm=\"ombrin-camsim\", qop=\"auth\", "
-                         "algorithm=MD5, nonce=\""),
-              std::string::npos)
-        << reply;
+    const std::string header = "\r\nWWW-Authenticate: Digest ";
+    const std::size_t start = reply.find(header);
+    ASSERT_NE(start, std::string::npos) << reply;
+    std::string challenge = reply.substr(start + 2, reply.find("\r\n", start + 2) - start - 2);
+    std::ranges::transform(challenge, challenge.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* field :
+         {"realm=\"ombrin-camsim\"", "qop=\"auth\"", "algorithm=md5", "nonce=\""}) {
+        EXPECT_NE(challenge.find(field), std::string::npos) << field << " in " << challenge;
+    }
 }
 
 TEST_F(SimHttpServerTest, digestWithANonceTheServerNeverIssuedIsRefused)
@@ -339,30 +389,24 @@ TEST_F(SimHttpServerTest, digestWithANonceTheServerNeverIssuedIsRefused)
     HttpServerConfig config;
     config.auth = {AuthScheme::Digest, "admin", "secret"};
     Start(config);
-    const std::string realm(HttpAuthenticator::realm);
-    const std::string nonce = "00112233445566778899aabbccddeeff";
     const std::string uri = "/GetDDNS.cgi";
-    const std::string ha1 = Md5Hex("admin:" + realm + ":secret");
-    const std::string ha2 = Md5Hex("GET:" + uri);
-    const std::string response = Md5Hex(ha1 + ":" + nonce + ":00000001:abc:auth:" + ha2);
-    const std::string reply =
-        Raw("GET " + uri + " HTTP/1.0\r\nAuthorization: Digest username=\"admin\", realm=\"" +
+    const auto answer = [&](const std::string& nonce) {
+        const std::string realm(kAuthRealm);
+        const std::string ha1 = Md5Hex("admin:" + realm + ":secret");
+        const std::string ha2 = Md5Hex("GET:" + uri);
+        const std::string response = Md5Hex(ha1 + ":" + nonce + ":00000001:abc:auth:" + ha2);
+        return Raw(
+            "GET " + uri + " HTTP/1.0\r\nAuthorization: Digest username=\"admin\", realm=\"" +
             realm + "\", nonce=\"" + nonce + "\", uri=\"" + uri +
             "\", qop=auth, nc=00000001, cnonce=\"abc\", response=\"" + response + "\"\r\n\r\n");
-    EXPECT_EQ(RawStatus(reply), 401);
-}
+    };
+    const std::string issued = ChallengeNonce(Raw("GET " + uri + " HTTP/1.0\r\n\r\n"));
+    ASSERT_FALSE(issued.empty());
+    std::string forged = issued;
+    forged[0] = forged[0] == '0' ? '1' : '0';
 
-TEST(DigestFields, parseQuotedAndBareValues)
-{
-    const auto fields =
-        ParseDigestFields(R"(username="ad\"min", qop=auth, nc=00000001 ,uri="/a?b=c,d")");
-    ASSERT_TRUE(fields);
-    EXPECT_EQ(fields->at("username"), "ad\"min");
-    EXPECT_EQ(fields->at("qop"), "auth");
-    EXPECT_EQ(fields->at("nc"), "00000001");
-    EXPECT_EQ(fields->at("uri"), "/a?b=c,d");
-    EXPECT_FALSE(ParseDigestFields(R"(username="unterminated)"));
-    EXPECT_FALSE(ParseDigestFields("novalue"));
+    EXPECT_EQ(RawStatus(answer(forged)), 401);
+    EXPECT_EQ(RawStatus(answer(issued)), 200) << "the same answer on the issued nonce is let in";
 }
 
 struct MalformedCase
@@ -390,14 +434,16 @@ TEST_P(MalformedRequest, isRefusedAndTheServerCarriesOn)
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, MalformedRequest,
-    testing::Values(MalformedCase{"garbage", "garbage\r\n\r\n", 400},
+    // A request line without any space is dropped without a reply (status 0), and an obsolete
+    // folded header line is joined to the one before it.
+    testing::Values(MalformedCase{"garbage", "garbage\r\n\r\n", 0},
                     MalformedCase{"noVersion", "GET /GetDDNS.cgi\r\n\r\n", 400},
-                    MalformedCase{"wrongVersion", "GET /GetDDNS.cgi HTTP/2.0\r\n\r\n", 400},
+                    MalformedCase{"wrongVersion", "GET /GetDDNS.cgi HTTP/2.0\r\n\r\n", 505},
                     MalformedCase{"relativeTarget", "GET GetDDNS.cgi HTTP/1.0\r\n\r\n", 400},
                     MalformedCase{"extraSpace", "GET /GetDDNS.cgi  HTTP/1.0\r\n\r\n", 400},
                     MalformedCase{"eightBitTarget", "GET /Get\xff.cgi HTTP/1.0\r\n\r\n", 400},
                     MalformedCase{"headerWithoutColon", "GET / HTTP/1.0\r\nHost\r\n\r\n", 400},
-                    MalformedCase{"foldedHeader", "GET / HTTP/1.0\r\nA: b\r\n c\r\n\r\n", 400},
+                    MalformedCase{"foldedHeader", "GET / HTTP/1.0\r\nA: b\r\n c\r\n\r\n", 404},
                     MalformedCase{"post", "POST /SetDDNS.cgi HTTP/1.0\r\n\r\n", 405},
                     MalformedCase{"hugeRequestLine",
                                   "GET /Cmd.cgi?" + std::string(20000, 'a') + " HTTP/1.0\r\n\r\n",
@@ -411,12 +457,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SimHttpServerTest, silentClientIsCutOffAfterTheTimeOut)
 {
     HttpServerConfig config;
-    config.clientTimeout = std::chrono::milliseconds(300);
+    config.clientTimeout = std::chrono::seconds(1);
     Start(config);
     const auto start = std::chrono::steady_clock::now();
     const std::string reply = Raw("GET /GetDDNS.cgi HTTP/1.0\r\n");
-    EXPECT_EQ(RawStatus(reply), 408);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_EQ(reply, "") << "closed without a reply";
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 TEST_F(SimHttpServerTest, silentClientDoesNotHoldUpOthers)

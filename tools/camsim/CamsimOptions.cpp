@@ -1,309 +1,283 @@
 #include "CamsimOptions.h"
 
-#include <arpa/inet.h>
-#include <charconv>
+#include "OptionValues.h"
+
+#include <algorithm>
 #include <optional>
-#include <sstream>
-
-const char* const CamsimUsage =
-    R"(Usage: ombrin-camsim [options]
-Simulates cameras that answer every discovery probe heard on UDP with one reply each.
-
-Cameras (at least one):
-  --camera MAC,IP[,NETMASK[,GATEWAY[,HTTPPORT[,SECONDPORT]]]]
-                          one camera, e.g. 00:11:22:33:44:55,192.0.2.10,255.255.255.0,192.0.2.1,80
-                          (defaults: netmask 255.255.255.0, gateway IP with last octet 1,
-                          HTTP port 80, second port 0); repeatable
-  --count N               N more cameras with generated MACs 02:00:00:xx:xx:xx and addresses
-                          counting up from --first-address
-  --first-address IP      first generated address (default 192.0.2.10)
-
-Replies:
-  --reply-length N        bytes per reply, 33 to 100 (default 100)
-  --http-port-text TEXT   raw text of the HTTP port field (up to 5 characters)
-  --second-port-text TEXT raw text of the second port field (up to 5 characters)
-  --flag-byte N           value of byte 63 (default 1)
-  --tag HEX               the 4 tag bytes as 8 hex digits (default 00000000)
-  --extra HEX             up to 20 extra bytes as hex digits (default all zero)
-  --unicast               reply to the probe's sender instead of broadcasting
-  --broadcast-address IP  where broadcast replies go (default 255.255.255.255)
-  --spread MS             spread each answer's replies evenly over MS milliseconds
-  --malformed             before the replies, send datagrams a finder must ignore
-
-Web servers:
-  --http                  serve each camera's CGI commands on its address and HTTP port (an
-                          HTTP port of 0 binds a free one); prints "http MAC IP:PORT" for each
-  --auth basic|digest     ask for credentials (Digest: MD5, qop=auth)
-  --auth-user NAME        the user name that --auth accepts
-  --auth-password TEXT    the password that --auth accepts (never printed)
-  --command-log FILE      write one JSON line per HTTP request to FILE
-  --ddns KEY=VALUE        starting DDNS setting of every camera; KEY is Enable (0 or 1), User,
-                          Pass, DomainName, Proxy, ProxyUser, ProxyPass or Info; repeatable
-  --ddns-crlf             end the GetDDNS reply lines with CR LF instead of LF
-
-Socket:
-  --bind IP               listen address (default 0.0.0.0)
-  --port N                discovery port, listened on and replied to (default 4000)
-  --exit-after N          end after answering N probes (default: run until stopped)
-  --help                  show this text
-)";
+#include <string_view>
 
 namespace {
 
-template <typename T> std::optional<T> Number(const std::string& text, T low, T high)
+// What the options write to while the command line is read. Generated cameras are added after
+// the last option, so that --first-address may follow --count.
+struct Reading
 {
-    T value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || value < low || value > high) {
-        return std::nullopt;
-    }
-    return value;
+    CamsimOptions& options;
+    std::uint32_t generatedCount = 0;
+    std::array<std::uint8_t, 4> firstAddress{192, 0, 2, 10};
+};
+
+// Nothing when the value was applied; otherwise what is wrong with it, where an empty text
+// stands for the plain "bad value" message.
+using Refusal = std::optional<std::string>;
+const Refusal kBadValue = std::string();
+
+Refusal Applied(bool ok)
+{
+    return ok ? std::nullopt : kBadValue;
 }
 
-std::optional<std::array<std::uint8_t, 4>> Ipv4(const std::string& text)
+template <typename T> Refusal SetDecimal(const std::string& text, T low, T high, T& field)
 {
-    std::array<std::uint8_t, 4> address{};
-    if (inet_pton(AF_INET, text.c_str(), address.data()) != 1) {
-        return std::nullopt;
-    }
-    return address;
+    const auto value = DecimalIn<T>(text, low, high);
+    field = value.value_or(field);
+    return Applied(value.has_value());
 }
 
-std::optional<std::vector<std::uint8_t>> HexBytes(const std::string& text, std::size_t maxBytes)
+struct OptionRow
 {
-    if (text.size() % 2 != 0 || text.size() / 2 > maxBytes) {
-        return std::nullopt;
+    std::string_view section;  // heading in --help
+    std::string_view name;     // "--name"
+    std::string_view argument; // what the value is called in --help; empty for a switch
+    std::string_view help;     // lines after the first are continuation lines
+    // Applies the value (empty for a switch).
+    Refusal (*apply)(Reading& reading, const std::string& value);
+};
+
+const OptionRow kOptions[] = {
+    {"Cameras (at least one)", "--camera", "MAC,IP[,NETMASK[,GATEWAY[,HTTPPORT[,SECONDPORT]]]]",
+     "one camera, e.g. 00:11:22:33:44:55,192.0.2.10,255.255.255.0,192.0.2.1,80\n"
+     "(defaults: netmask 255.255.255.0, gateway IP with last octet 1,\n"
+     "HTTP port 80, second port 0); repeatable",
+     [](Reading& r, const std::string& value) {
+         const auto camera = CameraSpec(value);
+         if (camera) {
+             r.options.cameras.push_back(*camera);
+         }
+         return Applied(camera.has_value());
+     }},
+    {"Cameras (at least one)", "--count", "N",
+     "N more cameras with generated MACs 02:00:00:xx:xx:xx and addresses\n"
+     "counting up from --first-address",
+     [](Reading& r, const std::string& value) {
+         return SetDecimal<std::uint32_t>(value, 1, 1u << 24, r.generatedCount);
+     }},
+    {"Cameras (at least one)", "--first-address", "IP",
+     "first generated address (default 192.0.2.10)",
+     [](Reading& r, const std::string& value) {
+         const auto address = Ipv4Bytes(value);
+         r.firstAddress = address.value_or(r.firstAddress);
+         return Applied(address.has_value());
+     }},
+
+    {"Discovery", "--bind", "IP", "listen address (default 0.0.0.0)",
+     [](Reading& r, const std::string& value) {
+         const bool ok = Ipv4Bytes(value).has_value();
+         if (ok) {
+             r.options.responder.bindAddress = value;
+         }
+         return Applied(ok);
+     }},
+    {"Discovery", "--port", "N", "discovery port, listened on and replied to (default 4000)",
+     [](Reading& r, const std::string& value) {
+         return SetDecimal<std::uint16_t>(value, 1, 65535, r.options.responder.port);
+     }},
+    {"Discovery", "--unicast", "", "reply to the probe's sender instead of broadcasting",
+     [](Reading& r, const std::string&) {
+         r.options.responder.unicast = true;
+         return Applied(true);
+     }},
+    {"Discovery", "--exit-after", "N", "end after answering N probes (default: run until stopped)",
+     [](Reading& r, const std::string& value) {
+         return SetDecimal<int>(value, 1, 1'000'000, r.options.responder.exitAfterProbes);
+     }},
+    {"Discovery", "--tag", "HEX",
+     "the 4 tag bytes of every reply as 8 hex digits (default 00000000)",
+     [](Reading& r, const std::string& value) {
+         const auto tag = HexBytes(value, 4);
+         const bool ok = tag && tag->size() == 4;
+         if (ok) {
+             std::ranges::copy(*tag, r.options.responder.shape.tag.begin());
+         }
+         return Applied(ok);
+     }},
+    {"Discovery", "--extra", "HEX",
+     "up to 20 extra bytes of every reply as hex digits (default all zero)",
+     [](Reading& r, const std::string& value) {
+         const auto extra = HexBytes(value, 20);
+         r.options.responder.shape.extra = extra.value_or(r.options.responder.shape.extra);
+         return Applied(extra.has_value());
+     }},
+    {"Discovery", "--malformed", "", "before the replies, send datagrams a finder must ignore",
+     [](Reading& r, const std::string&) {
+         r.options.responder.malformed = true;
+         return Applied(true);
+     }},
+
+    {"Web servers", "--http", "",
+     "serve each camera's CGI commands on its address and HTTP port (an\n"
+     "HTTP port of 0 binds a free one)",
+     [](Reading& r, const std::string&) {
+         r.options.serveHttp = true;
+         return Applied(true);
+     }},
+    {"Web servers", "--auth", "basic|digest", "ask for credentials (Digest: MD5, qop=auth)",
+     [](Reading& r, const std::string& value) {
+         return ApplyAuthScheme(value, r.options.http.auth);
+     }},
+    {"Web servers", "--auth-user", "NAME", "the user name that --auth accepts",
+     [](Reading& r, const std::string& value) {
+         r.options.http.auth.user = value;
+         return Applied(true);
+     }},
+    {"Web servers", "--auth-password", "TEXT",
+     "the password that --auth accepts (never printed or logged)",
+     [](Reading& r, const std::string& value) {
+         r.options.http.auth.password = value;
+         return Applied(true);
+     }},
+    {"Web servers", "--command-log", "FILE", "write one JSON line per HTTP request to FILE",
+     [](Reading& r, const std::string& value) {
+         r.options.http.commandLogPath = value;
+         return Applied(true);
+     }},
+    {"Web servers", "--ddns", "KEY=VALUE",
+     "starting DDNS setting of every camera; KEY is Enable (0 or 1), User,\n"
+     "Pass, DomainName, Proxy, ProxyUser, ProxyPass or Info; repeatable",
+     [](Reading& r, const std::string& value) {
+         return ApplyDdnsSetting(value, r.options.http.ddns);
+     }},
+    {"Web servers", "--ddns-crlf", "", "end the GetDDNS reply lines with CR LF instead of LF",
+     [](Reading& r, const std::string&) {
+         r.options.http.ddnsCrlf = true;
+         return Applied(true);
+     }},
+
+    {"Program", "--help", "", "show this text and exit",
+     [](Reading& r, const std::string&) {
+         r.options.help = true;
+         return Applied(true);
+     }},
+    {"Program", "--version", "", "show the version and exit",
+     [](Reading& r, const std::string&) {
+         r.options.version = true;
+         return Applied(true);
+     }},
+};
+
+constexpr std::string_view kSynopsis =
+    "Usage: ombrin-camsim [OPTION]... --camera MAC,IP[,...] | --count N\n"
+    "Simulate IP cameras for the finder: answer every discovery probe heard on UDP with one\n"
+    "reply per camera and, with --http, serve each camera's CGI commands over HTTP.\n"
+    "\n"
+    "The replies are broadcast, as a camera's are: start the simulator inside a network\n"
+    "namespace (see Examples), never on a network that real finders or cameras share.\n";
+
+constexpr std::string_view kClosing =
+    "Standard output has one line \"ombrin-camsim: N cameras, listening on IP:PORT\" once the\n"
+    "discovery socket is up, one line \"http MAC IP:PORT\" whenever a camera's web server starts\n"
+    "listening (at start and after a SetIP), and one line for every datagram heard and every\n"
+    "probe answered.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the probes of --exit-after were answered, or --help or --version was given\n"
+    "  1  the discovery socket, a camera's web server or the command log could not be set up\n"
+    "  2  the command line is wrong\n"
+    "\n"
+    "Examples:\n"
+    "  A LAN of two network namespaces joined by a veth pair: \"cam\" holds the camera\n"
+    "  addresses 192.0.2.10 and 192.0.2.11, \"finder\" holds 192.0.2.1 (as root):\n"
+    "    $ ip netns add cam; ip netns add finder\n"
+    "    $ ip -n finder link add lan0 type veth peer name lan0 netns cam\n"
+    "    $ ip -n finder address add 192.0.2.1/24 dev lan0; ip -n finder link set lan0 up\n"
+    "    $ ip -n finder route add default dev lan0\n"
+    "    $ ip -n cam address add 192.0.2.10/24 dev lan0; ip -n cam link set lan0 up\n"
+    "    $ ip -n cam address add 192.0.2.11/24 dev lan0; ip -n cam route add default dev lan0\n"
+    "  Two cameras on it with web servers on port 80, and a probe from the finder's side:\n"
+    "    $ ip netns exec cam ombrin-camsim --http --count 2 &\n"
+    "    $ ip netns exec finder ombrin-discover\n"
+    "  The same cameras behind Digest authentication:\n"
+    "    $ ip netns exec cam ombrin-camsim --http --count 2 --auth digest --auth-user admin "
+    "--auth-password pw\n"
+    "  One camera with its own MAC on HTTP port 8080, logging every command it is sent:\n"
+    "    $ ip netns exec cam ombrin-camsim --http --command-log cmds.jsonl "
+    "--camera 00:11:22:33:44:55,192.0.2.10,255.255.255.0,192.0.2.1,8080\n"
+    "  End the simulator and remove the LAN:\n"
+    "    $ kill %1; ip netns delete cam; ip netns delete finder\n";
+
+// Where descriptions start in --help, so that help2man sees one option per entry.
+constexpr std::size_t kDescriptionColumn = 26;
+
+std::string OptionEntry(const OptionRow& row)
+{
+    std::string entry = "  " + std::string(row.name);
+    if (!row.argument.empty()) {
+        entry += " " + std::string(row.argument);
     }
-    std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 0; i < text.size(); i += 2) {
-        unsigned value = 0;
-        const auto [end, error] = std::from_chars(text.data() + i, text.data() + i + 2, value, 16);
-        if (error != std::errc{} || end != text.data() + i + 2) {
-            return std::nullopt;
+    const std::string indent(kDescriptionColumn, ' ');
+    entry += entry.size() + 2 <= kDescriptionColumn
+                 ? std::string(kDescriptionColumn - entry.size(), ' ')
+                 : "\n" + indent;
+    for (const char c : row.help) {
+        entry += c;
+        if (c == '\n') {
+            entry += indent;
         }
-        bytes.push_back(static_cast<std::uint8_t>(value));
     }
-    return bytes;
+    return entry + "\n";
 }
 
-std::optional<std::array<std::uint8_t, 6>> Mac(const std::string& text)
+const OptionRow* FindOption(std::string_view name)
 {
-    std::array<std::uint8_t, 6> mac{};
-    if (text.size() != 17) {
-        return std::nullopt;
-    }
-    for (std::size_t i = 0; i < mac.size(); ++i) {
-        if (i > 0 && text[i * 3 - 1] != ':') {
-            return std::nullopt;
-        }
-        const auto byte = HexBytes(text.substr(i * 3, 2), 1);
-        if (!byte) {
-            return std::nullopt;
-        }
-        mac[i] = (*byte)[0];
-    }
-    return mac;
-}
-
-std::vector<std::string> Split(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    std::stringstream stream(text);
-    for (std::string part; std::getline(stream, part, separator);) {
-        parts.push_back(part);
-    }
-    return parts;
-}
-
-std::optional<SimCameraState> Camera(const std::string& text)
-{
-    const std::vector<std::string> parts = Split(text, ',');
-    if (parts.size() < 2 || parts.size() > 6) {
-        return std::nullopt;
-    }
-    SimCameraState camera;
-    const auto mac = Mac(parts[0]);
-    const auto ip = Ipv4(parts[1]);
-    if (!mac || !ip) {
-        return std::nullopt;
-    }
-    camera.mac = *mac;
-    camera.ip = *ip;
-    camera.gateway = {camera.ip[0], camera.ip[1], camera.ip[2], 1};
-    if (parts.size() > 2) {
-        const auto netmask = Ipv4(parts[2]);
-        if (!netmask) {
-            return std::nullopt;
-        }
-        camera.netmask = *netmask;
-    }
-    if (parts.size() > 3) {
-        const auto gateway = Ipv4(parts[3]);
-        if (!gateway) {
-            return std::nullopt;
-        }
-        camera.gateway = *gateway;
-    }
-    if (parts.size() > 4) {
-        const auto port = Number<std::int32_t>(parts[4], 0, 65535);
-        if (!port) {
-            return std::nullopt;
-        }
-        camera.httpPort = *port;
-    }
-    if (parts.size() > 5) {
-        const auto port = Number<std::int32_t>(parts[5], 0, 65535);
-        if (!port) {
-            return std::nullopt;
-        }
-        camera.secondPort = *port;
-    }
-    return camera;
-}
-
-// Locally administered MACs and consecutive addresses, distinct for every n below 2^24.
-std::vector<SimCameraState> Generated(std::uint32_t count, const std::array<std::uint8_t, 4>& first)
-{
-    std::vector<SimCameraState> cameras;
-    const std::uint32_t base = (std::uint32_t{first[0]} << 24) | (std::uint32_t{first[1]} << 16) |
-                               (std::uint32_t{first[2]} << 8) | first[3];
-    for (std::uint32_t n = 0; n < count; ++n) {
-        SimCameraState camera;
-        camera.mac = {0x02,
-                      0x00,
-                      0x00,
-                      static_cast<std::uint8_t>(n >> 16),
-                      static_cast<std::uint8_t>(n >> 8),
-                      static_cast<std::uint8_t>(n)};
-        const std::uint32_t ip = base + n;
-        camera.ip = {static_cast<std::uint8_t>(ip >> 24), static_cast<std::uint8_t>(ip >> 16),
-                     static_cast<std::uint8_t>(ip >> 8), static_cast<std::uint8_t>(ip)};
-        camera.gateway = {first[0], first[1], first[2], 1};
-        cameras.push_back(camera);
-    }
-    return cameras;
+    const auto row = std::ranges::find(kOptions, name, &OptionRow::name);
+    return row == std::end(kOptions) ? nullptr : &*row;
 }
 
 } // namespace
 
 std::string ParseCamsimOptions(const std::vector<std::string>& args, CamsimOptions& options)
 {
-    std::uint32_t generatedCount = 0;
-    std::array<std::uint8_t, 4> firstAddress{192, 0, 2, 10};
-    ResponderOptions& responder = options.responder;
-    ReplyShape& shape = responder.shape;
-
+    Reading reading{options};
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& option = args[i];
-        if (option == "--help") {
-            options.help = true;
+        const std::string& name = args[i];
+        const OptionRow* row = FindOption(name);
+        if (!row) {
+            return name.starts_with("-") ? "unknown option " + name : "unexpected argument " + name;
+        }
+        const bool takesValue = !row->argument.empty();
+        if (takesValue && i + 1 >= args.size()) {
+            return name + " needs a value";
+        }
+        const std::string value = takesValue ? args[++i] : std::string();
+        if (const Refusal refusal = row->apply(reading, value)) {
+            return refusal->empty() ? "bad value for " + name + ": " + value : *refusal;
+        }
+        if (options.help || options.version) {
             return {};
-        }
-        if (option == "--unicast") {
-            responder.unicast = true;
-            continue;
-        }
-        if (option == "--malformed") {
-            responder.malformed = true;
-            continue;
-        }
-        if (option == "--http" || option == "--ddns-crlf") {
-            (option == "--http" ? options.serveHttp : options.http.ddnsCrlf) = true;
-            continue;
-        }
-        if (i + 1 >= args.size()) {
-            return option.rfind("--", 0) == 0 ? option + " needs a value"
-                                              : "unexpected argument " + option;
-        }
-        const std::string& value = args[++i];
-        const std::string bad = "bad value for " + option + ": " + value;
-
-        if (option == "--camera") {
-            const auto camera = Camera(value);
-            if (!camera) {
-                return bad;
-            }
-            options.cameras.push_back(*camera);
-        } else if (option == "--count") {
-            const auto count = Number<std::uint32_t>(value, 1, 1u << 24);
-            if (!count) {
-                return bad;
-            }
-            generatedCount = *count;
-        } else if (option == "--first-address") {
-            const auto address = Ipv4(value);
-            if (!address) {
-                return bad;
-            }
-            firstAddress = *address;
-        } else if (option == "--reply-length") {
-            const auto length = Number<std::size_t>(value, 33, 100);
-            if (!length) {
-                return bad;
-            }
-            shape.length = *length;
-        } else if (option == "--http-port-text" || option == "--second-port-text") {
-            if (value.size() > 5) {
-                return bad;
-            }
-            (option == "--http-port-text" ? shape.httpPortText : shape.secondPortText) = value;
-        } else if (option == "--flag-byte") {
-            const auto flag = Number<unsigned>(value, 0, 255);
-            if (!flag) {
-                return bad;
-            }
-            shape.flagByte = static_cast<std::uint8_t>(*flag);
-        } else if (option == "--tag") {
-            const auto tag = HexBytes(value, 4);
-            if (!tag || tag->size() != 4) {
-                return bad;
-            }
-            std::copy(tag->begin(), tag->end(), shape.tag.begin());
-        } else if (option == "--extra") {
-            const auto extra = HexBytes(value, 20);
-            if (!extra) {
-                return bad;
-            }
-            shape.extra = *extra;
-        } else if (option == "--broadcast-address" || option == "--bind") {
-            if (!Ipv4(value)) {
-                return bad;
-            }
-            (option == "--bind" ? responder.bindAddress : responder.broadcastAddress) = value;
-        } else if (option == "--spread") {
-            const auto spread = Number<long>(value, 0, 3'600'000);
-            if (!spread) {
-                return bad;
-            }
-            responder.spread = std::chrono::milliseconds(*spread);
-        } else if (option == "--port") {
-            const auto port = Number<std::uint16_t>(value, 1, 65535);
-            if (!port) {
-                return bad;
-            }
-            responder.port = *port;
-        } else if (option == "--exit-after") {
-            const auto probes = Number<int>(value, 1, 1'000'000);
-            if (!probes) {
-                return bad;
-            }
-            responder.exitAfterProbes = *probes;
-        } else if (IsHttpOption(option)) {
-            if (const auto refusal = ApplyHttpOption(option, value, options.http)) {
-                return *refusal;
-            }
-        } else {
-            return "unknown option " + option;
         }
     }
     if (const auto refusal = CheckHttpOptions(options.http)) {
         return *refusal;
     }
-
-    const std::vector<SimCameraState> generated = Generated(generatedCount, firstAddress);
+    const std::vector<SimCameraState> generated =
+        GeneratedCameras(reading.generatedCount, reading.firstAddress);
     options.cameras.insert(options.cameras.end(), generated.begin(), generated.end());
     if (options.cameras.empty()) {
         return "no cameras: give --camera or --count";
     }
     return {};
+}
+
+std::string CamsimUsage()
+{
+    std::string usage(kSynopsis);
+    std::string_view section;
+    for (const OptionRow& row : kOptions) {
+        if (row.section != section) {
+            section = row.section;
+            usage += "\n" + std::string(section) + ":\n";
+        }
+        usage += OptionEntry(row);
+    }
+    return usage + "\n" + std::string(kClosing);
 }

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -50,9 +49,7 @@ std::vector<std::vector<std::uint8_t>> MalformedDatagrams(const ReplyShape& shap
         SimCameraState odd;
         odd.mac = {0xde, 0xad, 0xbe, 0xef, 0x00, n};
         odd.ip = {203, 0, 113, n};
-        ReplyShape full = shape;
-        full.length = 100;
-        std::vector<std::uint8_t> bytes = EncodeReply(odd, full);
+        std::vector<std::uint8_t> bytes = EncodeReply(odd, shape);
         bytes.resize(length, 0x5a);
         return bytes;
     };
@@ -142,7 +139,7 @@ private:
     {
         sockaddr_in to = prober;
         if (!options_.unicast) {
-            to = Address(options_.broadcastAddress);
+            to.sin_addr.s_addr = htonl(INADDR_BROADCAST);
         }
         to.sin_port = htons(options_.port);
 
@@ -163,13 +160,8 @@ private:
             replies.push_back(EncodeReply(camera->Snapshot(), options_.shape));
         }
         std::size_t sent = 0;
-        const auto start = std::chrono::steady_clock::now();
-        for (std::size_t i = 0; i < replies.size(); ++i) {
-            if (options_.spread.count() > 0) {
-                std::this_thread::sleep_until(start + options_.spread * static_cast<long>(i) /
-                                                          static_cast<long>(replies.size()));
-            }
-            sent += send(replies[i]) ? 1 : 0;
+        for (const auto& reply : replies) {
+            sent += send(reply) ? 1 : 0;
         }
         std::fprintf(out_, "answered %s: %zu of %zu replies sent to %s\n",
                      AddressText(prober).c_str(), sent, replies.size(), AddressText(to).c_str());

@@ -3,7 +3,6 @@
 #include "ReplyEncoder.h"
 #include "SimCamera.h"
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -14,12 +13,9 @@ struct ResponderOptions
 {
     std::string bindAddress = "0.0.0.0";
     std::uint16_t port = 4000;
-    // Replies go to this address on the discovery port; with `unicast`, to the probe's sender
+    // Replies are broadcast to the discovery port; with `unicast`, sent to the probe's sender
     // instead (its address, the discovery port: the probe's own socket is gone by then).
-    std::string broadcastAddress = "255.255.255.255";
     bool unicast = false;
-    // Zero: all replies at once; otherwise spread evenly over this time.
-    std::chrono::milliseconds spread{0};
     // Sends a set of datagrams a finder must ignore before the replies.
     bool malformed = false;
     // Ends after answering this many probes; zero runs until stopped.

@@ -5,14 +5,9 @@
 
 namespace {
 
-std::array<std::uint8_t, 5> PortField(std::int32_t port, const std::optional<std::string>& text)
+std::array<std::uint8_t, 5> PortField(std::int32_t port)
 {
     std::array<std::uint8_t, 5> field{};
-    if (text) {
-        std::copy_n(text->begin(), std::min<std::size_t>(text->size(), field.size()),
-                    field.begin());
-        return field;
-    }
     char digits[16];
     std::snprintf(digits, sizeof digits, "%05d", static_cast<int>(port));
     std::copy_n(digits, field.size(), field.begin());
@@ -23,7 +18,6 @@ std::array<std::uint8_t, 5> PortField(std::int32_t port, const std::optional<std
 
 std::vector<std::uint8_t> EncodeReply(const SimCameraState& camera, const ReplyShape& shape)
 {
-    // Laid out in the full 100 bytes, then cut to the requested length.
     std::vector<std::uint8_t> reply(100, 0);
     const auto put = [&reply](std::size_t offset, const auto& bytes) {
         std::copy(bytes.begin(), bytes.end(), reply.begin() + static_cast<std::ptrdiff_t>(offset));
@@ -37,9 +31,8 @@ std::vector<std::uint8_t> EncodeReply(const SimCameraState& camera, const ReplyS
     put(28, camera.gateway);
     std::copy_n(shape.extra.begin(), std::min<std::size_t>(shape.extra.size(), 20),
                 reply.begin() + 33);
-    put(53, PortField(camera.httpPort, shape.httpPortText));
-    put(58, PortField(camera.secondPort, shape.secondPortText));
-    reply[63] = shape.flagByte;
-    reply.resize(std::clamp<std::size_t>(shape.length, 33, 100));
+    put(53, PortField(camera.httpPort));
+    put(58, PortField(camera.secondPort));
+    reply[63] = 1;
     return reply;
 }

@@ -12,11 +12,15 @@ int main(int argc, char** argv)
     CamsimOptions options;
     const std::string error = ParseCamsimOptions({argv + 1, argv + argc}, options);
     if (!error.empty()) {
-        std::fprintf(stderr, "ombrin-camsim: %s\n\n%s", error.c_str(), CamsimUsage);
+        std::fprintf(stderr, "ombrin-camsim: %s\n\n%s", error.c_str(), CamsimUsage().c_str());
         return 2;
     }
     if (options.help) {
-        std::fputs(CamsimUsage, stdout);
+        std::fputs(CamsimUsage().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::puts("ombrin-camsim " CAMSIM_VERSION);
         return 0;
     }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DeviceSettings.h"
-#include "HttpMessage.h"
+#include "HttpReply.h"
 #include "QueryParams.h"
 
 #include <string>

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "HttpMessage.h"
-
-#include <deque>
-#include <map>
-#include <optional>
 #include <string>
 #include <string_view>
+
+struct MHD_Connection;
+struct MHD_Response;
 
 enum class AuthScheme
 {
@@ -22,32 +20,21 @@ struct AuthConfig
     std::string password;
 };
 
-// Lower-case hex MD5 of the bytes.
-std::string Md5Hex(std::string_view bytes);
+// The realm every camera names in its challenges.
+inline constexpr std::string_view kAuthRealm = "ombrin-camsim";
 
-// The name=value pairs of a Digest Authorization value (after "Digest "), quotes removed;
-// nothing when it does not parse.
-std::optional<std::map<std::string, std::string>> ParseDigestFields(std::string_view fields);
-
-// Checks requests against one user and password: Basic, or Digest (MD5, qop "auth") with
-// nonces it issued itself. Used from one thread.
-class HttpAuthenticator
+enum class AuthVerdict
 {
-public:
-    explicit HttpAuthenticator(AuthConfig config);
-
-    bool Accepts(const RequestHead& request) const;
-
-    // The WWW-Authenticate value of a 401; a Digest challenge carries a fresh nonce.
-    std::string Challenge();
-
-    static constexpr std::string_view realm = "ombrin-camsim";
-
-private:
-    bool AcceptsBasic(std::string_view credentials) const;
-    bool AcceptsDigest(std::string_view fields, const RequestHead& request) const;
-
-    AuthConfig config_;
-    // Nonces of recent challenges; the oldest are forgotten so the list stays small.
-    std::deque<std::string> nonces_;
+    Accepted,
+    Refused,
+    // Digest credentials on a nonce that is too old or already used: ask again with a fresh one.
+    StaleNonce,
 };
+
+// Checks a request's credentials against the one configured user: Basic, or Digest with MD5
+// and qop "auth" on a nonce the daemon issued itself.
+AuthVerdict CheckCredentials(MHD_Connection* connection, const AuthConfig& config);
+
+// Queues `response` with status 401 and the challenge of the configured scheme.
+bool QueueChallenge(MHD_Connection* connection, const AuthConfig& config, AuthVerdict verdict,
+                    MHD_Response* response);

@@ -1,14 +1,18 @@
 #include "HttpOptions.h"
 
-#include <array>
-#include <string_view>
+std::optional<std::string> ApplyAuthScheme(const std::string& value, AuthConfig& auth)
+{
+    if (value == "basic") {
+        auth.scheme = AuthScheme::Basic;
+    } else if (value == "digest") {
+        auth.scheme = AuthScheme::Digest;
+    } else {
+        return "--auth takes basic or digest, not " + value;
+    }
+    return std::nullopt;
+}
 
-namespace {
-
-constexpr std::array<std::string_view, 5> kValued = {"--auth", "--auth-user", "--auth-password",
-                                                     "--command-log", "--ddns"};
-
-std::optional<std::string> ApplyDdns(const std::string& assignment, DdnsSettings& ddns)
+std::optional<std::string> ApplyDdnsSetting(const std::string& assignment, DdnsSettings& ddns)
 {
     const std::size_t equals = assignment.find('=');
     if (equals == std::string::npos) {
@@ -35,43 +39,6 @@ std::optional<std::string> ApplyDdns(const std::string& assignment, DdnsSettings
         return "--ddns does not know the key " + key;
     }
     *member = std::move(value);
-    return std::nullopt;
-}
-
-} // namespace
-
-bool IsHttpOption(const std::string& name)
-{
-    for (const std::string_view valued : kValued) {
-        if (name == valued) {
-            return true;
-        }
-    }
-    return false;
-}
-
-std::optional<std::string> ApplyHttpOption(const std::string& name, const std::string& value,
-                                           HttpOptions& options)
-{
-    if (name == "--auth") {
-        if (value == "basic") {
-            options.auth.scheme = AuthScheme::Basic;
-        } else if (value == "digest") {
-            options.auth.scheme = AuthScheme::Digest;
-        } else {
-            return "--auth takes basic or digest, not " + value;
-        }
-    } else if (name == "--auth-user") {
-        options.auth.user = value;
-    } else if (name == "--auth-password") {
-        options.auth.password = value;
-    } else if (name == "--command-log") {
-        options.commandLogPath = value;
-    } else if (name == "--ddns") {
-        return ApplyDdns(value, options.ddns);
-    } else {
-        return "unknown option " + name;
-    }
     return std::nullopt;
 }
 

@@ -15,12 +15,13 @@ struct HttpOptions
     DdnsSettings ddns;          // every camera starts with these
 };
 
-// Whether `name` is one of the web-server options that take a value.
-bool IsHttpOption(const std::string& name);
+// Each gives an error text when the value is not one the option takes.
 
-// Applies one of those options; an error text when the value is not one it accepts.
-std::optional<std::string> ApplyHttpOption(const std::string& name, const std::string& value,
-                                           HttpOptions& options);
+// "basic" or "digest".
+std::optional<std::string> ApplyAuthScheme(const std::string& value, AuthConfig& auth);
+
+// KEY=VALUE with a GetDDNS key; Enable takes 0 or 1.
+std::optional<std::string> ApplyDdnsSetting(const std::string& assignment, DdnsSettings& ddns);
 
 // An error text when the options do not fit together (a user without a scheme and so on).
 std::optional<std::string> CheckHttpOptions(const HttpOptions& options);

@@ -8,74 +8,99 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <netinet/in.h>
+#include <limits>
+#include <microhttpd.h>
 #include <poll.h>
+#include <random>
 #include <stdexcept>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
-// The longest request head taken: far above the longest command the finder builds, even
-// with every value percent-encoded.
-constexpr std::size_t kHeadLimit = 8192;
-// Connections served at once; further clients wait in the listen backlog.
-constexpr std::size_t kMaxConnections = 64;
-constexpr int kBacklog = 16;
-// What is read and thrown away after a refused oversized head, so closing does not reset
-// the connection before the client has read the reply.
-constexpr std::size_t kDrainLimit = 1 << 20;
+// Memory for one connection's request head and reply: far above the longest command the finder
+// builds, even with every value percent-encoded and a Digest header repeating the URI. A longer
+// request line is answered 414, longer headers 431.
+constexpr std::size_t kConnectionMemory = 16384;
+// Digest nonces remembered with their use counts, enough for every client that is in the middle
+// of the two-request exchange.
+constexpr unsigned int kRememberedNonces = 256;
 
-int Listen(const Ipv4Address& ip, std::uint16_t port)
+using ResponsePtr = std::unique_ptr<MHD_Response, decltype(&MHD_destroy_response)>;
+
+// Visible ASCII only, from "/" on: a target with spaces, controls or 8-bit bytes is not one a
+// client that encodes its query would send.
+bool IsPlainTarget(const std::string& target)
 {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        return -1;
-    }
-    const int on = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    std::memcpy(&address.sin_addr.s_addr, ip.data(), ip.size());
-    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        listen(fd, kBacklog) != 0) {
-        const int error = errno;
-        close(fd);
-        errno = error;
-        return -1;
-    }
-    return fd;
+    return !target.empty() && target.front() == '/' &&
+           std::ranges::all_of(target, [](char c) { return c > ' ' && c < 0x7f; });
 }
 
-std::uint16_t BoundPort(int fd)
+ResponsePtr PlainResponse(const std::string& body)
 {
-    sockaddr_in address{};
-    socklen_t size = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    return ntohs(address.sin_port);
+    ResponsePtr response(MHD_create_response_from_buffer(
+                             body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY),
+                         &MHD_destroy_response);
+    if (response) {
+        MHD_add_response_header(response.get(), MHD_HTTP_HEADER_CONTENT_TYPE, "text/plain");
+        // One request per connection, as the finder's HTTP/1.0 client expects.
+        MHD_add_response_header(response.get(), MHD_HTTP_HEADER_CONNECTION, "close");
+        MHD_set_response_options(response.get(), MHD_RF_HTTP_1_0_SERVER, MHD_RO_END);
+    }
+    return response;
+}
+
+std::string CannotListen(const std::string& mac, const Ipv4Address& ip, std::uint16_t port,
+                         int error)
+{
+    return "camera " + mac + " cannot listen on " + FormatDotted(ip) + ":" + std::to_string(port) +
+           ": " + std::strerror(error);
 }
 
 } // namespace
 
+struct SimHttpServer::Callbacks
+{
+    // Keeps the request target as it came, before libmicrohttpd decodes it: the command log and
+    // the query decoding need the raw bytes ("+" stays "+", a broken escape is refused).
+    static void* KeepTarget(void*, const char* uri, MHD_Connection*)
+    {
+        return new std::string(uri);
+    }
+
+    static void DropTarget(void*, MHD_Connection*, void** target, MHD_RequestTerminationCode)
+    {
+        delete static_cast<std::string*>(*target);
+        *target = nullptr;
+    }
+
+    static MHD_Result OnRequest(void* cls, MHD_Connection* connection, const char*,
+                                const char* method, const char*, const char*, std::size_t*,
+                                void** target)
+    {
+        const auto& listener = *static_cast<Listener*>(cls);
+        const bool queued = listener.server->Answer(listener.camera, connection, method,
+                                                    *static_cast<std::string*>(*target));
+        return queued ? MHD_YES : MHD_NO;
+    }
+};
+
 SimHttpServer::SimHttpServer(HttpServerConfig config, CameraHttpObserver& observer)
-    : config_(std::move(config)), observer_(observer), authenticator_(config_.auth)
-{}
+    : config_(std::move(config)), observer_(observer)
+{
+    std::random_device random;
+    std::ranges::generate(digestRandom_, [&random] { return static_cast<char>(random()); });
+}
 
 SimHttpServer::~SimHttpServer()
 {
     Stop();
-    for (Camera& camera : cameras_) {
-        if (camera.listenFd >= 0) {
-            close(camera.listenFd);
-        }
-    }
+    StopAllListeners();
 }
 
 std::size_t SimHttpServer::AddCamera(CameraHttpConfig camera)
 {
     const std::lock_guard lock(mutex_);
-    cameras_.push_back({std::move(camera.mac), camera.port, std::move(camera.settings), -1});
+    cameras_.push_back({std::move(camera.mac), camera.port, std::move(camera.settings), nullptr});
     return cameras_.size() - 1;
 }
 
@@ -83,17 +108,14 @@ void SimHttpServer::Start()
 {
     for (std::size_t i = 0; i < cameras_.size(); ++i) {
         Camera& camera = cameras_[i];
-        camera.listenFd = Listen(camera.settings.wlan.ip, camera.port);
-        if (camera.listenFd < 0) {
-            throw std::runtime_error("camera " + camera.mac + " cannot listen on " +
-                                     FormatDotted(camera.settings.wlan.ip) + ":" +
-                                     std::to_string(camera.port) + ": " + std::strerror(errno));
-        }
+        const Ipv4Address ip = camera.settings.wlan.ip;
+        camera.listener = &StartListener(i, ip, camera.port);
         {
             const std::lock_guard lock(mutex_);
-            camera.port = BoundPort(camera.listenFd);
+            camera.port =
+                MHD_get_daemon_info(camera.listener->daemon, MHD_DAEMON_INFO_BIND_PORT)->port;
         }
-        observer_.Listening(i, camera.settings.wlan.ip, camera.port);
+        observer_.Listening(i, ip, camera.port);
     }
     int wake[2];
     if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) {
@@ -113,12 +135,9 @@ void SimHttpServer::Stop()
     while (write(wakeWrite_, &byte, 1) < 0 && errno == EINTR) {
     }
     thread_.join();
-    for (Connection& connection : connections_) {
-        close(connection.fd);
-    }
-    connections_.clear();
     close(wakeRead_);
     close(wakeWrite_);
+    StopAllListeners();
 }
 
 DeviceSettings SimHttpServer::Settings(std::size_t camera) const
@@ -133,199 +152,170 @@ std::uint16_t SimHttpServer::Port(std::size_t camera) const
     return cameras_.at(camera).port;
 }
 
+SimHttpServer::Listener& SimHttpServer::StartListener(std::size_t camera, const Ipv4Address& ip,
+                                                      std::uint16_t port)
+{
+    auto listener = std::make_unique<Listener>(Listener{this, camera, ip, nullptr, false});
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    std::memcpy(&address.sin_addr.s_addr, ip.data(), ip.size());
+    // Run from Serve's own loop (no thread of its own), with epoll so that any number of
+    // cameras can be waited on.
+    listener->daemon = MHD_start_daemon(
+        MHD_USE_EPOLL, port, nullptr, nullptr, &Callbacks::OnRequest, listener.get(),
+        MHD_OPTION_SOCK_ADDR, &address, MHD_OPTION_URI_LOG_CALLBACK, &Callbacks::KeepTarget,
+        nullptr, MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::DropTarget, nullptr,
+        MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned int>(config_.clientTimeout.count()),
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory, MHD_OPTION_DIGEST_AUTH_RANDOM,
+        digestRandom_.size(), digestRandom_.data(), MHD_OPTION_NONCE_NC_SIZE, kRememberedNonces,
+        MHD_OPTION_END);
+    if (!listener->daemon) {
+        throw std::runtime_error(CannotListen(cameras_[camera].mac, ip, port, errno));
+    }
+    listeners_.push_back(std::move(listener));
+    return *listeners_.back();
+}
+
 void SimHttpServer::Serve()
 {
     std::vector<pollfd> polled;
     for (;;) {
-        const bool accepting = connections_.size() < kMaxConnections;
-        polled.clear();
-        polled.push_back({wakeRead_, POLLIN, 0});
-        for (const Camera& camera : cameras_) {
-            polled.push_back({accepting ? camera.listenFd : -1, POLLIN, 0});
+        // Every daemon is run after every wake-up, which costs little, and no later than the
+        // earliest time-out any of them asks for.
+        polled.assign(1, {wakeRead_, POLLIN, 0});
+        MHD_UNSIGNED_LONG_LONG waitMs = std::numeric_limits<int>::max();
+        for (const auto& listener : listeners_) {
+            const auto* info = MHD_get_daemon_info(listener->daemon, MHD_DAEMON_INFO_EPOLL_FD);
+            polled.push_back({info->epoll_fd, POLLIN, 0});
+            MHD_UNSIGNED_LONG_LONG timeoutMs = 0;
+            if (MHD_get_timeout(listener->daemon, &timeoutMs) == MHD_YES) {
+                waitMs = std::min(waitMs, timeoutMs);
+            }
         }
-        auto now = std::chrono::steady_clock::now();
-        auto nextDeadline = now + std::chrono::hours(1);
-        for (const Connection& connection : connections_) {
-            polled.push_back({connection.fd, POLLIN, 0});
-            nextDeadline = std::min(nextDeadline, connection.deadline);
-        }
-        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(nextDeadline - now);
-        const int ready = poll(polled.data(), polled.size(),
-                               static_cast<int>(std::max<std::int64_t>(wait.count(), 0)));
-        if (ready < 0 && errno != EINTR) {
+        if (poll(polled.data(), polled.size(), static_cast<int>(waitMs)) < 0 && errno != EINTR) {
             std::perror("ERROR: http poll");
             return;
         }
         if (polled[0].revents != 0) {
             return;
         }
-
-        // Connections first: their indexes in `polled` are only valid until one is added.
-        now = std::chrono::steady_clock::now();
-        const std::size_t firstConnection = 1 + cameras_.size();
-        std::vector<Connection> kept;
-        for (std::size_t i = 0; i < connections_.size(); ++i) {
-            Connection& connection = connections_[i];
-            bool open = true;
-            if (polled[firstConnection + i].revents != 0) {
-                open = ReadFrom(connection);
-            } else if (now >= connection.deadline) {
-                SendAndClose(connection.fd, TextReply(408, "request head too slow\n"));
-                open = false;
-            }
-            if (open) {
-                kept.push_back(std::move(connection));
-            }
+        // A SetIP may add a listener while one runs; the new one is run from the next round.
+        const std::size_t count = listeners_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            MHD_run(listeners_[i]->daemon);
         }
-        connections_ = std::move(kept);
-
-        for (std::size_t camera = 0; camera < cameras_.size(); ++camera) {
-            if (polled[1 + camera].revents != 0) {
-                AcceptAll(camera);
-            }
-        }
+        StopRetiredListeners();
     }
 }
 
-void SimHttpServer::AcceptAll(std::size_t camera)
+void SimHttpServer::StopRetiredListeners()
 {
-    while (connections_.size() < kMaxConnections) {
-        const int fd =
-            accept4(cameras_[camera].listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) {
-            return;
+    std::erase_if(listeners_, [](const std::unique_ptr<Listener>& listener) {
+        const bool done = listener->retired &&
+                          MHD_get_daemon_info(listener->daemon, MHD_DAEMON_INFO_CURRENT_CONNECTIONS)
+                                  ->num_connections == 0;
+        if (done) {
+            MHD_stop_daemon(listener->daemon);
         }
-        connections_.push_back(
-            {fd, camera, {}, std::chrono::steady_clock::now() + config_.clientTimeout});
-    }
+        return done;
+    });
 }
 
-bool SimHttpServer::ReadFrom(Connection& connection)
+void SimHttpServer::StopAllListeners()
 {
-    char block[4096];
-    for (;;) {
-        const ssize_t size = recv(connection.fd, block, sizeof block, 0);
-        if (size == 0 || (size < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-            close(connection.fd);
-            return false;
-        }
-        if (size < 0) {
-            break;
-        }
-        connection.received.append(block, static_cast<std::size_t>(size));
-        if (connection.received.size() > kHeadLimit) {
-            break;
-        }
+    for (const auto& listener : listeners_) {
+        MHD_stop_daemon(listener->daemon);
     }
-    const auto headEnd = FindHeadEnd(connection.received);
-    if (headEnd && *headEnd <= kHeadLimit) {
-        Answer(connection, *headEnd);
-        return false;
-    }
-    if (connection.received.size() <= kHeadLimit) {
-        return true;
-    }
-    const bool lineTooLong = connection.received.find('\n') > kHeadLimit;
-    SendAndClose(connection.fd, lineTooLong ? TextReply(414, "request line too long\n")
-                                            : TextReply(431, "request head too long\n"));
-    return false;
+    listeners_.clear();
 }
 
-void SimHttpServer::Answer(Connection& connection, std::size_t headEnd)
+bool SimHttpServer::Answer(std::size_t camera, MHD_Connection* connection,
+                           const std::string& method, const std::string& target)
 {
-    auto parsed = ParseRequestHead(std::string_view(connection.received).substr(0, headEnd));
-    if (auto* refusal = std::get_if<HttpReply>(&parsed)) {
-        SendAndClose(connection.fd, *refusal);
-        return;
+    if (!IsPlainTarget(target)) {
+        const ResponsePtr refusal = PlainResponse("malformed request line\n");
+        return refusal && MHD_queue_response(connection, 400, refusal.get()) == MHD_YES;
     }
-    const RequestHead& request = std::get<RequestHead>(parsed);
-    SendAndClose(connection.fd, Handle(connection.camera, request));
-}
-
-HttpReply SimHttpServer::Handle(std::size_t camera, const RequestHead& request)
-{
-    CommandRecord record{cameras_[camera].mac, request.path, request.rawQuery, {}, false, 0};
-    auto params = DecodeQuery(request.rawQuery);
+    const std::size_t question = target.find('?');
+    CommandRecord record{cameras_[camera].mac, target.substr(0, question), "", {}, false, 0};
+    if (question != std::string::npos) {
+        record.rawQuery = target.substr(question + 1);
+    }
+    const auto params = DecodeQuery(record.rawQuery);
     if (params) {
         record.params = *params;
     }
-    record.authorized = authenticator_.Accepts(request);
+    const AuthVerdict verdict = CheckCredentials(connection, config_.auth);
+    record.authorized = verdict == AuthVerdict::Accepted;
 
     HttpReply reply;
-    if (request.method != "GET") {
+    if (method != "GET") {
         reply = TextReply(405, "only GET\n");
-        reply.headers.emplace_back("Allow", "GET");
     } else if (!record.authorized) {
         reply = TextReply(401, "authentication required\n");
-        reply.headers.emplace_back("WWW-Authenticate", authenticator_.Challenge());
     } else if (!params) {
         reply = TextReply(400, "broken percent escape in the query\n");
     } else {
-        CommandOutcome outcome;
-        WlanSettings wlan;
-        {
-            const std::lock_guard lock(mutex_);
-            outcome = RunCameraCommand(request.path, *params, cameras_[camera].settings,
-                                       config_.ddnsCrlf);
-            wlan = cameras_[camera].settings.wlan;
-        }
-        if (outcome.wlanApplied) {
-            observer_.WlanApplied(camera, wlan);
-            MoveCamera(camera, wlan.ip);
-        }
-        reply = std::move(outcome.reply);
+        reply = RunCommand(camera, record.path, *params);
     }
     record.status = reply.status;
     if (config_.log) {
         config_.log->Write(record);
     }
-    return reply;
+
+    const ResponsePtr response = PlainResponse(reply.body);
+    if (!response) {
+        return false;
+    }
+    if (reply.status == 401) {
+        return QueueChallenge(connection, config_.auth, verdict, response.get());
+    }
+    if (reply.status == 405) {
+        MHD_add_response_header(response.get(), MHD_HTTP_HEADER_ALLOW, "GET");
+    }
+    return MHD_queue_response(connection, static_cast<unsigned int>(reply.status),
+                              response.get()) == MHD_YES;
+}
+
+HttpReply SimHttpServer::RunCommand(std::size_t camera, const std::string& path,
+                                    const std::vector<QueryParam>& params)
+{
+    CommandOutcome outcome;
+    WlanSettings wlan;
+    {
+        const std::lock_guard lock(mutex_);
+        outcome = RunCameraCommand(path, params, cameras_[camera].settings, config_.ddnsCrlf);
+        wlan = cameras_[camera].settings.wlan;
+    }
+    if (outcome.wlanApplied) {
+        observer_.WlanApplied(camera, wlan);
+        MoveCamera(camera, wlan.ip);
+    }
+    return std::move(outcome.reply);
 }
 
 void SimHttpServer::MoveCamera(std::size_t camera, const Ipv4Address& ip)
 {
     Camera& moved = cameras_[camera];
-    sockaddr_in current{};
-    socklen_t size = sizeof current;
-    getsockname(moved.listenFd, reinterpret_cast<sockaddr*>(&current), &size);
-    if (std::memcmp(&current.sin_addr.s_addr, ip.data(), ip.size()) == 0) {
+    if (moved.listener->ip == ip) {
         return;
     }
-    const int fd = Listen(ip, moved.port);
-    if (fd < 0) {
-        std::fprintf(stderr, "ERROR: camera %s cannot listen on %s:%u: %s\n", moved.mac.c_str(),
-                     FormatDotted(ip).c_str(), static_cast<unsigned int>(moved.port),
-                     std::strerror(errno));
+    Listener* next = nullptr;
+    try {
+        next = &StartListener(camera, ip, moved.port);
+    } catch (const std::runtime_error& failure) {
+        std::fprintf(stderr, "ERROR: %s\n", failure.what());
         return;
     }
-    close(moved.listenFd);
-    moved.listenFd = fd;
+    // The old address stops accepting at once; the connection that carries this SetIP's
+    // reply stays open until the reply is sent.
+    Listener& old = *moved.listener;
+    const MHD_socket oldSocket = MHD_quiesce_daemon(old.daemon);
+    if (oldSocket != MHD_INVALID_SOCKET) {
+        close(oldSocket);
+    }
+    old.retired = true;
+    moved.listener = next;
     observer_.Listening(camera, ip, moved.port);
-}
-
-void SimHttpServer::SendAndClose(int fd, const HttpReply& reply)
-{
-    const std::string text = SerializeReply(reply);
-    std::size_t sent = 0;
-    while (sent < text.size()) {
-        const ssize_t size =
-            send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (size < 0 && errno == EINTR) {
-            continue;
-        }
-        if (size <= 0) {
-            break;
-        }
-        sent += static_cast<std::size_t>(size);
-    }
-    shutdown(fd, SHUT_WR);
-    char block[4096];
-    for (std::size_t drained = 0; drained < kDrainLimit;) {
-        const ssize_t size = recv(fd, block, sizeof block, MSG_DONTWAIT);
-        if (size <= 0) {
-            break;
-        }
-        drained += static_cast<std::size_t>(size);
-    }
-    close(fd);
 }

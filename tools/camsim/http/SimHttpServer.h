@@ -3,13 +3,19 @@
 #include "CommandLog.h"
 #include "DeviceSettings.h"
 #include "HttpAuth.h"
+#include "HttpReply.h"
 
+#include <array>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+struct MHD_Connection;
+struct MHD_Daemon;
 
 struct CameraHttpConfig
 {
@@ -23,8 +29,8 @@ struct HttpServerConfig
 {
     AuthConfig auth;
     bool ddnsCrlf = false;
-    // How long a client may take to send its request head.
-    std::chrono::milliseconds clientTimeout{5000};
+    // How long a connection may stay silent before it is closed (without a reply).
+    std::chrono::seconds clientTimeout{5};
     CommandLog* log = nullptr;
 };
 
@@ -40,8 +46,9 @@ public:
     virtual void WlanApplied(std::size_t camera, const WlanSettings& wlan) = 0;
 };
 
-// The web servers of all simulated cameras: HTTP/1.0, one request per connection, served
-// by one thread that waits on every socket at once.
+// The web servers of all simulated cameras: one libmicrohttpd daemon per camera address, all
+// driven by one thread that waits on every daemon at once. Replies are HTTP/1.0 and close the
+// connection.
 class SimHttpServer
 {
 public:
@@ -62,37 +69,47 @@ public:
     std::uint16_t Port(std::size_t camera) const;
 
 private:
+    // One daemon listening on one address for one camera. A camera that moved keeps its old
+    // listener, no longer accepting, until the connections it holds are done.
+    struct Listener
+    {
+        SimHttpServer* server = nullptr;
+        std::size_t camera = 0;
+        Ipv4Address ip{};
+        MHD_Daemon* daemon = nullptr;
+        bool retired = false;
+    };
     struct Camera
     {
         std::string mac;
         std::uint16_t port = 0;
         DeviceSettings settings;
-        int listenFd = -1;
-    };
-    struct Connection
-    {
-        int fd = -1;
-        std::size_t camera = 0;
-        std::string received;
-        std::chrono::steady_clock::time_point deadline;
+        Listener* listener = nullptr;
     };
 
+    // Throws std::runtime_error when the daemon cannot listen.
+    Listener& StartListener(std::size_t camera, const Ipv4Address& ip, std::uint16_t port);
     void Serve();
-    void AcceptAll(std::size_t camera);
-    // False when the connection is finished with.
-    bool ReadFrom(Connection& connection);
-    void Answer(Connection& connection, std::size_t headEnd);
-    HttpReply Handle(std::size_t camera, const RequestHead& request);
+    void StopRetiredListeners();
+    void StopAllListeners();
     void MoveCamera(std::size_t camera, const Ipv4Address& ip);
-    static void SendAndClose(int fd, const HttpReply& reply);
+    HttpReply RunCommand(std::size_t camera, const std::string& path,
+                         const std::vector<QueryParam>& params);
+    // False when the reply could not be queued.
+    bool Answer(std::size_t camera, MHD_Connection* connection, const std::string& method,
+                const std::string& target);
+
+    // libmicrohttpd's callbacks, which reach the members above.
+    struct Callbacks;
 
     HttpServerConfig config_;
     CameraHttpObserver& observer_;
-    HttpAuthenticator authenticator_; // server thread only
+    // Mixed into every Digest nonce, so that nonces cannot be forged.
+    std::array<char, 32> digestRandom_{};
     // Guards each camera's settings and port: written by the server thread, read by anyone.
     mutable std::mutex mutex_;
     std::vector<Camera> cameras_;
-    std::vector<Connection> connections_; // server thread only
+    std::vector<std::unique_ptr<Listener>> listeners_; // server thread only once started
     int wakeRead_ = -1;
     int wakeWrite_ = -1;
     std::thread thread_;
