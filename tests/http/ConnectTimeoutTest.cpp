@@ -1,5 +1,5 @@
 #include "HttpGetClient.h"
-#include "ScriptedPrompt.h"
+#include "ScriptedCredentialsPrompt.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -63,7 +63,7 @@ TEST(HttpGetClient, ConnectionThatNeverCompletesFailsAfterTheConnectTimeout)
 {
     FullListener device;
     ASSERT_TRUE(device.full) << "the accept queue of the loopback listener did not fill";
-    ScriptedPrompt prompt;
+    ScriptedCredentialsPrompt prompt;
     HttpGetClient client(prompt);
     std::string body = "before";
     std::atomic<bool> armed{true};

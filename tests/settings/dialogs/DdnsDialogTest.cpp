@@ -1,10 +1,10 @@
 #include "AdvanceCfg.h"
 #include "CamsimPeer.h"
-#include "DialogTestSupport.h"
+#include "Controls.h"
 #include "MessageBox.h"
 #include "ModalDriver.h"
-#include "ScriptedPrompt.h"
-#include "TestHttpServer.h"
+#include "ScriptedCredentialsPrompt.h"
+#include "ScriptedHttpServer.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -129,7 +129,7 @@ void DdnsDialogTest::failedGetDdnsShowsMessageAndOpensNothing()
     QVERIFY(!camera.BaseUrl().empty());
     const DeadPort deadPort;
     const std::string baseUrl = deviceListens ? camera.BaseUrl() : deadPort.baseUrl;
-    ScriptedPrompt prompt; // cancels
+    ScriptedCredentialsPrompt prompt; // cancels
     CAdvanceCfg cfg(prompt);
     cfg.baseUrl = baseUrl;
     cfg.ddnsDialog.user = "kept";
@@ -151,7 +151,7 @@ void DdnsDialogTest::openingShowsDeviceValuesWithFocusOnOk()
 {
     CamsimPeer camera(kDeviceDdns);
     QVERIFY(!camera.BaseUrl().empty());
-    ScriptedPrompt prompt;
+    ScriptedCredentialsPrompt prompt;
     CAdvanceCfg cfg(prompt);
     cfg.baseUrl = camera.BaseUrl();
     QStringList shown;
@@ -184,10 +184,10 @@ void DdnsDialogTest::openingShowsDeviceValuesWithFocusOnOk()
 // played by a scripted server.
 void DdnsDialogTest::replyWithoutInfoKeepsPreviousState()
 {
-    TestHttpServer device;
-    device.Script("/GetDDNS.cgi", {200, "Info = online\n"});
-    device.Script("/GetDDNS.cgi", {200, "Enable = 0\nUser = carol\n"});
-    ScriptedPrompt prompt;
+    ScriptedHttpServer device;
+    device.Script("/GetDDNS.cgi", {DeclaredReply("Info = online\n")});
+    device.Script("/GetDDNS.cgi", {DeclaredReply("Enable = 0\nUser = carol\n")});
+    ScriptedCredentialsPrompt prompt;
     CAdvanceCfg cfg(prompt);
     cfg.baseUrl = device.BaseUrl();
     QStringList states;
@@ -221,7 +221,7 @@ void DdnsDialogTest::okSendsEnableAsFlag()
     QFETCH(QString, sentEnable);
     CamsimPeer camera({"--ddns", "Enable=" + deviceEnable, "--ddns", "User=alice"});
     QVERIFY(!camera.BaseUrl().empty());
-    ScriptedPrompt prompt;
+    ScriptedCredentialsPrompt prompt;
     CAdvanceCfg cfg(prompt);
     cfg.baseUrl = camera.BaseUrl();
     bool stillOpenAfterOk = true;
@@ -252,7 +252,7 @@ void DdnsDialogTest::okWithEveryEditEmptySendsEveryParameterEmpty()
 {
     CamsimPeer camera(kDeviceDdns);
     QVERIFY(!camera.BaseUrl().empty());
-    ScriptedPrompt prompt;
+    ScriptedCredentialsPrompt prompt;
     CAdvanceCfg cfg(prompt);
     cfg.baseUrl = camera.BaseUrl();
     InAdvanceCfg(cfg, [&] {
@@ -286,7 +286,7 @@ void DdnsDialogTest::cancelAfterEditsSendsNothingAndNextOpeningShowsDeviceValues
 {
     CamsimPeer camera(kDeviceDdns);
     QVERIFY(!camera.BaseUrl().empty());
-    ScriptedPrompt prompt;
+    ScriptedCredentialsPrompt prompt;
     CAdvanceCfg cfg(prompt);
     cfg.baseUrl = camera.BaseUrl();
     QString userAtSecondOpening;
@@ -315,7 +315,7 @@ void DdnsDialogTest::failedSetDdnsStillCloses()
     CamsimPeer camera(kDeviceDdns + QStringList{"--auth", "digest", "--auth-user", "admin",
                                                 "--auth-password", "secret"});
     QVERIFY(!camera.BaseUrl().empty());
-    ScriptedPrompt prompt;
+    ScriptedCredentialsPrompt prompt;
     // The user types the credentials for GetDDNS and cancels the prompt of SetDDNS.
     prompt.Queue(Credentials{"admin", "secret"});
     CAdvanceCfg cfg(prompt);
