@@ -4,6 +4,7 @@
 #include "FinderWindowTest.h"
 #include "IpAddressCtrl.h"
 #include "LoopbackAddress.h"
+#include "LoopbackTcpPort.h"
 #include "MessageBox.h"
 #include "QuarnDlg.h"
 #include "ScriptedCredentialsPrompt.h"
@@ -19,9 +20,6 @@
 #include <QTimer>
 #include <arpa/inet.h>
 #include <memory>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -41,36 +39,6 @@ std::array<std::uint8_t, 4> Bytes(const QString& dotted)
     inet_pton(AF_INET, dotted.toLatin1().constData(), address.data());
     return address;
 }
-
-// A TCP port on 127.0.0.1 that is bound but never listened on: connections to it are refused.
-class RefusingPort
-{
-public:
-    RefusingPort() : fd(socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-            getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-            port = ntohs(address.sin_port);
-        }
-    }
-    ~RefusingPort() { close(fd); }
-    RefusingPort(const RefusingPort&) = delete;
-    RefusingPort& operator=(const RefusingPort&) = delete;
-
-    int fd;
-    std::uint16_t port = 0;
-};
-
-// A TCP port on 127.0.0.1 that accepts connections into its backlog and never answers.
-class SilentPort : public RefusingPort
-{
-public:
-    SilentPort() { listen(fd, 4); }
-};
 
 } // namespace
 
@@ -281,11 +249,12 @@ void FinderSubmitTest::failedRequestShowsErrorAndStillProbes_data()
 void FinderSubmitTest::failedRequestShowsErrorAndStillProbes()
 {
     QFETCH(bool, refuses);
-    RefusingPort refusing;
+    // Bound but never listened on: connections to it are refused.
+    const LoopbackTcpPort refusing;
     ScriptedHttpServer server;
     server.Script("/Cmd.cgi", {DeclaredReply("Not Found\n", 404)});
-    const int port =
-        refuses ? refusing.port : QString::fromStdString(server.BaseUrl()).section(':', 2).toInt();
+    const int port = refuses ? refusing.Port()
+                             : QString::fromStdString(server.BaseUrl()).section(':', 2).toInt();
     QVERIFY(port != 0);
     injectCamera(0xF0, port);
 
@@ -300,9 +269,11 @@ void FinderSubmitTest::failedRequestShowsErrorAndStillProbes()
 
 void FinderSubmitTest::windowStaysOpenWhileSubmitWaits()
 {
-    SilentPort silent;
-    QVERIFY(silent.port != 0);
-    injectCamera(0xF1, silent.port);
+    // Takes connections into its backlog and never answers.
+    const LoopbackTcpPort silent;
+    QVERIFY(silent.Listen(4));
+    QVERIFY(silent.Port() != 0);
+    injectCamera(0xF1, silent.Port());
 
     // While Submit waits for the silent camera, the window is asked to close every way the
     // user has: the Exit button, Esc and the close box all end in reject, Enter in accept.

@@ -87,8 +87,7 @@ bool ChildProcess::ReadOutput(std::chrono::milliseconds wait)
         }
         pending.append(block, static_cast<std::size_t>(size));
     }
-    for (std::size_t end = pending.find('\n'); end != std::string::npos;
-         end = pending.find('\n')) {
+    for (std::size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
         lines.push_back(pending.substr(0, end));
         pending.erase(0, end + 1);
     }

@@ -68,17 +68,9 @@ ScriptedHttpServer::ScriptedHttpServer(std::vector<Reply> replies_) : replies(st
     if (replies.empty() || ::pipe(stopPipe) != 0) {
         throw std::runtime_error("scripted HTTP server without replies or stop pipe");
     }
-    listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(listener, 16) != 0 ||
-        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (!listener.Listen(16)) {
         throw std::runtime_error("listen on loopback");
     }
-    port = ntohs(address.sin_port);
     thread = std::thread(&ScriptedHttpServer::Serve, this);
 }
 
@@ -90,14 +82,13 @@ ScriptedHttpServer::~ScriptedHttpServer()
     const char stop = 's';
     [[maybe_unused]] const ssize_t written = ::write(stopPipe[1], &stop, 1);
     thread.join();
-    ::close(listener);
     ::close(stopPipe[0]);
     ::close(stopPipe[1]);
 }
 
 std::string ScriptedHttpServer::BaseUrl() const
 {
-    return "http://127.0.0.1:" + std::to_string(port);
+    return listener.BaseUrl();
 }
 
 void ScriptedHttpServer::Script(const std::string& path, Reply reply)
@@ -150,11 +141,11 @@ bool ScriptedHttpServer::WaitReadable(int fd, int timeoutMs) const
 void ScriptedHttpServer::Serve()
 {
     for (std::size_t served = 0;; ++served) {
-        pollfd fds[2] = {{listener, POLLIN, 0}, {stopPipe[0], POLLIN, 0}};
+        pollfd fds[2] = {{listener.Descriptor(), POLLIN, 0}, {stopPipe[0], POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN)) {
             return;
         }
-        const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        const int fd = ::accept4(listener.Descriptor(), nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) {
             continue;
         }

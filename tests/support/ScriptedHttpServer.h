@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LoopbackTcpPort.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -68,9 +70,8 @@ private:
     bool WaitReadable(int fd, int timeoutMs) const; // false when the server is stopping
 
     const std::vector<Reply> replies;
-    int listener = -1;
+    LoopbackTcpPort listener;
     int stopPipe[2] = {-1, -1};
-    std::uint16_t port = 0;
 
     // The server thread and the test share what follows.
     mutable std::mutex lock;

@@ -1,6 +1,7 @@
 #include "AdvanceCfg.h"
 #include "CamsimPeer.h"
 #include "Controls.h"
+#include "LoopbackTcpPort.h"
 #include "MessageBox.h"
 #include "ModalDriver.h"
 #include "ScriptedCredentialsPrompt.h"
@@ -10,11 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <arpa/inet.h>
 #include <functional>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -39,30 +36,6 @@ QStringList Paths(const CamsimPeer& camera)
     return paths;
 }
 
-// A base URL on which nothing listens: the port is bound but never accepts.
-class DeadPort
-{
-public:
-    DeadPort()
-    {
-        socketFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        bind(socketFd, reinterpret_cast<sockaddr*>(&address), length);
-        getsockname(socketFd, reinterpret_cast<sockaddr*>(&address), &length);
-        baseUrl = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
-    }
-    ~DeadPort() { close(socketFd); }
-    DeadPort(const DeadPort&) = delete;
-    DeadPort& operator=(const DeadPort&) = delete;
-
-    std::string baseUrl;
-
-private:
-    int socketFd = -1;
-};
 const char* const kEdits[] = {"userEdit",  "passEdit",      "domainNameEdit",
                               "proxyEdit", "proxyUserEdit", "proxyPassEdit"};
 
@@ -127,8 +100,9 @@ void DdnsDialogTest::failedGetDdnsShowsMessageAndOpensNothing()
     CamsimPeer camera(kDeviceDdns + QStringList{"--auth", "basic", "--auth-user", "admin",
                                                 "--auth-password", "secret"});
     QVERIFY(!camera.BaseUrl().empty());
-    const DeadPort deadPort;
-    const std::string baseUrl = deviceListens ? camera.BaseUrl() : deadPort.baseUrl;
+    // Bound but never listened on: nothing answers there.
+    const LoopbackTcpPort deadPort;
+    const std::string baseUrl = deviceListens ? camera.BaseUrl() : deadPort.BaseUrl();
     ScriptedCredentialsPrompt prompt; // cancels
     CAdvanceCfg cfg(prompt);
     cfg.baseUrl = baseUrl;
