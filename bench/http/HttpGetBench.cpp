@@ -2,8 +2,8 @@
 // the curl command line fetching the same URL in the same run. Prints the medians and ratio.
 
 #include "HttpGetClient.h"
-#include "ScriptedPrompt.h"
-#include "ScriptedServer.h"
+#include "ScriptedCredentialsPrompt.h"
+#include "ScriptedHttpServer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -31,7 +31,7 @@ double Median(std::vector<double> samples)
 
 bool FetchWithOurClient(const std::string& url)
 {
-    ScriptedPrompt prompt;
+    ScriptedCredentialsPrompt prompt;
     HttpGetClient client(prompt);
     std::string body;
     std::atomic<bool> armed{true};
@@ -62,7 +62,7 @@ int main()
     if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
         return 1;
     }
-    ScriptedServer server({{DeclaredReply(std::string(kBodyLength, 'b'))}});
+    ScriptedHttpServer server({{DeclaredReply(std::string(kBodyLength, 'b'))}});
     const std::string url = server.Url("/GetDDNS.cgi");
 
     std::vector<double> ours;

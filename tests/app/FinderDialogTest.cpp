@@ -3,14 +3,15 @@
 #include "CameraText.h"
 #include "DialogUnits.h"
 #include "DiscoveryEndpoint.h"
+#include "FinderWindowTest.h"
 #include "IconButton.h"
 #include "IpAddressCtrl.h"
-#include "LoopbackUdp.h"
 #include "MessageBox.h"
 #include "QuarnApp.h"
 #include "QuarnDlg.h"
-#include "Replies.h"
-#include "ScriptedPrompt.h"
+#include "ScriptedCredentialsPrompt.h"
+#include "SimulatedCamera.h"
+#include "UdpSocket.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -107,7 +108,7 @@ const CameraEntry* EntryWithMac(const std::array<std::uint8_t, 6>& mac)
 
 } // namespace
 
-class FinderDialogTest : public QObject
+class FinderDialogTest : public FinderWindowTest
 {
     Q_OBJECT
 
@@ -146,23 +147,10 @@ private slots:
 
 private:
     void store(const SimulatedCamera& camera) { StoreFromReceiveThread(camera, dialog.get()); }
-    QListWidget* list() const
-    {
-        return dialog->findChild<QListWidget*>(QStringLiteral("cameraList"));
-    }
-    template <typename T> T* control(const char* name) const
-    {
-        T* widget = dialog->findChild<T*>(QLatin1String(name));
-        Q_ASSERT(widget != nullptr);
-        return widget;
-    }
-    void selectRow(int row);
-    void doubleClickRow(int row);
 
-    LoopbackUdp probeReceiver;
+    UdpSocket probeReceiver;
     QStringList openedUrls;
-    ScriptedPrompt credentials;
-    std::unique_ptr<CQuarnDlg> dialog;
+    ScriptedCredentialsPrompt credentials;
 };
 
 void FinderDialogTest::initTestCase()
@@ -472,7 +460,8 @@ void FinderDialogTest::refreshEmptiesListFieldsAndSelection()
     for (const char* name : {"statusIp", "statusNetmask", "statusGateway"}) {
         QCOMPARE(control<QLabel>(name)->text(), QString());
     }
-    QCOMPARE(probeReceiver.Receive(5000), QByteArray("IPENIS\x02", 7));
+    QCOMPARE(probeReceiver.Receive(std::chrono::seconds(5)),
+             std::optional(std::vector<std::uint8_t>{'I', 'P', 'E', 'N', 'I', 'S', 0x02}));
 
     // The first camera to answer takes row 0, whatever row it had before.
     store(cameraB);
@@ -591,24 +580,6 @@ void FinderDialogTest::rxThreadFailureEndsTheProcess()
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 255);
     QCOMPARE(child.readAllStandardOutput(), QByteArray("MSG|Create Rx Thread error!      \n"));
-}
-
-void FinderDialogTest::selectRow(int row)
-{
-    QListWidgetItem* item = list()->item(row);
-    QVERIFY(item != nullptr);
-    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
-                      list()->visualItemRect(item).center());
-    QCOMPARE(list()->currentRow(), row);
-}
-
-void FinderDialogTest::doubleClickRow(int row)
-{
-    QListWidgetItem* item = list()->item(row);
-    QVERIFY(item != nullptr);
-    const QPoint centre = list()->visualItemRect(item).center();
-    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, centre);
-    QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, centre);
 }
 
 QTEST_MAIN(FinderDialogTest)

@@ -1,9 +1,9 @@
 #include "CameraList.h"
 #include "DiscoveryEndpoint.h"
-#include "LoopbackUdp.h"
 #include "QuarnDlg.h"
-#include "Replies.h"
-#include "ScriptedPrompt.h"
+#include "ScriptedCredentialsPrompt.h"
+#include "SimulatedCamera.h"
+#include "UdpSocket.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -24,13 +24,13 @@ void FinderLoopbackTest::repliesOnTheWireBecomeRows()
 {
     std::uint16_t port = 0;
     {
-        const LoopbackUdp free;
+        const UdpSocket free;
         QVERIFY(free.IsOpen());
         port = free.Port();
     }
     SetDiscoveryEndpoint({port, "127.0.0.1"});
 
-    ScriptedPrompt credentials;
+    ScriptedCredentialsPrompt credentials;
     CQuarnDlg dialog(credentials);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -41,7 +41,7 @@ void FinderLoopbackTest::repliesOnTheWireBecomeRows()
         {{192, 0, 2, 11}, {0x02, 0, 0, 0, 0, 11}, 81},
         {{192, 0, 2, 12}, {0x02, 0, 0, 0, 0, 12}, 0},
     };
-    LoopbackUdp camerasSocket;
+    UdpSocket camerasSocket;
     // The receive thread binds its socket shortly after the window shows: answer until heard.
     QTimer answer;
     connect(&answer, &QTimer::timeout, this, [&] {

@@ -1,8 +1,8 @@
 #include "CameraList.h"
 #include "CameraText.h"
 #include "QuarnDlg.h"
-#include "Replies.h"
-#include "ScriptedPrompt.h"
+#include "ScriptedCredentialsPrompt.h"
+#include "SimulatedCamera.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -83,7 +83,7 @@ private slots:
 
 void FinderRaceTest::floodRacesRefreshAndClose()
 {
-    ScriptedPrompt credentials;
+    ScriptedCredentialsPrompt credentials;
     auto dialog =
         std::make_unique<CQuarnDlg>(credentials, [](void*) { return std::thread([] {}); });
     // The window initialises as on its first showing, but stays unpainted: Qt splits large fills

@@ -1,9 +1,10 @@
 #include "AdvanceCfg.h"
 #include "CamsimProcess.h"
+#include "FinderWindowTest.h"
 #include "IpAddressCtrl.h"
 #include "MessageBox.h"
 #include "QuarnDlg.h"
-#include "ScriptedPrompt.h"
+#include "ScriptedCredentialsPrompt.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -16,8 +17,6 @@ namespace {
 
 using Params = std::vector<std::pair<QString, QString>>;
 
-constexpr int kRowWaitMs = 200;
-constexpr int kRowTries = 50;
 const QString kCameraMac = QStringLiteral("00:11:22:33:44:55");
 const Credentials kCredentials{"admin", "pa ss&word=1"};
 
@@ -79,7 +78,7 @@ Params Concat(Params head, const Params& tail)
 // The finder in the finder-side namespace of a namespace LAN, with its real receive thread on
 // port 4000 and the broadcast probe; ombrin-camsim in the camera-side namespace. Run by
 // settings-e2e.sh, which makes the LAN and removes it.
-class FinderSettingsNetnsTest : public QObject
+class FinderSettingsNetnsTest : public FinderWindowTest
 {
     Q_OBJECT
 
@@ -92,19 +91,10 @@ private slots:
     void advancedCommandsReachTheCamera();
 
 private:
-    template <typename T> T* control(QWidget& window, const char* name) const
-    {
-        T* widget = window.findChild<T*>(QLatin1String(name));
-        Q_ASSERT(widget != nullptr);
-        return widget;
-    }
-    QListWidget* list() const { return control<QListWidget>(*dialog, "cameraList"); }
-    bool refreshUntilRows(int rows);
     void setText(const char* name, const QString& text);
     void setChecked(const char* name, bool checked);
 
-    ScriptedPrompt credentials;
-    std::unique_ptr<CQuarnDlg> dialog;
+    ScriptedCredentialsPrompt credentials;
 };
 
 void FinderSettingsNetnsTest::initTestCase()
@@ -120,17 +110,6 @@ void FinderSettingsNetnsTest::initTestCase()
 void FinderSettingsNetnsTest::init()
 {
     MessageBox::clearRecorded();
-}
-
-bool FinderSettingsNetnsTest::refreshUntilRows(int rows)
-{
-    for (int tries = 0; tries < kRowTries; ++tries) {
-        control<QPushButton>(*dialog, "refreshButton")->click();
-        if (QTest::qWaitFor([&] { return list()->count() >= rows; }, kRowWaitMs)) {
-            return list()->count() == rows;
-        }
-    }
-    return false;
 }
 
 void FinderSettingsNetnsTest::submitMovesTheCameraWithinItsRow()

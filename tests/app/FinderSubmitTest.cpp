@@ -1,13 +1,16 @@
 #include "CameraList.h"
 #include "CamsimProcess.h"
 #include "DiscoveryEndpoint.h"
+#include "FinderWindowTest.h"
 #include "IpAddressCtrl.h"
-#include "LoopbackUdp.h"
+#include "LoopbackAddress.h"
+#include "LoopbackTcpPort.h"
 #include "MessageBox.h"
 #include "QuarnDlg.h"
-#include "Replies.h"
-#include "ScriptedPrompt.h"
-#include "TestHttpServer.h"
+#include "ScriptedCredentialsPrompt.h"
+#include "ScriptedHttpServer.h"
+#include "SimulatedCamera.h"
+#include "UdpSocket.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -17,9 +20,6 @@
 #include <QTimer>
 #include <arpa/inet.h>
 #include <memory>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -28,14 +28,9 @@ using Params = std::vector<std::pair<QString, QString>>;
 const QString kSuccess = QStringLiteral("Save setting Success!      ");
 const QString kError = QStringLiteral("Save setting Error!      ");
 const QString kCameraMac = QStringLiteral("00:11:22:33:44:55");
-constexpr int kRowWaitMs = 200;
-constexpr int kRowTries = 50;
-
-// Loopback addresses 127.A.B.x of this process alone, so that parallel tests do not meet.
 QString LoopbackAddress(int host)
 {
-    const auto pid = static_cast<unsigned int>(getpid());
-    return QStringLiteral("127.%1.%2.%3").arg(1 + pid % 250).arg(pid / 250 % 256).arg(host);
+    return QString::fromStdString(ProcessLoopbackAddress(host));
 }
 
 std::array<std::uint8_t, 4> Bytes(const QString& dotted)
@@ -45,42 +40,12 @@ std::array<std::uint8_t, 4> Bytes(const QString& dotted)
     return address;
 }
 
-// A TCP port on 127.0.0.1 that is bound but never listened on: connections to it are refused.
-class RefusingPort
-{
-public:
-    RefusingPort() : fd(socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-            getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-            port = ntohs(address.sin_port);
-        }
-    }
-    ~RefusingPort() { close(fd); }
-    RefusingPort(const RefusingPort&) = delete;
-    RefusingPort& operator=(const RefusingPort&) = delete;
-
-    int fd;
-    std::uint16_t port = 0;
-};
-
-// A TCP port on 127.0.0.1 that accepts connections into its backlog and never answers.
-class SilentPort : public RefusingPort
-{
-public:
-    SilentPort() { listen(fd, 4); }
-};
-
 } // namespace
 
 // The settings panel's Submit from the real finder window, offscreen, to ombrin-camsim on a
 // loopback address of this process; the finder's probes go to the simulator's discovery port,
 // and message boxes are answered through the seam.
-class FinderSubmitTest : public QObject
+class FinderSubmitTest : public FinderWindowTest
 {
     Q_OBJECT
 
@@ -97,22 +62,12 @@ private slots:
     void windowStaysOpenWhileSubmitWaits();
 
 private:
-    template <typename T> T* control(const char* name) const
-    {
-        T* widget = dialog->findChild<T*>(QLatin1String(name));
-        Q_ASSERT(widget != nullptr);
-        return widget;
-    }
-    QListWidget* list() const { return control<QListWidget>("cameraList"); }
-    bool refreshUntilRows(int rows);
-    void selectRow(int row);
     QString cameraRow(const QString& ip) const;
     void submitTo(int row, const QString& boxText);
     void injectCamera(std::uint8_t id, int httpPort);
 
-    LoopbackUdp injector;
-    ScriptedPrompt credentials;
-    std::unique_ptr<CQuarnDlg> dialog;
+    UdpSocket injector;
+    ScriptedCredentialsPrompt credentials;
     std::unique_ptr<CamsimProcess> camsim;
     QString httpPort;
 };
@@ -121,7 +76,7 @@ void FinderSubmitTest::initTestCase()
 {
     std::uint16_t port = 0;
     {
-        const LoopbackUdp free;
+        const UdpSocket free;
         QVERIFY(free.IsOpen());
         port = free.Port();
     }
@@ -158,28 +113,6 @@ void FinderSubmitTest::cleanup()
     camsim.reset();
     // Leaves no selection behind.
     control<QPushButton>("refreshButton")->click();
-}
-
-// Refresh probes the simulator; the receive thread binds its socket shortly after the window
-// shows, so the first probes may find it not yet listening.
-bool FinderSubmitTest::refreshUntilRows(int rows)
-{
-    for (int tries = 0; tries < kRowTries; ++tries) {
-        control<QPushButton>("refreshButton")->click();
-        if (QTest::qWaitFor([&] { return list()->count() >= rows; }, kRowWaitMs)) {
-            return list()->count() == rows;
-        }
-    }
-    return false;
-}
-
-void FinderSubmitTest::selectRow(int row)
-{
-    QListWidgetItem* item = list()->item(row);
-    QVERIFY(item != nullptr);
-    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
-                      list()->visualItemRect(item).center());
-    QCOMPARE(list()->currentRow(), row);
 }
 
 QString FinderSubmitTest::cameraRow(const QString& ip) const
@@ -316,11 +249,12 @@ void FinderSubmitTest::failedRequestShowsErrorAndStillProbes_data()
 void FinderSubmitTest::failedRequestShowsErrorAndStillProbes()
 {
     QFETCH(bool, refuses);
-    RefusingPort refusing;
-    TestHttpServer server;
-    server.Script("/Cmd.cgi", {404, "Not Found\n"});
-    const int port =
-        refuses ? refusing.port : QString::fromStdString(server.BaseUrl()).section(':', 2).toInt();
+    // Bound but never listened on: connections to it are refused.
+    const LoopbackTcpPort refusing;
+    ScriptedHttpServer server;
+    server.Script("/Cmd.cgi", {DeclaredReply("Not Found\n", 404)});
+    const int port = refuses ? refusing.Port()
+                             : QString::fromStdString(server.BaseUrl()).section(':', 2).toInt();
     QVERIFY(port != 0);
     injectCamera(0xF0, port);
 
@@ -335,9 +269,11 @@ void FinderSubmitTest::failedRequestShowsErrorAndStillProbes()
 
 void FinderSubmitTest::windowStaysOpenWhileSubmitWaits()
 {
-    SilentPort silent;
-    QVERIFY(silent.port != 0);
-    injectCamera(0xF1, silent.port);
+    // Takes connections into its backlog and never answers.
+    const LoopbackTcpPort silent;
+    QVERIFY(silent.Listen(4));
+    QVERIFY(silent.Port() != 0);
+    injectCamera(0xF1, silent.Port());
 
     // While Submit waits for the silent camera, the window is asked to close every way the
     // user has: the Exit button, Esc and the close box all end in reject, Enter in accept.

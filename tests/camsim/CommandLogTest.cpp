@@ -1,4 +1,5 @@
 #include "CommandLog.h"
+
 #include "CaseName.h"
 
 #include <gtest/gtest.h>

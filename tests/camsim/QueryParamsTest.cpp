@@ -1,4 +1,5 @@
 #include "QueryParams.h"
+
 #include "CaseName.h"
 
 #include <gtest/gtest.h>

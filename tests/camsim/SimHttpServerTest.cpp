@@ -1,7 +1,8 @@
 #include "SimHttpServer.h"
 
-#include "HttpClient.h"
 #include "CaseName.h"
+#include "HttpClient.h"
+#include "LoopbackAddress.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,12 +17,9 @@
 
 namespace {
 
-// Loopback addresses of this test process, so parallel runs do not meet on one address.
 Ipv4Address LoopbackAddress(std::uint8_t last)
 {
-    const auto pid = static_cast<unsigned int>(getpid());
-    return {127, static_cast<std::uint8_t>(1 + pid % 250), static_cast<std::uint8_t>(pid / 250),
-            last};
+    return ParseDotted(ProcessLoopbackAddress(last)).value_or(Ipv4Address{});
 }
 
 // Lower-case hex MD5, for answering a Digest challenge by hand.

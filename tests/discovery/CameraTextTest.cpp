@@ -1,4 +1,5 @@
 #include "CameraText.h"
+
 #include "CaseName.h"
 
 #include <gtest/gtest.h>

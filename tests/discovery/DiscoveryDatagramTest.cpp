@@ -1,7 +1,7 @@
 #include "DiscoveryDatagram.h"
 
-#include "ReplyBytes.h"
 #include "CaseName.h"
+#include "ReplyBytes.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -147,8 +147,7 @@ TEST_P(DecodeReplyTest, acceptsAndDecodesByLengthAndMagic)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Datagrams, DecodeReplyTest, testing::ValuesIn(CodecCases()),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Datagrams, DecodeReplyTest, testing::ValuesIn(CodecCases()), CaseName());
 
 TEST(DiscoveryProbeTest, isTheSevenProbeBytes)
 {

@@ -5,7 +5,7 @@
 #include "ReplyBytes.h"
 #include "ReplySocket.h"
 #include "RxThread.h"
-#include "TestUdpSocket.h"
+#include "UdpSocket.h"
 
 #include <algorithm>
 #include <chrono>
@@ -83,10 +83,10 @@ protected:
         // A free port for this run: the kernel picks it, then it is released for the loop.
         std::uint16_t port = 0;
         {
-            const TestUdpSocket pick(FinderAddress, 0, false);
+            const UdpSocket pick(FinderAddress, 0, false);
             port = pick.Port();
         }
-        device = new TestUdpSocket(DeviceAddress, port, true);
+        device = new UdpSocket(DeviceAddress, port, true);
         SetDiscoveryEndpoint({port, DeviceAddress});
         SetCameraCallback(NoteStored);
         std::thread(ReceiveLoop, nullptr).detach();
@@ -101,22 +101,18 @@ protected:
     // fails then.
     static bool PortIsHeld(std::uint16_t port)
     {
-        try {
-            const TestUdpSocket probe(FinderAddress, port, false);
-            return false;
-        } catch (const std::runtime_error&) {
-            return true;
-        }
+        const UdpSocket probe(FinderAddress, port, false);
+        return !probe.IsOpen();
     }
 
     static std::uint16_t Port() { return CurrentDiscoveryEndpoint().port; }
 
-    static TestUdpSocket* device;
+    static UdpSocket* device;
     static std::vector<std::uint8_t> firstProbe;
     static bool replyPortBoundAtProbe;
 };
 
-TestUdpSocket* ReceiveLoopTest::device = nullptr;
+UdpSocket* ReceiveLoopTest::device = nullptr;
 std::vector<std::uint8_t> ReceiveLoopTest::firstProbe;
 bool ReceiveLoopTest::replyPortBoundAtProbe = false;
 

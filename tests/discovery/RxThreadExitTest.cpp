@@ -1,6 +1,6 @@
 #include "DiscoveryEndpoint.h"
 #include "RxThread.h"
-#include "TestUdpSocket.h"
+#include "UdpSocket.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -14,7 +14,7 @@ namespace {
 // Another program holds the port without address reuse, so the reply socket cannot bind.
 TEST(RxThreadDeathTest, portHeldExclusivelyEndsProcessWithFailureAndOneLine)
 {
-    const TestUdpSocket holder("0.0.0.0", 0, false);
+    const UdpSocket holder("0.0.0.0", 0, false);
     SetDiscoveryEndpoint({holder.Port(), "127.0.0.1"});
     const std::string stdoutPath =
         testing::TempDir() + "rxthread-stdout-" + std::to_string(getpid()) + ".txt";

@@ -1,7 +1,7 @@
+#include "CaseName.h"
 #include "HttpGetClient.h"
 #include "LighttpdServer.h"
-#include "ScriptedPrompt.h"
-#include "CaseName.h"
+#include "ScriptedCredentialsPrompt.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ TEST_P(Authentication, RealServerAcceptsWhatTheUserTyped)
 {
     const AuthCase& c = GetParam();
     ASSERT_TRUE(server->Running()) << server->Failure();
-    ScriptedPrompt prompt(c.answers);
+    ScriptedCredentialsPrompt prompt(c.answers);
     HttpGetClient client(prompt);
     std::string body = "before";
     std::atomic<bool> armed{true};

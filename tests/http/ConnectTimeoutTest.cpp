@@ -1,5 +1,6 @@
 #include "HttpGetClient.h"
-#include "ScriptedPrompt.h"
+#include "LoopbackTcpPort.h"
+#include "ScriptedCredentialsPrompt.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -20,17 +21,15 @@ class FullListener
 public:
     FullListener()
     {
-        listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (!listener.Listen(0)) {
+            return;
+        }
+        port = listener.Port();
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::listen(listener, 0) != 0 ||
-            ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            return;
-        }
-        port = ntohs(address.sin_port);
+        address.sin_port = htons(port);
+        const socklen_t length = sizeof address;
         // Queues connections nobody accepts until one no longer completes.
         for (int i = 0; i < 8; ++i) {
             const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -48,12 +47,11 @@ public:
         for (int fd : queued) {
             ::close(fd);
         }
-        ::close(listener);
     }
     FullListener(const FullListener&) = delete;
     FullListener& operator=(const FullListener&) = delete;
 
-    int listener = -1;
+    LoopbackTcpPort listener;
     std::uint16_t port = 0;
     bool full = false;
     std::vector<int> queued;
@@ -63,7 +61,7 @@ TEST(HttpGetClient, ConnectionThatNeverCompletesFailsAfterTheConnectTimeout)
 {
     FullListener device;
     ASSERT_TRUE(device.full) << "the accept queue of the loopback listener did not fill";
-    ScriptedPrompt prompt;
+    ScriptedCredentialsPrompt prompt;
     HttpGetClient client(prompt);
     std::string body = "before";
     std::atomic<bool> armed{true};

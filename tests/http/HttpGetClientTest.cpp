@@ -1,8 +1,8 @@
 #include "HttpGetClient.h"
 
-#include "ScriptedPrompt.h"
-#include "ScriptedServer.h"
 #include "CaseName.h"
+#include "ScriptedCredentialsPrompt.h"
+#include "ScriptedHttpServer.h"
 
 #include <atomic>
 #include <chrono>
@@ -11,8 +11,8 @@
 
 namespace {
 
-using Ending = ScriptedServer::Reply::Ending;
-using Reply = ScriptedServer::Reply;
+using Ending = ScriptedHttpServer::Reply::Ending;
+using Reply = ScriptedHttpServer::Reply;
 
 const std::string kEarlierBody = "left from before";
 
@@ -228,8 +228,8 @@ class ByteLevel : public testing::TestWithParam<ByteCase>
 TEST_P(ByteLevel, GetEndsAsScripted)
 {
     const ByteCase& c = GetParam();
-    ScriptedServer server(c.replies);
-    ScriptedPrompt prompt(c.answers);
+    ScriptedHttpServer server(c.replies);
+    ScriptedCredentialsPrompt prompt(c.answers);
     HttpGetClient client(prompt);
     client.SetBlockSize(c.blockSize);
     std::string body = kEarlierBody;
@@ -259,13 +259,12 @@ TEST_P(ByteLevel, GetEndsAsScripted)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(HttpGetClient, ByteLevel, testing::ValuesIn(ByteCases()),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(HttpGetClient, ByteLevel, testing::ValuesIn(ByteCases()), CaseName());
 
 TEST(HttpGetClient, UnsplittableUrlFailsWithoutTraffic)
 {
-    ScriptedServer server({{DeclaredReply("never")}});
-    ScriptedPrompt prompt;
+    ScriptedHttpServer server({{DeclaredReply("never")}});
+    ScriptedCredentialsPrompt prompt;
     HttpGetClient client(prompt);
     std::string body = kEarlierBody;
     std::atomic<bool> armed{true};
@@ -279,8 +278,8 @@ TEST(HttpGetClient, UnsplittableUrlFailsWithoutTraffic)
 
 TEST(HttpGetClient, CallWhileBusyReturnsBusyAndCancelEndsTheFirstAtOnce)
 {
-    ScriptedServer server({{"HTTP/1.0 200 OK\r\n\r\nsome", Ending::Hold}});
-    ScriptedPrompt prompt;
+    ScriptedHttpServer server({{"HTTP/1.0 200 OK\r\n\r\nsome", Ending::Hold}});
+    ScriptedCredentialsPrompt prompt;
     HttpGetClient client(prompt);
     std::atomic<bool> armed{true};
     std::string firstBody;

@@ -1,4 +1,5 @@
 #include "HttpText.h"
+
 #include "CaseName.h"
 
 #include <gtest/gtest.h>

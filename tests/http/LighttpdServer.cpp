@@ -1,5 +1,7 @@
 #include "LighttpdServer.h"
 
+#include "LoopbackTcpPort.h"
+
 #include <QCryptographicHash>
 #include <arpa/inet.h>
 #include <cerrno>
@@ -36,16 +38,7 @@ sockaddr_in Loopback(std::uint16_t port)
 // A port the kernel just handed out, free again for lighttpd to take.
 std::uint16_t FreePort()
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = Loopback(0);
-    socklen_t length = sizeof address;
-    std::uint16_t port = 0;
-    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-        port = ntohs(address.sin_port);
-    }
-    ::close(fd);
-    return port;
+    return LoopbackTcpPort().Port();
 }
 
 bool Accepts(std::uint16_t port)

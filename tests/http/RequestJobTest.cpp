@@ -1,8 +1,8 @@
 #include "RequestJob.h"
 
 #include "HttpGetClient.h"
-#include "ScriptedPrompt.h"
-#include "ScriptedServer.h"
+#include "ScriptedCredentialsPrompt.h"
+#include "ScriptedHttpServer.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -17,7 +17,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using Ending = ScriptedServer::Reply::Ending;
+using Ending = ScriptedHttpServer::Reply::Ending;
 using Clock = std::chrono::steady_clock;
 
 const std::string kUnauthorized =
@@ -41,8 +41,8 @@ bool OnGuiThread()
 
 TEST(RequestJob, DeviceStillSendingAfterThePeriodIsAbandonedAfterEightSeconds)
 {
-    ScriptedServer server({{"HTTP/1.0 200 OK\r\n\r\nstart", Ending::Trickle}});
-    ScriptedPrompt prompt;
+    ScriptedHttpServer server({{"HTTP/1.0 200 OK\r\n\r\nstart", Ending::Trickle}});
+    ScriptedCredentialsPrompt prompt;
     Owner owner(prompt);
     owner.responseBody = "earlier body";
 
@@ -61,8 +61,8 @@ TEST(RequestJob, DeviceStillSendingAfterThePeriodIsAbandonedAfterEightSeconds)
 
 TEST(RequestJob, OwnerMayGoTheMomentTheWatchdogGivesUp)
 {
-    ScriptedServer server({{"HTTP/1.0 200 OK\r\n\r\nstart", Ending::Trickle}});
-    ScriptedPrompt prompt;
+    ScriptedHttpServer server({{"HTTP/1.0 200 OK\r\n\r\nstart", Ending::Trickle}});
+    ScriptedCredentialsPrompt prompt;
     auto owner = std::make_unique<Owner>(prompt);
 
     EXPECT_EQ(owner->Run(server.Url("/GetDDNS.cgi")), -1);
@@ -73,8 +73,8 @@ TEST(RequestJob, OwnerMayGoTheMomentTheWatchdogGivesUp)
 
 TEST(RequestJob, PromptUpForTwentySecondsKeepsRunWaitingUntilTheRequestEnds)
 {
-    ScriptedServer server({{kUnauthorized}, {DeclaredReply("after the prompt")}});
-    ScriptedPrompt prompt({kUser}, 20s);
+    ScriptedHttpServer server({{kUnauthorized}, {DeclaredReply("after the prompt")}});
+    ScriptedCredentialsPrompt prompt({kUser}, 20s);
     Owner owner(prompt);
 
     const auto start = Clock::now();
@@ -93,9 +93,9 @@ TEST(RequestJob, PromptUpForTwentySecondsKeepsRunWaitingUntilTheRequestEnds)
 TEST(RequestJob, FailureAfterSuccessKeepsTheFirstBody)
 {
     const std::string first("first\0body", 10);
-    ScriptedServer server(
+    ScriptedHttpServer server(
         {{DeclaredReply(first)}, {"HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n"}});
-    ScriptedPrompt prompt;
+    ScriptedCredentialsPrompt prompt;
     Owner owner(prompt);
 
     EXPECT_EQ(owner.Run(server.Url("/GetDDNS.cgi")), 0);
@@ -110,8 +110,8 @@ TEST(RequestJob, FailureAfterSuccessKeepsTheFirstBody)
 
 TEST(RequestJob, SilentDeviceEndsWithinTheFirstPeriod)
 {
-    ScriptedServer server({{"", Ending::Hold}});
-    ScriptedPrompt prompt;
+    ScriptedHttpServer server({{"", Ending::Hold}});
+    ScriptedCredentialsPrompt prompt;
     Owner owner(prompt);
     owner.responseBody = "earlier body";
 
@@ -131,8 +131,8 @@ TEST(RequestJob, OwnerKeepsHandlingEventsButNotClosingWhileItWaits)
     if (!OnGuiThread()) {
         GTEST_SKIP() << "Run waits in an event loop only on the GUI thread";
     }
-    ScriptedServer server({{kUnauthorized}, {DeclaredReply("ok")}});
-    ScriptedPrompt prompt({kUser});
+    ScriptedHttpServer server({{kUnauthorized}, {DeclaredReply("ok")}});
+    ScriptedCredentialsPrompt prompt({kUser});
     Owner owner(prompt);
     int ticks = 0;
     bool runningSeen = false;

@@ -1,4 +1,5 @@
 #include "DdnsCommands.h"
+
 #include "CaseName.h"
 
 #include <fstream>

@@ -1,7 +1,7 @@
 #include "NetworkCommands.h"
 
-#include "QueryParts.h"
 #include "CaseName.h"
+#include "QueryParts.h"
 
 #include <functional>
 #include <gtest/gtest.h>

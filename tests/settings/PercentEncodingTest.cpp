@@ -1,4 +1,5 @@
 #include "PercentEncoding.h"
+
 #include "CaseName.h"
 
 #include <cctype>

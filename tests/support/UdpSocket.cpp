@@ -69,8 +69,7 @@ bool UdpSocket::SendTo(std::uint16_t port, std::span<const std::uint8_t> bytes) 
     return SendTo("127.0.0.1", port, bytes);
 }
 
-std::optional<std::vector<std::uint8_t>> UdpSocket::Receive(
-    std::chrono::milliseconds timeout) const
+std::optional<std::vector<std::uint8_t>> UdpSocket::Receive(std::chrono::milliseconds timeout) const
 {
     pollfd waiting{fd, POLLIN, 0};
     if (poll(&waiting, 1, static_cast<int>(timeout.count())) != 1) {

@@ -1,10 +1,11 @@
 #include "AdvanceCfg.h"
+
 #include "CamsimPeer.h"
-#include "DialogTestSupport.h"
+#include "Controls.h"
 #include "MessageBox.h"
 #include "ModalDriver.h"
-#include "ScriptedPrompt.h"
-#include "TestHttpServer.h"
+#include "ScriptedCredentialsPrompt.h"
+#include "ScriptedHttpServer.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -84,7 +85,7 @@ void AdvanceCfgTest::openingSetsTitleAndFocusesOk()
     QFETCH(QString, baseUrl);
     QFETCH(QString, cameraName);
     QFETCH(QString, title);
-    ScriptedPrompt prompt;
+    ScriptedCredentialsPrompt prompt;
     CAdvanceCfg cfg(prompt);
     cfg.baseUrl = baseUrl.toStdString();
     cfg.cameraName = cameraName.toStdString();
@@ -121,7 +122,7 @@ void AdvanceCfgTest::editsAreLimited()
 {
     QFETCH(QString, edit);
     QFETCH(int, limit);
-    ScriptedPrompt prompt;
+    ScriptedCredentialsPrompt prompt;
     CAdvanceCfg cfg(prompt);
     cfg.mailPasswordOn = 1;
     QString typed;
@@ -137,8 +138,8 @@ void AdvanceCfgTest::editsAreLimited()
 
 void AdvanceCfgTest::dialNowConnectsThenDisconnects()
 {
-    TestHttpServer device;
-    ScriptedPrompt prompt;
+    ScriptedHttpServer device;
+    ScriptedCredentialsPrompt prompt;
     CAdvanceCfg cfg(prompt);
     cfg.baseUrl = device.BaseUrl();
     cfg.pppoeUser = "alice";
@@ -179,12 +180,12 @@ void AdvanceCfgTest::failedDialCommandKeepsButtonText()
     QFETCH(QStringList, textsAfterClicks);
     QFETCH(QStringList, actions);
     QFETCH(QString, message);
-    TestHttpServer device;
+    ScriptedHttpServer device;
     for (int click = 0; click < failingClick; ++click) {
         device.Script("/PPPoE.cgi", {});
     }
-    device.Script("/PPPoE.cgi", {404, ""});
-    ScriptedPrompt prompt;
+    device.Script("/PPPoE.cgi", {DeclaredReply("", 404)});
+    ScriptedCredentialsPrompt prompt;
     CAdvanceCfg cfg(prompt);
     cfg.baseUrl = device.BaseUrl();
     QStringList texts;
@@ -220,9 +221,9 @@ void AdvanceCfgTest::savePppoeReportsOutcome()
 {
     QFETCH(int, status);
     QFETCH(QString, message);
-    TestHttpServer device;
-    device.Script("/PPPoE.cgi", {status, "OK\n"});
-    ScriptedPrompt prompt;
+    ScriptedHttpServer device;
+    device.Script("/PPPoE.cgi", {DeclaredReply("OK\n", status)});
+    ScriptedCredentialsPrompt prompt;
     CAdvanceCfg cfg(prompt);
     cfg.baseUrl = device.BaseUrl();
     WhenModal(cfg, [&] {
@@ -238,8 +239,8 @@ void AdvanceCfgTest::savePppoeReportsOutcome()
 
 void AdvanceCfgTest::mailPasswordIsReadOnlyUntilTickedAndAlwaysSent()
 {
-    TestHttpServer device;
-    ScriptedPrompt prompt;
+    ScriptedHttpServer device;
+    ScriptedCredentialsPrompt prompt;
     CAdvanceCfg cfg(prompt);
     cfg.baseUrl = device.BaseUrl();
     cfg.mailPassword = "hunter2";
@@ -299,9 +300,9 @@ void AdvanceCfgTest::okAsksAboutRebootThenSendsSetupAndCloses()
     QFETCH(int, status);
     QFETCH(QString, target);
     QFETCH(QString, message);
-    TestHttpServer device;
-    device.Script("/Cmd.cgi", {status, "OK\n"});
-    ScriptedPrompt prompt;
+    ScriptedHttpServer device;
+    device.Script("/Cmd.cgi", {DeclaredReply("OK\n", status)});
+    ScriptedCredentialsPrompt prompt;
     CAdvanceCfg cfg(prompt);
     cfg.baseUrl = device.BaseUrl();
     WhenModal(cfg, [&] {
@@ -327,8 +328,8 @@ void AdvanceCfgTest::okAsksAboutRebootThenSendsSetupAndCloses()
 
 void AdvanceCfgTest::membersAreKeptBetweenOpenings()
 {
-    TestHttpServer device;
-    ScriptedPrompt prompt;
+    ScriptedHttpServer device;
+    ScriptedCredentialsPrompt prompt;
     CAdvanceCfg cfg(prompt);
     cfg.baseUrl = device.BaseUrl();
     WhenModal(cfg, [&] {
@@ -364,9 +365,10 @@ void AdvanceCfgTest::membersAreKeptBetweenOpenings()
 
 void AdvanceCfgTest::closingIsRefusedWhileACommandRuns()
 {
-    TestHttpServer device;
-    device.Script("/PPPoE.cgi", {200, "OK\n", true});
-    ScriptedPrompt prompt;
+    ScriptedHttpServer device;
+    device.Script("/PPPoE.cgi",
+                  {DeclaredReply("OK\n"), ScriptedHttpServer::Reply::Ending::Close, true});
+    ScriptedCredentialsPrompt prompt;
     CAdvanceCfg cfg(prompt);
     cfg.baseUrl = device.BaseUrl();
     bool openAfterClose = false;
@@ -400,7 +402,7 @@ void AdvanceCfgTest::everyControlTakesMouseClicks_data()
 void AdvanceCfgTest::everyControlTakesMouseClicks()
 {
     QFETCH(bool, ddns);
-    ScriptedPrompt prompt;
+    ScriptedCredentialsPrompt prompt;
     CAdvanceCfg cfg(prompt);
     QDialog& dialog = ddns ? static_cast<QDialog&>(cfg.ddnsDialog) : cfg;
     QStringList covered;
@@ -436,7 +438,7 @@ void AdvanceCfgTest::commandsReachTheSimulator()
     QFETCH(QStringList, authOptions);
     CamsimPeer camera(authOptions);
     QVERIFY(!camera.BaseUrl().empty());
-    ScriptedPrompt prompt;
+    ScriptedCredentialsPrompt prompt;
     for (int request = 0; request < 4; ++request) {
         prompt.Queue(Credentials{"admin", "s3cret"});
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CamsimProcess.h"
+#include "UdpSocket.h"
 
 #include <QStringList>
 #include <string>
@@ -15,7 +16,6 @@ public:
 
     // `options` are further camsim options, such as "--ddns" "User=alice" or "--auth" "digest".
     explicit CamsimPeer(const QStringList& options);
-    ~CamsimPeer();
     CamsimPeer(const CamsimPeer&) = delete;
     CamsimPeer& operator=(const CamsimPeer&) = delete;
 
@@ -28,7 +28,7 @@ public:
 private:
     // Holds the simulator's discovery port on 127.0.0.1, so no other test takes it; declared
     // before the simulator, which is started with that port.
-    int discoverySocket = -1;
+    UdpSocket discoverySocket;
     CamsimProcess camsim;
     std::string baseUrl;
 };

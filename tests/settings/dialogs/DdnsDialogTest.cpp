@@ -1,20 +1,17 @@
 #include "AdvanceCfg.h"
 #include "CamsimPeer.h"
-#include "DialogTestSupport.h"
+#include "Controls.h"
+#include "LoopbackTcpPort.h"
 #include "MessageBox.h"
 #include "ModalDriver.h"
-#include "ScriptedPrompt.h"
-#include "TestHttpServer.h"
+#include "ScriptedCredentialsPrompt.h"
+#include "ScriptedHttpServer.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <arpa/inet.h>
 #include <functional>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -39,30 +36,6 @@ QStringList Paths(const CamsimPeer& camera)
     return paths;
 }
 
-// A base URL on which nothing listens: the port is bound but never accepts.
-class DeadPort
-{
-public:
-    DeadPort()
-    {
-        socketFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        bind(socketFd, reinterpret_cast<sockaddr*>(&address), length);
-        getsockname(socketFd, reinterpret_cast<sockaddr*>(&address), &length);
-        baseUrl = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
-    }
-    ~DeadPort() { close(socketFd); }
-    DeadPort(const DeadPort&) = delete;
-    DeadPort& operator=(const DeadPort&) = delete;
-
-    std::string baseUrl;
-
-private:
-    int socketFd = -1;
-};
 const char* const kEdits[] = {"userEdit",  "passEdit",      "domainNameEdit",
                               "proxyEdit", "proxyUserEdit", "proxyPassEdit"};
 
@@ -128,9 +101,10 @@ void DdnsDialogTest::failedGetDdnsShowsMessageAndOpensNothing()
     CamsimPeer camera(kDeviceDdns + QStringList{"--auth", "basic", "--auth-user", "admin",
                                                 "--auth-password", "secret"});
     QVERIFY(!camera.BaseUrl().empty());
-    const DeadPort deadPort;
-    const std::string baseUrl = deviceListens ? camera.BaseUrl() : deadPort.baseUrl;
-    ScriptedPrompt prompt; // cancels
+    // Bound but never listened on: nothing answers there.
+    const LoopbackTcpPort deadPort;
+    const std::string baseUrl = deviceListens ? camera.BaseUrl() : deadPort.BaseUrl();
+    ScriptedCredentialsPrompt prompt; // cancels
     CAdvanceCfg cfg(prompt);
     cfg.baseUrl = baseUrl;
     cfg.ddnsDialog.settings.user = "kept";
@@ -152,7 +126,7 @@ void DdnsDialogTest::openingShowsDeviceValuesWithFocusOnOk()
 {
     CamsimPeer camera(kDeviceDdns);
     QVERIFY(!camera.BaseUrl().empty());
-    ScriptedPrompt prompt;
+    ScriptedCredentialsPrompt prompt;
     CAdvanceCfg cfg(prompt);
     cfg.baseUrl = camera.BaseUrl();
     QStringList shown;
@@ -185,10 +159,10 @@ void DdnsDialogTest::openingShowsDeviceValuesWithFocusOnOk()
 // played by a scripted server.
 void DdnsDialogTest::replyWithoutInfoKeepsPreviousState()
 {
-    TestHttpServer device;
-    device.Script("/GetDDNS.cgi", {200, "Info = online\n"});
-    device.Script("/GetDDNS.cgi", {200, "Enable = 0\nUser = carol\n"});
-    ScriptedPrompt prompt;
+    ScriptedHttpServer device;
+    device.Script("/GetDDNS.cgi", {DeclaredReply("Info = online\n")});
+    device.Script("/GetDDNS.cgi", {DeclaredReply("Enable = 0\nUser = carol\n")});
+    ScriptedCredentialsPrompt prompt;
     CAdvanceCfg cfg(prompt);
     cfg.baseUrl = device.BaseUrl();
     QStringList states;
@@ -222,7 +196,7 @@ void DdnsDialogTest::okSendsEnableAsFlag()
     QFETCH(QString, sentEnable);
     CamsimPeer camera({"--ddns", "Enable=" + deviceEnable, "--ddns", "User=alice"});
     QVERIFY(!camera.BaseUrl().empty());
-    ScriptedPrompt prompt;
+    ScriptedCredentialsPrompt prompt;
     CAdvanceCfg cfg(prompt);
     cfg.baseUrl = camera.BaseUrl();
     bool stillOpenAfterOk = true;
@@ -253,7 +227,7 @@ void DdnsDialogTest::okWithEveryEditEmptySendsEveryParameterEmpty()
 {
     CamsimPeer camera(kDeviceDdns);
     QVERIFY(!camera.BaseUrl().empty());
-    ScriptedPrompt prompt;
+    ScriptedCredentialsPrompt prompt;
     CAdvanceCfg cfg(prompt);
     cfg.baseUrl = camera.BaseUrl();
     InAdvanceCfg(cfg, [&] {
@@ -287,7 +261,7 @@ void DdnsDialogTest::cancelAfterEditsSendsNothingAndNextOpeningShowsDeviceValues
 {
     CamsimPeer camera(kDeviceDdns);
     QVERIFY(!camera.BaseUrl().empty());
-    ScriptedPrompt prompt;
+    ScriptedCredentialsPrompt prompt;
     CAdvanceCfg cfg(prompt);
     cfg.baseUrl = camera.BaseUrl();
     QString userAtSecondOpening;
@@ -316,7 +290,7 @@ void DdnsDialogTest::failedSetDdnsStillCloses()
     CamsimPeer camera(kDeviceDdns + QStringList{"--auth", "digest", "--auth-user", "admin",
                                                 "--auth-password", "secret"});
     QVERIFY(!camera.BaseUrl().empty());
-    ScriptedPrompt prompt;
+    ScriptedCredentialsPrompt prompt;
     // The user types the credentials for GetDDNS and cancels the prompt of SetDDNS.
     prompt.Queue(Credentials{"admin", "secret"});
     CAdvanceCfg cfg(prompt);

@@ -1,16 +1,15 @@
 #pragma once
 
-#include <QByteArray>
+#include "ChildProcess.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <sys/types.h>
 #include <utility>
 #include <vector>
 
 // ombrin-camsim as a child process that records every HTTP request in a command log of its own,
-// and whose output is read as it comes, so that the probes it hears can be counted. Started with
-// posix_spawn: ThreadSanitizer does not support a fork from a process that runs threads.
+// and whose output is read as it comes, so that the probes it hears can be counted.
 class CamsimProcess
 {
 public:
@@ -18,9 +17,6 @@ public:
     // with a command log added, and waits up to 10 s for the "listening on" line and one
     // "http" line per camera.
     CamsimProcess(const QStringList& command, int cameras);
-    ~CamsimProcess();
-    CamsimProcess(const CamsimProcess&) = delete;
-    CamsimProcess& operator=(const CamsimProcess&) = delete;
 
     bool IsUp() const { return up; }
     // "IP:PORT" of the camera's web server as last printed, empty when unknown.
@@ -40,13 +36,10 @@ public:
     std::vector<Command> Commands() const;
 
 private:
-    // Reads what has arrived, waiting up to `waitMs` for the first bytes; false at its end.
-    bool TakeOutput(int waitMs = 0);
+    // The lines printed so far that match `pattern`.
+    QStringList LinesMatching(const QString& pattern);
 
     QTemporaryDir logDir;
-    pid_t pid = -1;
-    int output = -1;
-    QByteArray pending;
-    QStringList lines;
+    ChildProcess camsim;
     bool up = false;
 };

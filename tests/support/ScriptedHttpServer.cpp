@@ -1,4 +1,4 @@
-#include "ScriptedServer.h"
+#include "ScriptedHttpServer.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -15,6 +15,8 @@ namespace {
 constexpr int kTrickleIntervalMs = 500;
 constexpr int kRequestLimitMs = 5000;
 constexpr int kSendLimitMs = 5000;
+// A held reply that the test never releases goes out after this.
+constexpr auto kHoldLimit = std::chrono::seconds(10);
 
 void SendAll(int fd, const std::string& bytes)
 {
@@ -28,75 +30,122 @@ void SendAll(int fd, const std::string& bytes)
     }
 }
 
-} // namespace
-
-ScriptedServer::ScriptedServer(std::vector<Reply> replies_) : replies(std::move(replies_))
+std::string StatusLine(int status)
 {
-    if (::pipe(stopPipe) != 0) {
-        throw std::runtime_error("pipe");
+    switch (status) {
+    case 200:
+        return "200 OK";
+    case 401:
+        return "401 Unauthorized";
+    case 404:
+        return "404 Not Found";
+    default:
+        return std::to_string(status) + " Other";
     }
-    listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(listener, 16) != 0 ||
-        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        throw std::runtime_error("listen on loopback");
-    }
-    port = ntohs(address.sin_port);
-    thread = std::thread(&ScriptedServer::Serve, this);
 }
 
-ScriptedServer::~ScriptedServer()
+// "GET <target> HTTP/1.0": the target, empty when the request line is cut short.
+std::string TargetOf(const std::string& request)
 {
+    const std::size_t start = request.find(' ');
+    const std::size_t end = request.find(' ', start + 1);
+    if (start == std::string::npos || end == std::string::npos) {
+        return {};
+    }
+    return request.substr(start + 1, end - start - 1);
+}
+
+} // namespace
+
+std::string DeclaredReply(const std::string& body, int status)
+{
+    return "HTTP/1.0 " + StatusLine(status) + "\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\n\r\n" + body;
+}
+
+ScriptedHttpServer::ScriptedHttpServer(std::vector<Reply> replies_) : replies(std::move(replies_))
+{
+    if (replies.empty() || ::pipe(stopPipe) != 0) {
+        throw std::runtime_error("scripted HTTP server without replies or stop pipe");
+    }
+    if (!listener.Listen(16)) {
+        throw std::runtime_error("listen on loopback");
+    }
+    thread = std::thread(&ScriptedHttpServer::Serve, this);
+}
+
+ScriptedHttpServer::ScriptedHttpServer() : ScriptedHttpServer(std::vector<Reply>{Reply{}}) {}
+
+ScriptedHttpServer::~ScriptedHttpServer()
+{
+    Release();
     const char stop = 's';
     [[maybe_unused]] const ssize_t written = ::write(stopPipe[1], &stop, 1);
     thread.join();
-    ::close(listener);
     ::close(stopPipe[0]);
     ::close(stopPipe[1]);
 }
 
-std::string ScriptedServer::Url(const std::string& pathAndQuery) const
+std::string ScriptedHttpServer::BaseUrl() const
 {
-    return "http://127.0.0.1:" + std::to_string(port) + pathAndQuery;
+    return listener.BaseUrl();
 }
 
-std::vector<std::string> ScriptedServer::Requests() const
+void ScriptedHttpServer::Script(const std::string& path, Reply reply)
+{
+    const std::lock_guard guard(lock);
+    script[path].push_back(std::move(reply));
+}
+
+void ScriptedHttpServer::Release()
+{
+    const std::lock_guard guard(lock);
+    released = true;
+    changed.notify_all();
+}
+
+std::vector<std::string> ScriptedHttpServer::Requests() const
 {
     const std::lock_guard guard(lock);
     return requests;
 }
 
-bool ScriptedServer::WaitForRequests(std::size_t count, std::chrono::milliseconds limit) const
+std::vector<std::string> ScriptedHttpServer::Targets() const
+{
+    std::vector<std::string> targets;
+    for (const std::string& request : Requests()) {
+        targets.push_back(TargetOf(request));
+    }
+    return targets;
+}
+
+bool ScriptedHttpServer::WaitForRequests(std::size_t count, std::chrono::milliseconds limit) const
 {
     std::unique_lock guard(lock);
     return changed.wait_for(guard, limit, [&] { return requests.size() >= count; });
 }
 
-bool ScriptedServer::WaitForClientsGone(std::chrono::milliseconds limit) const
+bool ScriptedHttpServer::WaitForClientsGone(std::chrono::milliseconds limit) const
 {
     std::unique_lock guard(lock);
     return changed.wait_for(guard, limit, [this] { return open == 0; });
 }
 
-bool ScriptedServer::WaitReadable(int fd, int timeoutMs) const
+bool ScriptedHttpServer::WaitReadable(int fd, int timeoutMs) const
 {
     pollfd fds[2] = {{fd, POLLIN, 0}, {stopPipe[0], POLLIN, 0}};
     ::poll(fds, 2, timeoutMs);
     return (fds[1].revents & POLLIN) == 0;
 }
 
-void ScriptedServer::Serve()
+void ScriptedHttpServer::Serve()
 {
     for (std::size_t served = 0;; ++served) {
-        pollfd fds[2] = {{listener, POLLIN, 0}, {stopPipe[0], POLLIN, 0}};
+        pollfd fds[2] = {{listener.Descriptor(), POLLIN, 0}, {stopPipe[0], POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN)) {
             return;
         }
-        const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        const int fd = ::accept4(listener.Descriptor(), nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) {
             continue;
         }
@@ -104,7 +153,8 @@ void ScriptedServer::Serve()
             const std::lock_guard guard(lock);
             ++open;
         }
-        Answer(fd, replies[std::min(served, replies.size() - 1)]);
+        const std::string request = ReadRequest(fd);
+        Answer(fd, NextReply(request, served));
         ::close(fd);
         const std::lock_guard guard(lock);
         --open;
@@ -112,13 +162,13 @@ void ScriptedServer::Serve()
     }
 }
 
-void ScriptedServer::Answer(int fd, const Reply& reply)
+std::string ScriptedHttpServer::ReadRequest(int fd) const
 {
     std::string request;
     while (request.find("\r\n\r\n") == std::string::npos) {
         char buffer[4096];
         if (!WaitReadable(fd, kRequestLimitMs)) {
-            return;
+            break;
         }
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
         if (n <= 0) {
@@ -126,11 +176,30 @@ void ScriptedServer::Answer(int fd, const Reply& reply)
         }
         request.append(buffer, static_cast<std::size_t>(n));
     }
-    {
-        const std::lock_guard guard(lock);
-        requests.push_back(request);
-        changed.notify_all();
+    return request;
+}
+
+ScriptedHttpServer::Reply ScriptedHttpServer::NextReply(const std::string& request,
+                                                        std::size_t connection)
+{
+    std::unique_lock guard(lock);
+    requests.push_back(request);
+    changed.notify_all();
+    const std::string target = TargetOf(request);
+    auto scripted = script.find(target.substr(0, target.find('?')));
+    Reply reply = replies[std::min(connection, replies.size() - 1)];
+    if (scripted != script.end() && !scripted->second.empty()) {
+        reply = std::move(scripted->second.front());
+        scripted->second.pop_front();
     }
+    if (reply.held) {
+        changed.wait_for(guard, kHoldLimit, [this] { return released; });
+    }
+    return reply;
+}
+
+void ScriptedHttpServer::Answer(int fd, const Reply& reply)
+{
     SendAll(fd, reply.bytes);
 
     switch (reply.ending) {
@@ -180,9 +249,4 @@ void ScriptedServer::Answer(int fd, const Reply& reply)
         }
         return;
     }
-}
-
-std::string DeclaredReply(const std::string& body)
-{
-    return "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }

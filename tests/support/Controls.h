@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QByteArray>
 #include <QPushButton>
-#include <QTest>
+#include <QString>
 #include <QWidget>
 
-// The control of `dialog` with the given object name; fails the test when there is none.
-template <typename Control> Control& ControlOf(QWidget& dialog, const char* name)
+// The control of `window` with the given object name; ends the test when there is none.
+template <typename Control> Control& ControlOf(QWidget& window, const char* name)
 {
-    auto* control = dialog.findChild<Control*>(QString::fromLatin1(name));
+    auto* control = window.findChild<Control*>(QString::fromLatin1(name));
     if (control == nullptr) {
         qFatal("no control named %s", name);
     }
