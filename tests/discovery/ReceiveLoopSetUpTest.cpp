@@ -1,6 +1,6 @@
 #include "DiscoveryEndpoint.h"
 #include "RxThread.h"
-#include "TestUdpSocket.h"
+#include "UdpSocket.h"
 
 #include <cerrno>
 #include <chrono>
@@ -16,8 +16,8 @@ using namespace std::chrono_literals;
 // was sent.
 TEST(ReceiveLoopSetUpTest, failedBindSendsNoProbe)
 {
-    const TestUdpSocket portHolder("127.0.0.1", 0, false);
-    const TestUdpSocket device("127.0.0.2", portHolder.Port(), true);
+    const UdpSocket portHolder("127.0.0.1", 0, false);
+    const UdpSocket device("127.0.0.2", portHolder.Port(), true);
     const DiscoveryEndpoint before = CurrentDiscoveryEndpoint();
     SetDiscoveryEndpoint({portHolder.Port(), "127.0.0.2"});
 

@@ -320,9 +320,9 @@ void DdnsDialogTest::failedSetDdnsStillCloses()
 // A device text that is no UTF-8 (the byte 0xE4) goes back to the device as it came.
 void DdnsDialogTest::okSendsEightBitTextsBackByteForByte()
 {
-    TestHttpServer device;
-    device.Script("/GetDDNS.cgi", {200, "Enable = 1\nUser = J\xfcrgen\nPass = p\xe4ss\n"});
-    ScriptedPrompt prompt;
+    ScriptedHttpServer device;
+    device.Script("/GetDDNS.cgi", {DeclaredReply("Enable = 1\nUser = J\xfcrgen\nPass = p\xe4ss\n")});
+    ScriptedCredentialsPrompt prompt;
     CAdvanceCfg cfg(prompt);
     cfg.baseUrl = device.BaseUrl();
     QString shownPass;
