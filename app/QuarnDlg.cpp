@@ -219,7 +219,7 @@ void CQuarnDlg::UpdateCameraRow(void* context)
     if (window == nullptr || window != context || entry == nullptr) {
         return;
     }
-    rowConnection.queue.push_back({entry, RowTextOf(*entry)});
+    rowConnection.queue.push_back({entry, RowLookOf(*entry)});
     if (!rowConnection.wakePending) {
         rowConnection.wakePending = true;
         window->PostRowDrain();
@@ -237,7 +237,7 @@ void CQuarnDlg::DrainRowWork()
     const QSignalBlocker quiet(cameraListBox);
     QElapsedTimer slice;
     slice.start();
-    std::vector<std::pair<RowPlacement, QString>> rows;
+    std::vector<std::pair<RowPlacement, RowLook>> rows;
     for (;;) {
         // Rows are placed under the lock, which the receive thread needs for every reply, and
         // shown after it has been given back.
@@ -255,15 +255,15 @@ void CQuarnDlg::DrainRowWork()
             for (int n = 0; n < kRowsPerLock && !rowConnection.queue.empty(); ++n) {
                 RowWork work = std::move(rowConnection.queue.front());
                 rowConnection.queue.pop_front();
-                rows.emplace_back(PlaceRow(*work.entry, rowCount), std::move(work.text));
+                rows.emplace_back(PlaceRow(*work.entry, rowCount), std::move(work.look));
             }
             drained = rowConnection.queue.empty();
             if (drained) {
                 rowConnection.wakePending = false;
             }
         }
-        for (const auto& [placement, text] : rows) {
-            ShowRow(*cameraListBox, placement, text);
+        for (const auto& [placement, look] : rows) {
+            ShowRow(*cameraListBox, placement, look);
         }
         if (drained) {
             return;
@@ -284,7 +284,7 @@ void CQuarnDlg::CutRowWork()
     const QSignalBlocker quiet(cameraListBox);
     int rowCount = cameraListBox->count();
     for (CameraEntry* entry = CameraList.head; entry != nullptr; entry = entry->next) {
-        ShowRow(*cameraListBox, PlaceRow(*entry, rowCount), RowTextOf(*entry));
+        ShowRow(*cameraListBox, PlaceRow(*entry, rowCount), RowLookOf(*entry));
     }
 }
 
@@ -354,7 +354,7 @@ void CQuarnDlg::OnSubmit()
     const bool saved = Run(url) == 0 && lastError == 0;
     MessageBox::Show(this, saved ? QStringLiteral("Save setting Success!      ")
                                  : QStringLiteral("Save setting Error!      "));
-    SendProbe();
+    StartProbeRounds();
 }
 
 void CQuarnDlg::OnAdvanced() {}
@@ -402,5 +402,5 @@ void CQuarnDlg::OnRefresh()
     SelectedCamera = nullptr;
     ClearCameraList();
     CutRowWork();
-    SendProbe();
+    StartProbeRounds();
 }

@@ -66,7 +66,10 @@ list_x=$((16 * 8 / 4 + 40))
 row0_y=$((5 * 18 / 8 + 10))
 row1_y=$((row0_y + 20))
 
+# The pointer leaves the list first: a row's tooltip, shown after a rest on the row above, could
+# otherwise take the clicks.
 double_click() {
+  in_finder_ns xdotool mousemove --window "$window" 0 0
   in_finder_ns xdotool mousemove --window "$window" "$list_x" "$1" click --repeat 2 --delay 80 1
 }
 opened() { grep -qxF "$1" "$work/opened.urls"; }

@@ -45,6 +45,7 @@ Socket:
   --bind IP               listen address (default 0.0.0.0)
   --port N                discovery port, listened on and replied to (default 4000)
   --exit-after N          end after answering N probes (default: run until stopped)
+  --ignore-probes N       leave the first N probes heard unanswered, as a lossy link would
   --help                  show this text
 )";
 
@@ -282,6 +283,12 @@ std::string ParseCamsimOptions(const std::vector<std::string>& args, CamsimOptio
                 return bad;
             }
             responder.port = *port;
+        } else if (option == "--ignore-probes") {
+            const auto probes = Number<int>(value, 0, 1'000'000);
+            if (!probes) {
+                return bad;
+            }
+            responder.ignoreProbes = *probes;
         } else if (option == "--exit-after") {
             const auto probes = Number<int>(value, 1, 1'000'000);
             if (!probes) {
