@@ -45,14 +45,13 @@ std::vector<NetworkCard> ReadNetworkCards()
         auto card = std::find_if(cards.begin(), cards.end(),
                                  [index](const NetworkCard& c) { return c.index == index; });
         if (card == cards.end()) {
-            card = cards.insert(cards.end(), NetworkCard{.name = name,
-                                                         .index = index,
-                                                         .up = (entry->ifa_flags & IFF_UP) != 0,
-                                                         .broadcast =
-                                                             (entry->ifa_flags & IFF_BROADCAST) != 0,
-                                                         .loopback =
-                                                             (entry->ifa_flags & IFF_LOOPBACK) != 0,
-                                                         .addresses = {}});
+            card = cards.insert(cards.end(),
+                                NetworkCard{.name = name,
+                                            .index = index,
+                                            .up = (entry->ifa_flags & IFF_UP) != 0,
+                                            .broadcast = (entry->ifa_flags & IFF_BROADCAST) != 0,
+                                            .loopback = (entry->ifa_flags & IFF_LOOPBACK) != 0,
+                                            .addresses = {}});
         }
         card->addresses.push_back({AddressOf(entry->ifa_addr), AddressOf(entry->ifa_netmask)});
     }

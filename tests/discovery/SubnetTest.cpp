@@ -47,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         SubnetCase{"slash31BothAreHosts", {192, 0, 2, 1}, {kSlash31}, true},
         SubnetCase{"slash32OnlyItself", {192, 0, 2, 1}, {kSlash32}, true},
         SubnetCase{"slash32AnyOther", {192, 0, 2, 2}, {kSlash32}, false},
-        SubnetCase{"twoAddressesSecondMatches", {198, 51, 100, 7}, {kSlash24, kSecondSlash24}, true},
+        SubnetCase{
+            "twoAddressesSecondMatches", {198, 51, 100, 7}, {kSlash24, kSecondSlash24}, true},
         SubnetCase{"twoAddressesNeither", {203, 0, 113, 5}, {kSlash24, kSecondSlash24}, false},
         SubnetCase{"cardWithoutAddress", {192, 0, 2, 10}, {}, false}),
     [](const testing::TestParamInfo<SubnetCase>& row) { return row.param.name; });
