@@ -2,6 +2,7 @@
 
 #include "CameraList.h"
 #include "CameraText.h"
+#include "Resources.h"
 
 #include <QElapsedTimer>
 #include <QListWidget>
@@ -35,11 +36,40 @@ struct ReleaseOnExit
     ~ReleaseOnExit() { CameraList.listSemaphore.release(); }
 };
 
+QString Latin1(const std::string& text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Drawn once, on the GUI thread, the first time a row needs it.
+const QIcon& SubnetWarningIcon()
+{
+    static const QIcon icon = LoadIconResource(IDI_SUBNET_WARNING_ICON);
+    return icon;
+}
+
 } // namespace
 
 QString RowTextOf(const CameraEntry& entry)
 {
     return QString::fromStdString(CameraRowText(entry.ip, entry.httpPort));
+}
+
+RowLook RowLookOf(const CameraEntry& entry)
+{
+    const QString card = Latin1(entry.interfaceName);
+    QString toolTip =
+        QStringLiteral("MAC address: %1\nNetmask: %2\nGateway: %3\nHTTP port: %4\n"
+                       "Card: %5")
+            .arg(Latin1(MacText(entry.mac)), Latin1(DottedText(entry.netmask)),
+                 Latin1(DottedText(entry.gateway)), QString::number(entry.httpPort), card);
+    if (!entry.sameSubnet) {
+        toolTip += QStringLiteral("\nThis camera's address is outside this computer's networks on "
+                                  "%1, so its web page may not open until the camera or the card "
+                                  "is given an address in one subnet.")
+                       .arg(card);
+    }
+    return {RowTextOf(entry), toolTip, !entry.sameSubnet};
 }
 
 RowPlacement PlaceRow(CameraEntry& entry, int& rowCount)
@@ -51,12 +81,17 @@ RowPlacement PlaceRow(CameraEntry& entry, int& rowCount)
     return {entry.listIndex, false};
 }
 
-void ShowRow(QListWidget& list, RowPlacement placement, const QString& text)
+void ShowRow(QListWidget& list, RowPlacement placement, const RowLook& look)
 {
     if (placement.replaces) {
         delete list.takeItem(placement.index);
     }
-    list.insertItem(placement.index, text);
+    auto* item = new QListWidgetItem(look.text);
+    item->setToolTip(look.toolTip);
+    if (look.outsideSubnet) {
+        item->setIcon(SubnetWarningIcon());
+    }
+    list.insertItem(placement.index, item);
 }
 
 RowHandOff::RowHandOff(QListWidget& listBox, const void* callbackContext)
@@ -112,7 +147,7 @@ void RowHandOff::Drain()
     const QSignalBlocker quiet(list);
     QElapsedTimer slice;
     slice.start();
-    std::vector<std::pair<RowPlacement, QString>> rows;
+    std::vector<std::pair<RowPlacement, RowLook>> rows;
     for (;;) {
         // Rows are placed under the lock, which the receive thread needs for every reply, and
         // shown after it has been given back.
@@ -131,15 +166,15 @@ void RowHandOff::Drain()
                 CameraEntry* const entry = waiting.front();
                 waiting.pop_front();
                 isWaiting.erase(entry);
-                rows.emplace_back(PlaceRow(*entry, rowCount), RowTextOf(*entry));
+                rows.emplace_back(PlaceRow(*entry, rowCount), RowLookOf(*entry));
             }
             drained = waiting.empty();
             if (drained) {
                 wakePending = false;
             }
         }
-        for (const auto& [placement, text] : rows) {
-            ShowRow(list, placement, text);
+        for (const auto& [placement, look] : rows) {
+            ShowRow(list, placement, look);
         }
         if (drained) {
             return;
@@ -161,6 +196,6 @@ void RowHandOff::Cut()
     const QSignalBlocker quiet(list);
     int rowCount = list.count();
     for (CameraEntry* entry = CameraList.head; entry != nullptr; entry = entry->next) {
-        ShowRow(list, PlaceRow(*entry, rowCount), RowTextOf(*entry));
+        ShowRow(list, PlaceRow(*entry, rowCount), RowLookOf(*entry));
     }
 }

@@ -240,7 +240,7 @@ void CQuarnDlg::OnSubmit()
     const bool saved = SendCommand(url);
     MessageBox::Show(this, saved ? QStringLiteral("Save setting Success!      ")
                                  : QStringLiteral("Save setting Error!      "));
-    SendProbe();
+    StartProbeRounds();
 }
 
 void CQuarnDlg::OnAdvanced() {}
@@ -288,5 +288,5 @@ void CQuarnDlg::OnRefresh()
     SelectedCamera = nullptr;
     ClearCameraList();
     cameraRows->Cut();
-    SendProbe();
+    StartProbeRounds();
 }

@@ -1,6 +1,7 @@
 #include "CameraList.h"
 
 #include "DiscoveryDatagram.h"
+#include "NetworkCards.h"
 
 #include <cstdint>
 #include <new>
@@ -92,11 +93,17 @@ void ClearCameraList()
     }
 }
 
-void StoreReply(const std::array<std::uint8_t, 100>& receiveArea, long received, void* context)
+void StoreReply(const std::array<std::uint8_t, 100>& receiveArea, long received, void* context,
+                const NetworkCard* arrivalCard)
 {
     const std::optional<DecodedReply> reply = DecodeReply(receiveArea, received);
     if (!reply) {
         return;
+    }
+    ReplyArrival arrival;
+    if (arrivalCard != nullptr) {
+        arrival.interfaceName = arrivalCard->name;
+        arrival.sameSubnet = InSameSubnet(reply->ip, arrivalCard->addresses);
     }
     const CameraListLock lock;
     CameraEntry* entry = FindOrAppend(reply->mac);
@@ -104,6 +111,7 @@ void StoreReply(const std::array<std::uint8_t, 100>& receiveArea, long received,
         return;
     }
     Store(*entry, *reply);
+    static_cast<ReplyArrival&>(*entry) = std::move(arrival);
     CameraList.lastTouched = entry;
     if (CameraList.cameraCallback != nullptr) {
         CameraList.cameraCallback(context);

@@ -5,10 +5,23 @@
 #include <array>
 #include <cstdint>
 #include <semaphore>
+#include <string>
+
+struct NetworkCard;
+
+// The card a camera's latest reply arrived by.
+struct ReplyArrival
+{
+    // Empty when the system did not say.
+    std::string interfaceName;
+    // The camera's address lies in the subnet of an IPv4 address of that card, so its web page
+    // can be reached from there.
+    bool sameSubnet = false;
+};
 
 // One found device: its latest decoded reply, with its place in the list. Entries are created
 // zero-filled by the receive loop and freed only by ClearCameraList, all at once.
-struct CameraEntry : DecodedReply
+struct CameraEntry : DecodedReply, ReplyArrival
 {
     std::int32_t listIndex = -1;
     CameraEntry* next = nullptr;
@@ -53,5 +66,7 @@ void ClearCameraList();
 
 // Stores one received datagram the way the receive loop does: the acceptance tests, the
 // lookup by MAC, the update of the entry and the callback, all under listSemaphore.
-// `receiveArea` is the zero-filled 100-byte area and `received` what the receive reported.
-void StoreReply(const std::array<std::uint8_t, 100>& receiveArea, long received, void* context);
+// `receiveArea` is the zero-filled 100-byte area and `received` what the receive reported;
+// `arrivalCard` the card the datagram came by, or null when it is not known.
+void StoreReply(const std::array<std::uint8_t, 100>& receiveArea, long received, void* context,
+                const NetworkCard* arrivalCard = nullptr);

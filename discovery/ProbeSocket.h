@@ -1,10 +1,11 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include "Subnet.h"
 
-// A UDP socket for sending the probe: unbound, with broadcasting enabled, so the system chooses
-// the source address and port.
+#include <cstdint>
+#include <span>
+
+// A UDP socket for sending the probe: unbound, with broadcasting enabled.
 class ProbeSocket
 {
 public:
@@ -16,10 +17,19 @@ public:
     // Opens the socket and enables broadcasting; 0, or the negative errno of the failing call.
     int Open();
 
-    // Sends `length` bytes as one datagram to the probe destination on the discovery port, once.
-    // Returns the number of bytes sent or a negative errno.
-    int Send(const std::uint8_t* bytes, std::size_t length) const;
+    // Sends `bytes` as one datagram to the probe destination on the discovery port, once, as
+    // the system routes it: it chooses the card and the source address. Returns the number of
+    // bytes sent or a negative errno.
+    int Send(std::span<const std::uint8_t> bytes) const;
+
+    // The same, leaving by the card with index `card` with `source` as source address, whatever
+    // the routes say.
+    int SendOnCard(std::span<const std::uint8_t> bytes, unsigned card,
+                   const Ipv4Address& source) const;
 
 private:
+    int SendMessage(std::span<const std::uint8_t> bytes, const void* control,
+                    std::size_t controlLength) const;
+
     int fd = -1;
 };

@@ -21,10 +21,11 @@ public:
     // Waits without time-out until a datagram can be read.
     void WaitReadable() const;
 
-    // Clears `area` and receives the next waiting datagram into it without waiting. Returns its
-    // length; a negative value for a failed receive or a datagram longer than the area, which
-    // is dropped whole; nothing when no datagram is waiting.
-    std::optional<long> Receive(ReceiveArea& area) const;
+    // Clears `area` and receives the next waiting datagram into it without waiting, and sets
+    // `arrivalCard` to the index of the card it came by (0 when the system did not say).
+    // Returns its length; a negative value for a failed receive or a datagram longer than the
+    // area, which is dropped whole; nothing when no datagram is waiting.
+    std::optional<long> Receive(ReceiveArea& area, unsigned& arrivalCard) const;
 
     // The receive buffer the kernel granted, in bytes.
     int ReceiveBufferBytes() const;

@@ -26,12 +26,13 @@ int ReceiveLoop(void* context)
         return result;
     }
     // Only now that the socket is bound: a device that answers at once is still heard.
-    SendProbe();
+    StartProbeRounds();
 
     ReceiveArea replyBuffer{};
+    CardDirectory cards;
     for (;;) {
         socket.WaitReadable();
         // Drain everything waiting before the next wait, so a burst leaves the buffer quickly.
-        StoreWaitingReplies(socket, replyBuffer, context);
+        StoreWaitingReplies(socket, replyBuffer, cards, context);
     }
 }

@@ -5,6 +5,6 @@
 // "ERROR: SOCKET transmit test fails %d" and ends the process with a non-zero status.
 [[noreturn]] void RxThread(void* context);
 
-// Binds the reply socket, then sends the first probe, then stores every accepted reply; returns
+// Binds the reply socket, then starts the probe rounds, then stores every accepted reply; returns
 // only when the socket cannot be set up, with the negative result of the failing call.
 int ReceiveLoop(void* context);

@@ -7,6 +7,7 @@ enum ResourceId
     IDI_APPLICATION_ICON = 128,
     IDI_EXIT_ICON = 146,
     IDI_SUBMIT_ICON = 147,
+    IDI_SUBNET_WARNING_ICON = 148,
 };
 
 struct StringResource

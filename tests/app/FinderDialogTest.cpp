@@ -7,6 +7,7 @@
 #include "IconButton.h"
 #include "IpAddressCtrl.h"
 #include "MessageBox.h"
+#include "NetworkCards.h"
 #include "QuarnApp.h"
 #include "QuarnDlg.h"
 #include "ScriptedCredentialsPrompt.h"
@@ -132,6 +133,8 @@ private slots:
     void portChangeKeepsTheRow();
     void rowsStandInReplyOrderUnsorted();
     void waitingRowWorkKeepsOneUpdatePerCamera();
+    void rowShowsCardDetailsAndSubnetWarning_data();
+    void rowShowsCardDetailsAndSubnetWarning();
     void selectionFillsThePanel();
     void dhcpBoxDisablesTheAddressControls();
     void selectionOfRowWithoutEntryChangesNothing();
@@ -433,6 +436,51 @@ void FinderDialogTest::doubleClickWithNothingSelectedOpensNothing()
     QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, below);
     dialog->OnDblclkCameraList();
     QCOMPARE(openedUrls, QStringList());
+}
+
+using Address = std::array<std::uint8_t, 4>;
+
+void FinderDialogTest::rowShowsCardDetailsAndSubnetWarning_data()
+{
+    QTest::addColumn<Address>("ip");
+    QTest::addColumn<int>("httpPort");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("warning");
+    QTest::addColumn<QString>("toolTip");
+
+    const QString details =
+        QStringLiteral("MAC address: 02:00:00:00:00:0a\nNetmask: 255.255.255.0\n"
+                       "Gateway: 192.0.2.1\nHTTP port: %1\nCard: lan7");
+    QTest::newRow("inTheCardsSubnet")
+        << Address{192, 0, 2, 10} << 80 << QStringLiteral("192.0.2.10") << false << details.arg(80);
+    QTest::newRow("outsideTheCardsSubnets")
+        << Address{203, 0, 113, 5} << 8080 << QStringLiteral("203.0.113.5:8080") << true
+        << details.arg(8080) +
+               QStringLiteral("\nThis camera's address is outside this computer's networks on "
+                              "lan7, so its web page may not open until the camera or the card "
+                              "is given an address in one subnet.");
+}
+
+void FinderDialogTest::rowShowsCardDetailsAndSubnetWarning()
+{
+    QFETCH(Address, ip);
+    QFETCH(int, httpPort);
+    QFETCH(QString, text);
+    QFETCH(bool, warning);
+    QFETCH(QString, toolTip);
+    NetworkCard card;
+    card.name = "lan7";
+    card.addresses = {{{192, 0, 2, 1}, {255, 255, 255, 0}},
+                      {{198, 51, 100, 1}, {255, 255, 255, 0}}};
+    SimulatedCamera camera{ip, {0x02, 0, 0, 0, 0, 0x0a}, httpPort};
+    const auto area = ReplyArea(camera);
+    std::thread([&] { StoreReply(area, kReplyLength, dialog.get(), &card); }).join();
+
+    QTRY_COMPARE(list()->count(), 1);
+    const QListWidgetItem* const row = list()->item(0);
+    QCOMPARE(row->text(), text);
+    QCOMPARE(!row->icon().isNull(), warning);
+    QCOMPARE(row->toolTip(), toolTip);
 }
 
 void FinderDialogTest::refreshEmptiesListFieldsAndSelection()

@@ -66,17 +66,21 @@ list_x=$((16 * 8 / 4 + 40))
 row0_y=$((5 * 18 / 8 + 10))
 row1_y=$((row0_y + 20))
 
+# double_click X Y. A row's tooltip opens right of and below the pointer after a rest on the row,
+# so it can cover the next row there and take its clicks; the pointer leaves the list first, and
+# row 1 is clicked left of where row 0's tooltip stands.
 double_click() {
-  in_finder_ns xdotool mousemove --window "$window" "$list_x" "$1" click --repeat 2 --delay 80 1
+  in_finder_ns xdotool mousemove --window "$window" 0 0
+  in_finder_ns xdotool mousemove --window "$window" "$1" "$2" click --repeat 2 --delay 80 1
 }
 opened() { grep -qxF "$1" "$work/opened.urls"; }
 
-# Double-clicks at height Y until URL has been opened, for at most 10 s: the rows appear once
-# the cameras have answered the finder's first probe.
+# Double-clicks at X Y until URL has been opened, for at most 10 s: the rows appear once the
+# cameras have answered the finder's first probe.
 open_row() {
-  local y=$1 url=$2 clicks waits
+  local x=$1 y=$2 url=$3 clicks waits
   for ((clicks = 0; clicks < 20; clicks++)); do
-    double_click "$y"
+    double_click "$x" "$y"
     for ((waits = 0; waits < 10; waits++)); do
       opened "$url" && return 0
       sleep 0.05
@@ -85,9 +89,9 @@ open_row() {
   return 1
 }
 
-open_row "$row0_y" http://192.0.2.10 ||
+open_row "$list_x" "$row0_y" http://192.0.2.10 ||
   fail "double-click on row 0 did not open http://192.0.2.10 (opened: $(cat "$work/opened.urls"))"
-open_row "$row1_y" http://192.0.2.11:8080 ||
+open_row "$((list_x - 30))" "$row1_y" http://192.0.2.11:8080 ||
   fail "double-click on row 1 did not open http://192.0.2.11:8080 (opened: $(cat "$work/opened.urls"))"
 grep -q '^answered ' "$work/camsim.log" || fail "the simulator answered no probe"
 

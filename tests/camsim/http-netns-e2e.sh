@@ -32,7 +32,7 @@ port=$(sed -nE 's/^http 00:11:22:33:44:55 192\.0\.2\.10:([0-9]+)$/\1/p' "$work/c
 [ -n "$port" ] && [ "$port" -ne 0 ] || fail "no http line with a port"
 
 ip netns exec "$finder_ns" "$discover" --timeout 1 >"$work/before.out" || fail "discovery failed"
-[ "$(cat "$work/before.out")" = "192.0.2.10:$port 00:11:22:33:44:55 255.255.255.0 192.0.2.1 0" ] ||
+[ "$(cat "$work/before.out")" = "192.0.2.10:$port 00:11:22:33:44:55 255.255.255.0 192.0.2.1 0 lan0" ] ||
   fail "unexpected camera before the move"
 
 finder_get "http://192.0.2.10:$port/Cmd.cgi?Cmd=SetIP.cgi&Interface=wlan0&Enable=true&IPWay=manually&CameraName=Hall%20%26%20door&IP=192.0.2.20&Netmask=255.255.255.0&Gateway=192.0.2.254" \
@@ -40,7 +40,7 @@ finder_get "http://192.0.2.10:$port/Cmd.cgi?Cmd=SetIP.cgi&Interface=wlan0&Enable
 wait_for_line "$work/camsim.log" "^http 00:11:22:33:44:55 192\\.0\\.2\\.20:$port\$"
 
 ip netns exec "$finder_ns" "$discover" --timeout 1 >"$work/after.out" || fail "discovery failed"
-[ "$(cat "$work/after.out")" = "192.0.2.20:$port 00:11:22:33:44:55 255.255.255.0 192.0.2.254 0" ] ||
+[ "$(cat "$work/after.out")" = "192.0.2.20:$port 00:11:22:33:44:55 255.255.255.0 192.0.2.254 0 lan0" ] ||
   fail "the discovery answer did not follow the move"
 
 finder_get "http://192.0.2.20:$port/GetDDNS.cgi" >"$work/ddns.out" || fail "GetDDNS at the new address failed"

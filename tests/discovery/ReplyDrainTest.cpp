@@ -1,6 +1,7 @@
+#include "ReplyDrain.h"
+
 #include "CameraList.h"
 #include "ReplyBytes.h"
-#include "ReplyDrain.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -15,13 +16,15 @@ class ScriptedSocket
 public:
     explicit ScriptedSocket(std::vector<long> results) : script(std::move(results)) {}
 
-    std::optional<long> Receive(ReceiveArea& area) const
+    std::optional<long> Receive(ReceiveArea& area, unsigned& arrivalCard) const
     {
+        arrivalCard = 0;
         if (calls == script.size()) {
             return std::nullopt;
         }
         const long result = script[calls++];
-        area = AreaOf(ReplyDatagram(ReplyFields{}, result > 0 ? static_cast<std::size_t>(result) : 0));
+        area =
+            AreaOf(ReplyDatagram(ReplyFields{}, result > 0 ? static_cast<std::size_t>(result) : 0));
         return result;
     }
 
@@ -65,7 +68,8 @@ TEST_P(ReplyDrainTest, drainStopsOnlyWhereItShould)
     const DrainCase& c = GetParam();
     const ScriptedSocket socket(c.results);
     ReceiveArea area{};
-    StoreWaitingReplies(socket, area, nullptr);
+    CardDirectory cards;
+    StoreWaitingReplies(socket, area, cards, nullptr);
     EXPECT_EQ(socket.calls, c.receives);
     EXPECT_EQ(stored, c.stored);
 }

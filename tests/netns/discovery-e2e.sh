@@ -56,15 +56,16 @@ case $case_name in
     # The simulator answers each probe within microseconds of hearing it. A finder that probes
     # before its reply socket is bound loses such a reply often, but not every time, hence
     # several runs.
+    # Each run ends before its second probe round (250 ms), so only the first is answered.
     runs=5
-    start_camsim --camera 02:fa:57:00:00:01,192.0.2.10 --exit-after "$runs"
+    start_camsim --camera 02:fa:57:00:00:01,192.0.2.10
     for ((run = 1; run <= runs; run++)); do
-      ip netns exec "$finder_ns" "$discover" --timeout 0.3 >"$work/text.out" || fail "run $run failed"
-      [ "$(cat "$work/text.out")" = "192.0.2.10 02:fa:57:00:00:01 255.255.255.0 192.0.2.1 0" ] ||
+      ip netns exec "$finder_ns" "$discover" --timeout 0.1 >"$work/text.out" || fail "run $run failed"
+      [ "$(cat "$work/text.out")" = "192.0.2.10 02:fa:57:00:00:01 255.255.255.0 192.0.2.1 0 lan0" ] ||
         fail "run $run did not find the fast camera"
     done
     wait_for_line "$work/camsim.log" '^answered .*: 1 of 1 replies sent'
-    [ "$(grep -c '^probe from' "$work/camsim.log")" -eq "$runs" ] || fail "not one probe per run"
+    [ "$(grep -c '^probe from' "$work/camsim.log")" -ge "$runs" ] || fail "fewer probes than runs"
     ;;
   port-held)
     ip netns exec "$finder_ns" "$hold_udp_port" 4000 >"$work/holder.log" 2>&1 &
@@ -74,9 +75,10 @@ case $case_name in
       2>"$work/text.err" || status=$?
     [ "$status" -ne 0 ] || fail "exit status 0 although the port is held"
     [ "$status" -ne 124 ] || fail "did not end when the port could not be bound"
-    [ "$(cat "$work/text.out")" = "ERROR: SOCKET transmit test fails -98" ] ||
-      fail "unexpected standard output"
-    [ ! -s "$work/text.err" ] || fail "ombrin-discover wrote to stderr"
+    # Diagnostics go to standard error, so that standard output holds only cameras.
+    [ "$(cat "$work/text.err")" = "ERROR: SOCKET transmit test fails -98" ] ||
+      fail "unexpected standard error"
+    [ ! -s "$work/text.out" ] || fail "ombrin-discover wrote to standard output"
     ;;
   *)
     echo "unknown case $case_name" >&2

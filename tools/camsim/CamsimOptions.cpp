@@ -91,6 +91,11 @@ const OptionRow kOptions[] = {
      [](Reading& r, const std::string& value) {
          return SetDecimal<int>(value, 1, 1'000'000, r.options.responder.exitAfterProbes);
      }},
+    {"Discovery", "--ignore-probes", "N",
+     "leave the first N probes heard unanswered, as a lossy link would",
+     [](Reading& r, const std::string& value) {
+         return SetDecimal<int>(value, 0, 1'000'000, r.options.responder.ignoreProbes);
+     }},
     {"Discovery", "--tag", "HEX",
      "the 4 tag bytes of every reply as 8 hex digits (default 00000000)",
      [](Reading& r, const std::string& value) {

@@ -103,6 +103,7 @@ public:
     void Run()
     {
         std::vector<std::uint8_t> bytes(ReceiveLimit);
+        int ignored = 0;
         for (int answered = 0;
              options_.exitAfterProbes == 0 || answered < options_.exitAfterProbes;) {
             sockaddr_in from{};
@@ -127,7 +128,11 @@ public:
                 AddressText(from).c_str(), count,
                 HexText(bytes.data(), std::min({count, bytes.size(), ShownBytes})).c_str());
             std::fflush(out_);
-            if (probe) {
+            if (probe && ignored < options_.ignoreProbes) {
+                ++ignored;
+                std::fprintf(out_, "ignored probe %d of %d\n", ignored, options_.ignoreProbes);
+                std::fflush(out_);
+            } else if (probe) {
                 Answer(from);
                 ++answered;
             }

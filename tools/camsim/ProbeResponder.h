@@ -20,6 +20,8 @@ struct ResponderOptions
     bool malformed = false;
     // Ends after answering this many probes; zero runs until stopped.
     int exitAfterProbes = 0;
+    // The first this many probes heard are printed but not answered.
+    int ignoreProbes = 0;
     ReplyShape shape;
 };
 

@@ -17,10 +17,19 @@ template <std::size_t N> std::string HexText(const std::array<std::uint8_t, N>& 
     return text;
 }
 
-// Every value put in quotes here is digits, dots, colons or hex, so none needs escaping.
+// Every value put in quotes here is digits, dots, colons or hex, or a card name, which the
+// system limits to printable characters other than white space, "/" and ":"; only a quote or
+// a backslash in a card name needs escaping.
 std::string Quoted(const std::string& text)
 {
-    return "\"" + text + "\"";
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+        }
+        quoted += c;
+    }
+    return quoted + "\"";
 }
 
 const char* Boolean(bool value)
@@ -36,7 +45,7 @@ std::string TextLines(const std::vector<FoundCamera>& cameras)
     for (const FoundCamera& c : cameras) {
         text += CameraRowText(c.ip, c.httpPort) + " " + MacText(c.mac) + " " +
                 DottedText(c.netmask) + " " + DottedText(c.gateway) + " " +
-                std::to_string(c.secondPort) + "\n";
+                std::to_string(c.secondPort) + " " + c.interfaceName + "\n";
     }
     return text;
 }
@@ -58,7 +67,9 @@ std::string JsonArray(const std::vector<FoundCamera>& cameras)
                 ", \"secondPort\": " + std::to_string(c.secondPort) +
                 ", \"hasFlagByte\": " + Boolean(c.hasFlagByte) +
                 ", \"flagByte\": " + Boolean(c.flagByte) + ", \"tag\": " + Quoted(HexText(c.tag)) +
-                ", \"extra\": " + Quoted(HexText(c.extra)) + "}" +
+                ", \"extra\": " + Quoted(HexText(c.extra)) +
+                ", \"interface\": " + Quoted(c.interfaceName) +
+                ", \"sameSubnet\": " + Boolean(c.sameSubnet) + "}" +
                 (i + 1 < cameras.size() ? ",\n" : "\n");
     }
     return json + "]\n";

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -17,12 +18,15 @@ Broadcasts the discovery probe on UDP port 4000, listens for SECONDS (default 2)
 the cameras that answered, in the order they were first heard.
 
 Each line: the list row (address, with :port when the HTTP port is neither 0 nor 80), MAC
-address, netmask, gateway and second port.
+address, netmask, gateway, second port and the network card the reply came by.
+Diagnostics ("ERROR:" lines) go to standard error.
 
 Options:
   --timeout SECONDS  listen for SECONDS after the probe (default 2, at most 86400)
   --json             print a JSON array of objects with row, ip, netmask, gateway, mac,
-                     httpPort, secondPort, hasFlagByte, flagByte, tag and extra instead
+                     httpPort, secondPort, hasFlagByte, flagByte, tag, extra, interface and
+                     sameSubnet (whether the camera's address lies in a subnet of that card)
+                     instead
   --help             show this help and exit
   --version          show the version and exit
 )";
@@ -37,9 +41,9 @@ void UpdateRow(void*)
     CameraEntry* entry = CameraList.lastTouched;
     if (entry->listIndex == -1) {
         entry->listIndex = static_cast<std::int32_t>(rows.size());
-        rows.push_back(*entry);
+        rows.push_back({*entry, *entry});
     } else {
-        rows[static_cast<std::size_t>(entry->listIndex)] = *entry;
+        rows[static_cast<std::size_t>(entry->listIndex)] = {*entry, *entry};
     }
 }
 
@@ -80,6 +84,14 @@ int main(int argc, char** argv)
         }
     }
 
+    // The discovery core writes its "ERROR:" lines to standard output; here they go to standard
+    // error, so that standard output holds only the cameras and --json stays valid JSON.
+    std::FILE* const results = fdopen(dup(STDOUT_FILENO), "w");
+    if (results == nullptr || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+        std::perror("ombrin-discover");
+        return EXIT_FAILURE;
+    }
+
     SetCameraCallback(UpdateRow);
     std::thread(RxThread, nullptr).detach();
     std::this_thread::sleep_for(std::chrono::duration<double>(timeoutSeconds));
@@ -89,8 +101,8 @@ int main(int argc, char** argv)
         const CameraListLock lock;
         found = rows;
     }
-    std::fputs((json ? JsonArray(found) : TextLines(found)).c_str(), stdout);
-    std::fflush(stdout);
+    std::fputs((json ? JsonArray(found) : TextLines(found)).c_str(), results);
+    std::fflush(results);
     // The receive thread has no stop request and may be storing a reply right now, so the
     // process ends without destroying the list and the rows under it.
     std::_Exit(EXIT_SUCCESS);
