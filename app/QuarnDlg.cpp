@@ -1,16 +1,18 @@
 #include "QuarnDlg.h"
 
 #include "AboutDlg.h"
+#include "AdvanceCfg.h"
 #include "CameraList.h"
+#include "CameraMenu.h"
 #include "CameraRows.h"
 #include "CameraText.h"
 #include "DialogUnits.h"
 #include "IconButton.h"
 #include "IpAddressCtrl.h"
 #include "MessageBox.h"
-#include "NetworkCommands.h"
 #include "Resources.h"
 #include "RxThread.h"
+#include "WlanSubmit.h"
 #include "ui_QuarnDlg.h"
 
 #include <QDesktopServices>
@@ -73,13 +75,15 @@ std::thread StartRxThread(void* context)
     return std::thread(RxThread, context);
 }
 
-CQuarnDlg::CQuarnDlg(CredentialsPrompt& credentialsPrompt, RxThreadStarter starter, QWidget* parent)
-    : CommandDialog(kRequestBlockSize, credentialsPrompt, parent),
-      ui(std::make_unique<Ui::CQuarnDlg>()), startRxThread(std::move(starter)),
-      advanceCfg(credentialsPrompt, nullptr), hIcon(LoadIconResource(IDI_APPLICATION_ICON))
+CQuarnDlg::CQuarnDlg(CredentialsPrompt& sharedPrompt, RxThreadStarter starter, QWidget* parent)
+    : CommandDialog(kRequestBlockSize, sharedPrompt, parent), ui(std::make_unique<Ui::CQuarnDlg>()),
+      credentialsPrompt(sharedPrompt), startRxThread(std::move(starter)),
+      hIcon(LoadIconResource(IDI_APPLICATION_ICON))
 {
     ui->setupUi(this);
     ApplyDialogUnits(*this);
+    NameAddressFields(*this);
+    cameraMenu = new CameraMenu(*this, *ui->cameraList, credentialsPrompt);
 
     connect(ui->cameraList, &QListWidget::itemSelectionChanged, this,
             &CQuarnDlg::OnSelchangeCameraList);
@@ -338,15 +342,18 @@ void CQuarnDlg::OnSubmit()
         CameraListLock lock;
         baseUrl = DeviceBaseUrl(SelectedCamera->ip, SelectedCamera->httpPort);
     }
-    const std::string url =
-        BuildWlanSetIpUrl(baseUrl, useDhcp, cameraName, savedIp, savedNetmask, savedGateway);
-    const bool saved = SendCommand(url);
-    MessageBox::Show(this, saved ? QStringLiteral("Save setting Success!      ")
-                                 : QStringLiteral("Save setting Error!      "));
-    SendProbe();
+    SubmitWlanSettings(*this, baseUrl, {useDhcp, cameraName, savedIp, savedNetmask, savedGateway});
 }
 
 void CQuarnDlg::OnAdvanced() {}
+
+CAdvanceCfg& CQuarnDlg::AdvanceCfgDialog()
+{
+    if (!advanceCfg) {
+        advanceCfg = std::make_unique<CAdvanceCfg>(credentialsPrompt, nullptr);
+    }
+    return *advanceCfg;
+}
 
 bool CQuarnDlg::eventFilter(QObject* watched, QEvent* event)
 {

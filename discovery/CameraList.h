@@ -20,6 +20,8 @@ struct CameraEntry
     std::int32_t secondPort = 0;
     bool flagByte = false;
     bool hasFlagByte = false;
+    // False when the camera's address is outside every subnet of this computer.
+    bool sameSubnet = true;
 };
 
 // Called on the receive thread, with listSemaphore held, once for every accepted reply.
