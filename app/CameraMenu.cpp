@@ -12,40 +12,52 @@
 #include <QMenu>
 
 CameraMenu::CameraMenu(CQuarnDlg& window_, QListWidget& list_, CredentialsPrompt& prompt)
-    : QObject(&window_), window(window_), list(list_), credentialsPrompt(prompt),
-      cameraMenu(new QMenu(&window_)), refreshMenu(new QMenu(&window_))
+    : QObject(&window_), window(window_), list(list_), credentialsPrompt(prompt)
 {
-    cameraMenu->setObjectName(QStringLiteral("cameraMenu"));
-    cameraMenu->setAccessibleName(QStringLiteral("Camera"));
-    refreshMenu->setObjectName(QStringLiteral("refreshMenu"));
-    refreshMenu->setAccessibleName(QStringLiteral("Camera list"));
-
-    QAction* open = cameraMenu->addAction(QStringLiteral("Open web interface"));
-    connect(open, &QAction::triggered, &window, &CQuarnDlg::OnDblclkCameraList);
-    QAction* copyAddress = cameraMenu->addAction(QStringLiteral("Copy address"));
+    const auto add = [this](const QString& text) {
+        auto* action = new QAction(text, this);
+        cameraActions << action;
+        return action;
+    };
+    connect(add(QStringLiteral("Open web interface")), &QAction::triggered, &window,
+            &CQuarnDlg::OnDblclkCameraList);
+    QAction* copyAddress = add(QStringLiteral("Copy address"));
     copyAddress->setShortcut(QKeySequence::Copy);
     connect(copyAddress, &QAction::triggered, this, &CameraMenu::CopyAddress);
-    QAction* copyMac = cameraMenu->addAction(QStringLiteral("Copy MAC address"));
-    connect(copyMac, &QAction::triggered, this, &CameraMenu::CopyMacAddress);
-    cameraMenu->addSeparator();
-    QAction* network = cameraMenu->addAction(QStringLiteral("Network settings…"));
-    connect(network, &QAction::triggered, this, &CameraMenu::OpenNetworkSettings);
-    QAction* advanced = cameraMenu->addAction(QStringLiteral("Advanced configuration…"));
-    connect(advanced, &QAction::triggered, this, &CameraMenu::OpenAdvancedConfiguration);
-    QAction* ddns = cameraMenu->addAction(QStringLiteral("DDNS settings…"));
-    connect(ddns, &QAction::triggered, this, &CameraMenu::OpenDdnsSettings);
+    connect(add(QStringLiteral("Copy MAC address")), &QAction::triggered, this,
+            &CameraMenu::CopyMacAddress);
+    add(QString())->setSeparator(true);
+    connect(add(QStringLiteral("Network settings…")), &QAction::triggered, this,
+            &CameraMenu::OpenNetworkSettings);
+    connect(add(QStringLiteral("Advanced configuration…")), &QAction::triggered, this,
+            &CameraMenu::OpenAdvancedConfiguration);
+    connect(add(QStringLiteral("DDNS settings…")), &QAction::triggered, this,
+            &CameraMenu::OpenDdnsSettings);
 
-    QAction* refresh = refreshMenu->addAction(QStringLiteral("Refresh"));
-    refresh->setShortcut(QKeySequence(Qt::Key_F5));
-    connect(refresh, &QAction::triggered, &window, &CQuarnDlg::OnRefresh);
+    refreshAction = new QAction(QStringLiteral("Refresh"), this);
+    refreshAction->setShortcut(QKeySequence(Qt::Key_F5));
+    connect(refreshAction, &QAction::triggered, &window, &CQuarnDlg::OnRefresh);
 
     // The shortcuts work in the window, with or without the menu.
     window.addAction(copyAddress);
-    window.addAction(refresh);
+    window.addAction(refreshAction);
 
     list.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&list, &QWidget::customContextMenuRequested, this, &CameraMenu::OnContextMenuRequested);
     list.installEventFilter(this);
+}
+
+void CameraMenu::Show(QMenu*& menu, const char* name, const QString& accessibleName,
+                      const QList<QAction*>& actions, const QPoint& globalPos)
+{
+    // Made at the first popup: the window opens faster without them.
+    if (menu == nullptr) {
+        menu = new QMenu(&window);
+        menu->setObjectName(QLatin1String(name));
+        menu->setAccessibleName(accessibleName);
+        menu->addActions(actions);
+    }
+    menu->popup(globalPos);
 }
 
 void CameraMenu::OnContextMenuRequested(const QPoint& viewportPos)
@@ -55,7 +67,7 @@ void CameraMenu::OnContextMenuRequested(const QPoint& viewportPos)
     QListWidgetItem* item = list.itemAt(viewportPos);
     const QPoint globalPos = list.viewport()->mapToGlobal(viewportPos);
     if (item == nullptr) {
-        refreshMenu->popup(globalPos);
+        Show(refreshMenu, "refreshMenu", QStringLiteral("Camera list"), {refreshAction}, globalPos);
         return;
     }
     list.setCurrentItem(item);
@@ -85,8 +97,11 @@ bool CameraMenu::eventFilter(QObject* watched, QEvent* event)
 
 void CameraMenu::Popup(const QPoint& globalPos)
 {
-    const bool onCamera = !list.selectedItems().isEmpty() && SelectedAddresses().has_value();
-    (onCamera ? cameraMenu : refreshMenu)->popup(globalPos);
+    if (!list.selectedItems().isEmpty() && SelectedAddresses().has_value()) {
+        Show(cameraMenu, "cameraMenu", QStringLiteral("Camera"), cameraActions, globalPos);
+    } else {
+        Show(refreshMenu, "refreshMenu", QStringLiteral("Camera list"), {refreshAction}, globalPos);
+    }
 }
 
 std::optional<CameraAddresses> CameraMenu::SelectedAddresses() const

@@ -2,7 +2,9 @@
 
 #include "CameraAddresses.h"
 
+#include <QList>
 #include <QObject>
+#include <QString>
 #include <optional>
 
 class CQuarnDlg;
@@ -37,11 +39,15 @@ protected:
 
 private:
     void OnContextMenuRequested(const QPoint& viewportPos);
+    void Show(QMenu*& menu, const char* name, const QString& accessibleName,
+              const QList<QAction*>& actions, const QPoint& globalPos);
     std::optional<CameraAddresses> SelectedAddresses() const;
 
     CQuarnDlg& window;
     QListWidget& list;
     CredentialsPrompt& credentialsPrompt;
-    QMenu* cameraMenu;
-    QMenu* refreshMenu;
+    QList<QAction*> cameraActions;
+    QAction* refreshAction = nullptr;
+    QMenu* cameraMenu = nullptr;
+    QMenu* refreshMenu = nullptr;
 };

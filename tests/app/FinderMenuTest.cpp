@@ -208,6 +208,11 @@ private slots:
 private:
     QListWidget* list() const { return &ControlIn<QListWidget>(*dialog, "cameraList"); }
     QMenu* menu(const char* name) const { return &ControlIn<QMenu>(*dialog, name); }
+    bool shown(const char* name) const
+    {
+        const QMenu* found = dialog->findChild<QMenu*>(QLatin1String(name));
+        return found != nullptr && found->isVisible();
+    }
     bool refreshUntilRows(int rows);
     void activateFinder();
     int rowOf(const QString& mac);
@@ -215,7 +220,7 @@ private:
     void rightClick(const QPoint& viewportPos);
     void rightClickRow(int row);
     // Chooses the action with the keyboard, as a user without a mouse does.
-    void choose(QMenu* shown, const QString& action);
+    void choose(QMenu* opened, const QString& action);
     std::vector<CamsimProcess::Command> commandsOf(const QString& mac) const;
     CameraEntry* entryOfRow(int row);
 
@@ -243,6 +248,8 @@ void FinderMenuTest::initTestCase()
     dialog = std::make_unique<CQuarnDlg>(credentials);
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    // The menus are made at their first popup.
+    QVERIFY(dialog->findChildren<QMenu*>().isEmpty());
 }
 
 void FinderMenuTest::cleanupTestCase()
@@ -335,17 +342,17 @@ void FinderMenuTest::rightClickRow(int row)
     QListWidgetItem* item = list()->item(row);
     QVERIFY(item != nullptr);
     rightClick(list()->visualItemRect(item).center());
-    QTRY_VERIFY(menu("cameraMenu")->isVisible());
+    QTRY_VERIFY(shown("cameraMenu"));
     QCOMPARE(list()->currentRow(), row);
 }
 
-void FinderMenuTest::choose(QMenu* shown, const QString& text)
+void FinderMenuTest::choose(QMenu* opened, const QString& text)
 {
-    QVERIFY(shown->isVisible());
-    for (QAction* action : shown->actions()) {
+    QVERIFY(opened->isVisible());
+    for (QAction* action : opened->actions()) {
         if (action->text() == text) {
-            shown->setActiveAction(action);
-            QTest::keyClick(shown, Qt::Key_Return);
+            opened->setActiveAction(action);
+            QTest::keyClick(opened, Qt::Key_Return);
             return;
         }
     }
@@ -379,7 +386,7 @@ void FinderMenuTest::rowMenuOffersTheCameraActions()
     const int row = rowOf(kSecondMac);
     rightClickRow(row);
     QCOMPARE(ActionTexts(*menu("cameraMenu")), kCameraActions);
-    QVERIFY(!menu("refreshMenu")->isVisible());
+    QVERIFY(!shown("refreshMenu"));
     QCOMPARE(SelectedCamera, entryOfRow(row));
 }
 
@@ -389,7 +396,7 @@ void FinderMenuTest::emptySpaceMenuOffersOnlyRefresh()
     QMenu* refresh = menu("refreshMenu");
     QTRY_VERIFY(refresh->isVisible());
     QCOMPARE(ActionTexts(*refresh), QStringList{QStringLiteral("Refresh")});
-    QVERIFY(!menu("cameraMenu")->isVisible());
+    QVERIFY(!shown("cameraMenu"));
 
     const int probes = camsim->ProbesHeard();
     choose(refresh, QStringLiteral("Refresh"));
@@ -423,12 +430,12 @@ void FinderMenuTest::menuKeysOpenTheMenuOfTheSelectedRow()
         QVERIFY(!list()->selectedItems().isEmpty());
     }
     QTest::keyClick(list(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QMenu* shown = menu(qPrintable(expectedMenu));
-    QTRY_VERIFY(shown->isVisible());
+    QMenu* opened = menu(qPrintable(expectedMenu));
+    QTRY_VERIFY(opened->isVisible());
     if (selected) {
         // The menu opens at the selected row.
         const QRect row = list()->visualItemRect(list()->selectedItems().front());
-        QCOMPARE(list()->viewport()->mapFromGlobal(shown->pos()), row.bottomLeft());
+        QCOMPARE(list()->viewport()->mapFromGlobal(opened->pos()), row.bottomLeft());
     }
 }
 
