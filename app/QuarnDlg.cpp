@@ -1,7 +1,9 @@
 #include "QuarnDlg.h"
 
 #include "AboutDlg.h"
+#include "AdvanceCfg.h"
 #include "CameraList.h"
+#include "CameraMenu.h"
 #include "CameraRows.h"
 #include "CameraText.h"
 #include "DataExchange.h"
@@ -9,10 +11,10 @@
 #include "IconButton.h"
 #include "IpAddressCtrl.h"
 #include "MessageBox.h"
-#include "NetworkCommands.h"
 #include "Probe.h"
 #include "Resources.h"
 #include "RxThread.h"
+#include "WlanSubmit.h"
 #include "ui_QuarnDlg.h"
 
 #include <QDesktopServices>
@@ -43,14 +45,16 @@ std::thread StartRxThread(void* context)
     return std::thread(RxThread, context);
 }
 
-CQuarnDlg::CQuarnDlg(CredentialsPrompt& credentialsPrompt, RxThreadStarter starter, QWidget* parent)
-    : CommandDialog(kRequestBlockSize, credentialsPrompt, parent),
-      ui(std::make_unique<Ui::CQuarnDlg>()), startRxThread(std::move(starter)),
-      advanceCfg(credentialsPrompt, nullptr), hIcon(LoadIconResource(IDI_APPLICATION_ICON))
+CQuarnDlg::CQuarnDlg(CredentialsPrompt& sharedPrompt, RxThreadStarter starter, QWidget* parent)
+    : CommandDialog(kRequestBlockSize, sharedPrompt, parent), ui(std::make_unique<Ui::CQuarnDlg>()),
+      credentialsPrompt(sharedPrompt), startRxThread(std::move(starter)),
+      hIcon(LoadIconResource(IDI_APPLICATION_ICON))
 {
     ui->setupUi(this);
     ApplyDialogUnits(*this);
     cameraRows = std::make_unique<RowHandOff>(*ui->cameraList, this);
+    NameAddressFields(*this);
+    cameraMenu = new CameraMenu(*this, *ui->cameraList, credentialsPrompt);
 
     connect(ui->cameraList, &QListWidget::itemSelectionChanged, this,
             &CQuarnDlg::OnSelchangeCameraList);
@@ -235,15 +239,18 @@ void CQuarnDlg::OnSubmit()
         CameraListLock lock;
         baseUrl = DeviceBaseUrl(SelectedCamera->ip, SelectedCamera->httpPort);
     }
-    const std::string url =
-        BuildWlanSetIpUrl(baseUrl, useDhcp, cameraName, savedIp, savedNetmask, savedGateway);
-    const bool saved = SendCommand(url);
-    MessageBox::Show(this, saved ? QStringLiteral("Save setting Success!      ")
-                                 : QStringLiteral("Save setting Error!      "));
-    StartProbeRounds();
+    SubmitWlanSettings(*this, baseUrl, {useDhcp, cameraName, savedIp, savedNetmask, savedGateway});
 }
 
 void CQuarnDlg::OnAdvanced() {}
+
+CAdvanceCfg& CQuarnDlg::AdvanceCfgDialog()
+{
+    if (!advanceCfg) {
+        advanceCfg = std::make_unique<CAdvanceCfg>(credentialsPrompt, nullptr);
+    }
+    return *advanceCfg;
+}
 
 bool CQuarnDlg::eventFilter(QObject* watched, QEvent* event)
 {

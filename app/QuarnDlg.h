@@ -1,6 +1,5 @@
 #pragma once
 
-#include "AdvanceCfg.h"
 #include "CommandDialog.h"
 
 #include <QIcon>
@@ -11,6 +10,8 @@
 #include <string>
 #include <thread>
 
+class CAdvanceCfg;
+class CameraMenu;
 class CredentialsPrompt;
 class IconButton;
 class IpAddressCtrl;
@@ -55,6 +56,9 @@ public:
     void OnSubmit();
     void OnAdvanced();
 
+    // The Advanced Configuration dialog, created at its first use.
+    CAdvanceCfg& AdvanceCfgDialog();
+
 protected:
     bool DoDataExchange(bool saveAndValidate) override;
     bool OnInitDialog();
@@ -72,15 +76,11 @@ private:
     std::unique_ptr<Ui::CQuarnDlg> ui;
     // The receive thread's rows on their way to the list.
     std::unique_ptr<RowHandOff> cameraRows;
+    CredentialsPrompt& credentialsPrompt;
     RxThreadStarter startRxThread;
 
     std::thread rxThreadHandle;
-
-public:
-    // Never opened from this window.
-    CAdvanceCfg advanceCfg;
-
-private:
+    std::unique_ptr<CAdvanceCfg> advanceCfg;
     std::array<std::uint8_t, 4> savedGateway{};
     std::array<std::uint8_t, 4> savedIp{};
     std::array<std::uint8_t, 4> savedNetmask{};
@@ -94,6 +94,7 @@ private:
     QIcon hIcon;
     IconButton* submitButton = nullptr;
     IconButton* exitButton = nullptr;
+    CameraMenu* cameraMenu = nullptr;
 
     bool initialised = false;
     bool destroyed = false;

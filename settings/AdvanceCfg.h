@@ -31,6 +31,9 @@ public:
     // Writes the DDNS settings that a GetDDNS reply body carries into ddnsDialog.
     void FillDdnsDialog(const std::string& replyBody);
 
+    // Reads the device's DDNS settings and, when that worked, shows them in ddnsDialog.
+    void OnDdnsSetting();
+
     std::int32_t useDhcp = 0;
     std::string dns0;
     std::string dns1;
@@ -57,7 +60,6 @@ protected:
     void OnMailPassword();
     void OnDialNow();
     void OnSavePppoe();
-    void OnDdnsSetting();
     void OnOK() override;
 
 private:

@@ -26,6 +26,20 @@ IpAddressCtrl::IpAddressCtrl(QWidget* parent) : QWidget(parent)
     for (std::size_t i = 0; i + 1 < fields.size(); ++i) {
         setTabOrder(fields[i], fields[i + 1]);
     }
+    // A label's mnemonic and a click on the control land in the first field.
+    setFocusProxy(fields[0]);
+}
+
+void NameAddressFields(QWidget& form)
+{
+    for (IpAddressCtrl* control : form.findChildren<IpAddressCtrl*>()) {
+        for (std::size_t i = 0; i < control->fields.size(); ++i) {
+            control->fields[i]->setAccessibleName(QStringLiteral("%1, part %2 of %3")
+                                                      .arg(control->accessibleName())
+                                                      .arg(i + 1)
+                                                      .arg(control->fields.size()));
+        }
+    }
 }
 
 void IpAddressCtrl::ClearAddress()

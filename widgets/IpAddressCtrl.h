@@ -23,5 +23,12 @@ public:
     bool IsBlank() const;
 
 private:
+    friend void NameAddressFields(QWidget& form);
+
     std::array<QLineEdit*, 4> fields{};
 };
+
+// Names the four fields of every address control in `form` after the control's accessible
+// name ("Gateway, part 2 of 4"), so that a screen reader says which address a field belongs to.
+// Call once, after setupUi.
+void NameAddressFields(QWidget& form);

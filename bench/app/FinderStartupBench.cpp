@@ -1,5 +1,7 @@
 // Time from a program's start to its window shown: the finder window beside a bare QDialog of
-// the same size, started alternately in the same run.
+// the same size that shows the same help text and list, started alternately in the same run.
+// Runs on whatever platform QT_QPA_PLATFORM names (offscreen, or xcb under Xvfb).
+#include "AdvanceCfg.h"
 #include "CredentialsDialog.h"
 #include "DiscoveryEndpoint.h"
 #include "QuarnDlg.h"
@@ -7,16 +9,25 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFont>
+#include <QLabel>
+#include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cstdio>
 #include <netinet/in.h>
+#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
+
+const QString kHelpText = QStringLiteral(
+    "This dialog displays the Ombrin(s) connected to your internal network. Double-click on the "
+    "IP address to open that Ombrin’s user interface in your web browser.");
 
 // A port that is free on loopback now.
 std::uint16_t FreeLoopbackPort()
@@ -52,10 +63,16 @@ int RunChild(int argc, char* argv[], const QString& mode)
 {
     QApplication application(argc, argv);
     FirstPaint firstPaint;
-    if (mode == QStringLiteral("finder")) {
+    if (mode.startsWith(QStringLiteral("finder"))) {
         // The real receive thread, kept on loopback.
         SetDiscoveryEndpoint({FreeLoopbackPort(), "127.0.0.1"});
         CredentialsDialog credentialsPrompt;
+        // "finder-eager" builds the settings windows with the finder, as it did before they
+        // were made at their first opening.
+        std::optional<CAdvanceCfg> advanceCfg;
+        if (mode == QStringLiteral("finder-eager")) {
+            advanceCfg.emplace(credentialsPrompt, nullptr);
+        }
         CQuarnDlg dialog(credentialsPrompt);
         dialog.installEventFilter(&firstPaint);
         dialog.show();
@@ -64,6 +81,15 @@ int RunChild(int argc, char* argv[], const QString& mode)
     QDialog dialog;
     const QStringList size = mode.mid(5).split(QLatin1Char('x'));
     dialog.setFixedSize(size.value(0).toInt(), size.value(1).toInt());
+    // The finder's visible part in its font, at its place: the list, the help text and Refresh.
+    dialog.setFont(QFont(QStringLiteral("Arial Narrow"), 12));
+    auto* list = new QListWidget(&dialog);
+    list->setGeometry(32, 11, 224, 193);
+    auto* help = new QLabel(kHelpText, &dialog);
+    help->setWordWrap(true);
+    help->setGeometry(34, 220, 220, 128);
+    auto* refresh = new QPushButton(QStringLiteral("Refresh"), &dialog);
+    refresh->setGeometry(92, 319, 100, 32);
     dialog.installEventFilter(&firstPaint);
     dialog.show();
     return application.exec();
@@ -103,15 +129,20 @@ int main(int argc, char* argv[])
     };
     timeOne(QStringLiteral("finder"));
     std::vector<double> finder;
+    std::vector<double> eager;
     std::vector<double> bare;
     for (int i = 0; i < runs; ++i) {
         finder.push_back(timeOne(QStringLiteral("finder")));
+        eager.push_back(timeOne(QStringLiteral("finder-eager")));
         bare.push_back(timeOne(QStringLiteral("bare:") + size));
     }
     const double finderMs = Median(finder);
+    const double eagerMs = Median(eager);
     const double bareMs = Median(bare);
-    std::printf("window %s, %d runs each, median time to first paint: finder %.1f ms, bare "
-                "QDialog %.1f ms, ratio %.2f\n",
-                qPrintable(size), runs, finderMs, bareMs, finderMs / bareMs);
+    std::printf("window %s, %d runs each, median time to first paint: finder %.1f ms (ratio "
+                "%.2f), finder with the settings windows built at start %.1f ms (ratio %.2f), "
+                "bare QDialog %.1f ms\n",
+                qPrintable(size), runs, finderMs, finderMs / bareMs, eagerMs, eagerMs / bareMs,
+                bareMs);
     return 0;
 }

@@ -170,12 +170,12 @@ void FinderSettingsNetnsTest::advancedCommandsReachTheCamera_data()
 
 void FinderSettingsNetnsTest::setText(const char* name, const QString& text)
 {
-    control<QLineEdit>(dialog->advanceCfg, name)->setText(text);
+    control<QLineEdit>(dialog->AdvanceCfgDialog(), name)->setText(text);
 }
 
 void FinderSettingsNetnsTest::setChecked(const char* name, bool checked)
 {
-    auto* box = control<QCheckBox>(dialog->advanceCfg, name);
+    auto* box = control<QCheckBox>(dialog->AdvanceCfgDialog(), name);
     if (box->isChecked() != checked) {
         box->click();
     }
@@ -195,7 +195,7 @@ void FinderSettingsNetnsTest::advancedCommandsReachTheCamera()
         }
     }
 
-    CAdvanceCfg& advanceCfg = dialog->advanceCfg;
+    CAdvanceCfg& advanceCfg = dialog->AdvanceCfgDialog();
     advanceCfg.baseUrl = "http://" + address.toStdString();
     setChecked("dhcpCheck", false);
     setText("dns0Edit", QStringLiteral("192.0.2.53"));

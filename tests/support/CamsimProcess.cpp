@@ -88,6 +88,7 @@ std::vector<CamsimProcess::Command> CamsimProcess::Commands() const
     while (!log.atEnd()) {
         const QJsonObject record = QJsonDocument::fromJson(log.readLine()).object();
         Command command;
+        command.mac = record.value(QStringLiteral("mac")).toString();
         command.path = record.value(QStringLiteral("path")).toString();
         command.authorized = record.value(QStringLiteral("authorized")).toBool();
         for (const QJsonValue& param : record.value(QStringLiteral("params")).toArray()) {

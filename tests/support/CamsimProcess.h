@@ -28,6 +28,7 @@ public:
 
     struct Command
     {
+        QString mac; // of the camera that answered
         QString path;
         std::vector<std::pair<QString, QString>> params; // decoded, in the order sent
         bool authorized = false;

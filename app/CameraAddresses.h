@@ -1,0 +1,23 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+struct CameraEntry;
+
+// What the camera menu and the Network settings window use of one camera, copied from its
+// entry so that they need no lock afterwards.
+struct CameraAddresses
+{
+    std::string rowText;
+    std::string baseUrl;
+    std::string macText;
+    std::array<std::uint8_t, 4> ip{};
+    std::array<std::uint8_t, 4> netmask{};
+    std::array<std::uint8_t, 4> gateway{};
+    bool sameSubnet = true;
+};
+
+// Caller holds listSemaphore.
+CameraAddresses AddressesOf(const CameraEntry& entry);

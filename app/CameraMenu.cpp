@@ -1,0 +1,155 @@
+#include "CameraMenu.h"
+
+#include "AdvanceCfg.h"
+#include "CameraList.h"
+#include "NetworkSettingsDlg.h"
+#include "QuarnDlg.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMenu>
+
+CameraMenu::CameraMenu(CQuarnDlg& window_, QListWidget& list_, CredentialsPrompt& prompt)
+    : QObject(&window_), window(window_), list(list_), credentialsPrompt(prompt)
+{
+    const auto add = [this](const QString& text) {
+        auto* action = new QAction(text, this);
+        cameraActions << action;
+        return action;
+    };
+    connect(add(QStringLiteral("Open web interface")), &QAction::triggered, &window,
+            &CQuarnDlg::OnDblclkCameraList);
+    QAction* copyAddress = add(QStringLiteral("Copy address"));
+    copyAddress->setShortcut(QKeySequence::Copy);
+    connect(copyAddress, &QAction::triggered, this, &CameraMenu::CopyAddress);
+    connect(add(QStringLiteral("Copy MAC address")), &QAction::triggered, this,
+            &CameraMenu::CopyMacAddress);
+    add(QString())->setSeparator(true);
+    connect(add(QStringLiteral("Network settings…")), &QAction::triggered, this,
+            &CameraMenu::OpenNetworkSettings);
+    connect(add(QStringLiteral("Advanced configuration…")), &QAction::triggered, this,
+            &CameraMenu::OpenAdvancedConfiguration);
+    connect(add(QStringLiteral("DDNS settings…")), &QAction::triggered, this,
+            &CameraMenu::OpenDdnsSettings);
+
+    refreshAction = new QAction(QStringLiteral("Refresh"), this);
+    refreshAction->setShortcut(QKeySequence(Qt::Key_F5));
+    connect(refreshAction, &QAction::triggered, &window, &CQuarnDlg::OnRefresh);
+
+    // The shortcuts work in the window, with or without the menu.
+    window.addAction(copyAddress);
+    window.addAction(refreshAction);
+
+    list.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&list, &QWidget::customContextMenuRequested, this, &CameraMenu::OnContextMenuRequested);
+    list.installEventFilter(this);
+}
+
+void CameraMenu::Show(QMenu*& menu, const char* name, const QString& accessibleName,
+                      const QList<QAction*>& actions, const QPoint& globalPos)
+{
+    // Made at the first popup: the window opens faster without them.
+    if (menu == nullptr) {
+        menu = new QMenu(&window);
+        menu->setObjectName(QLatin1String(name));
+        menu->setAccessibleName(accessibleName);
+        menu->addActions(actions);
+    }
+    menu->popup(globalPos);
+}
+
+void CameraMenu::OnContextMenuRequested(const QPoint& viewportPos)
+{
+    // A right click on a row chooses its camera; on empty space the selection stays, but the
+    // menu offers only Refresh.
+    QListWidgetItem* item = list.itemAt(viewportPos);
+    const QPoint globalPos = list.viewport()->mapToGlobal(viewportPos);
+    if (item == nullptr) {
+        Show(refreshMenu, "refreshMenu", QStringLiteral("Camera list"), {refreshAction}, globalPos);
+        return;
+    }
+    list.setCurrentItem(item);
+    Popup(globalPos);
+}
+
+bool CameraMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &list && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // The list would copy the row's text itself; the shortcut copies what the menu does.
+        if (key->matches(QKeySequence::Copy)) {
+            CopyAddress();
+            return true;
+        }
+        if (key->key() == Qt::Key_Menu ||
+            (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
+            const QList<QListWidgetItem*> selection = list.selectedItems();
+            const QRect row =
+                selection.isEmpty() ? QRect() : list.visualItemRect(selection.front());
+            Popup(list.viewport()->mapToGlobal(row.isValid() ? row.bottomLeft() : QPoint()));
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void CameraMenu::Popup(const QPoint& globalPos)
+{
+    if (!list.selectedItems().isEmpty() && SelectedAddresses().has_value()) {
+        Show(cameraMenu, "cameraMenu", QStringLiteral("Camera"), cameraActions, globalPos);
+    } else {
+        Show(refreshMenu, "refreshMenu", QStringLiteral("Camera list"), {refreshAction}, globalPos);
+    }
+}
+
+std::optional<CameraAddresses> CameraMenu::SelectedAddresses() const
+{
+    // The receive thread may rewrite the entry at any time.
+    CameraListLock lock;
+    if (SelectedCamera == nullptr) {
+        return std::nullopt;
+    }
+    return AddressesOf(*SelectedCamera);
+}
+
+void CameraMenu::CopyAddress()
+{
+    if (const auto camera = SelectedAddresses()) {
+        QGuiApplication::clipboard()->setText(QString::fromStdString(camera->baseUrl));
+    }
+}
+
+void CameraMenu::CopyMacAddress()
+{
+    if (const auto camera = SelectedAddresses()) {
+        QGuiApplication::clipboard()->setText(QString::fromStdString(camera->macText));
+    }
+}
+
+void CameraMenu::OpenNetworkSettings()
+{
+    if (const auto camera = SelectedAddresses()) {
+        NetworkSettingsDlg dialog(credentialsPrompt, *camera, &window);
+        dialog.exec();
+    }
+}
+
+void CameraMenu::OpenAdvancedConfiguration()
+{
+    if (const auto camera = SelectedAddresses()) {
+        CAdvanceCfg& advanceCfg = window.AdvanceCfgDialog();
+        advanceCfg.baseUrl = camera->baseUrl;
+        advanceCfg.exec();
+    }
+}
+
+void CameraMenu::OpenDdnsSettings()
+{
+    if (const auto camera = SelectedAddresses()) {
+        CAdvanceCfg& advanceCfg = window.AdvanceCfgDialog();
+        advanceCfg.baseUrl = camera->baseUrl;
+        advanceCfg.OnDdnsSetting();
+    }
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "CameraAddresses.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+class CQuarnDlg;
+class CredentialsPrompt;
+class QAction;
+class QListWidget;
+class QMenu;
+class QPoint;
+
+// The context menu of the finder's camera list. On a camera row (right click, or the Menu key
+// or Shift+F10 on the selected row) it offers what can be done with that camera; on empty
+// space it offers Refresh. Ctrl+C copies the selected camera's address and F5 refreshes
+// without the menu. Every action works on the selected camera.
+class CameraMenu : public QObject
+{
+    Q_OBJECT
+
+public:
+    CameraMenu(CQuarnDlg& window, QListWidget& list, CredentialsPrompt& credentialsPrompt);
+
+    // Shows the camera menu when a camera is selected, else the Refresh menu, at `globalPos`.
+    void Popup(const QPoint& globalPos);
+
+    void CopyAddress();
+    void CopyMacAddress();
+    void OpenNetworkSettings();
+    void OpenAdvancedConfiguration();
+    void OpenDdnsSettings();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void OnContextMenuRequested(const QPoint& viewportPos);
+    void Show(QMenu*& menu, const char* name, const QString& accessibleName,
+              const QList<QAction*>& actions, const QPoint& globalPos);
+    std::optional<CameraAddresses> SelectedAddresses() const;
+
+    CQuarnDlg& window;
+    QListWidget& list;
+    CredentialsPrompt& credentialsPrompt;
+    QList<QAction*> cameraActions;
+    QAction* refreshAction = nullptr;
+    QMenu* cameraMenu = nullptr;
+    QMenu* refreshMenu = nullptr;
+};

@@ -1,0 +1,19 @@
+#include "WlanSubmit.h"
+
+#include "CameraList.h"
+#include "CommandDialog.h"
+#include "MessageBox.h"
+#include "NetworkCommands.h"
+#include "Probe.h"
+
+bool SubmitWlanSettings(CommandDialog& sender, const std::string& baseUrl,
+                        const WlanSettings& settings)
+{
+    const std::string url = BuildWlanSetIpUrl(baseUrl, settings.useDhcp, settings.cameraName,
+                                              settings.ip, settings.netmask, settings.gateway);
+    const bool saved = sender.SendCommand(url);
+    MessageBox::Show(&sender, saved ? QStringLiteral("Save setting Success!      ")
+                                    : QStringLiteral("Save setting Error!      "));
+    StartProbeRounds();
+    return saved;
+}

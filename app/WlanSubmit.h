@@ -1,0 +1,24 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class CommandDialog;
+
+// The wireless settings a user submits for one camera.
+struct WlanSettings
+{
+    std::int32_t useDhcp = 0;
+    std::string cameraName;
+    std::array<std::uint8_t, 4> ip{};
+    std::array<std::uint8_t, 4> netmask{};
+    std::array<std::uint8_t, 4> gateway{};
+};
+
+// Submit, wherever it is pressed: sends the wireless SetIP command to the camera at `baseUrl`
+// through the sender's request job, tells the user the outcome in a box owned by the sender,
+// and then probes, whatever the outcome, so that the camera answers with its new addresses and
+// its row follows. Returns whether the command succeeded.
+bool SubmitWlanSettings(CommandDialog& sender, const std::string& baseUrl,
+                        const WlanSettings& settings);

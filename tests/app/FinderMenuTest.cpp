@@ -1,0 +1,792 @@
+#include "AboutDlg.h"
+#include "AdvanceCfg.h"
+#include "CameraList.h"
+#include "CamsimProcess.h"
+#include "DiscoveryEndpoint.h"
+#include "IpAddressCtrl.h"
+#include "LoopbackUdp.h"
+#include "MessageBox.h"
+#include "NetworkSettingsDlg.h"
+#include "QuarnDlg.h"
+#include "Replies.h"
+#include "ScriptedPrompt.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <arpa/inet.h>
+#include <functional>
+#include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using Params = std::vector<std::pair<QString, QString>>;
+
+const QString kSuccess = QStringLiteral("Save setting Success!      ");
+const QString kError = QStringLiteral("Save setting Error!      ");
+const QString kFirstMac = QStringLiteral("00:11:22:33:44:55");
+const QString kSecondMac = QStringLiteral("00:11:22:33:44:66");
+const QStringList kCameraActions{
+    QStringLiteral("Open web interface"), QStringLiteral("Copy address"),
+    QStringLiteral("Copy MAC address"),   QString(),
+    QStringLiteral("Network settings…"),  QStringLiteral("Advanced configuration…"),
+    QStringLiteral("DDNS settings…")};
+constexpr int kRowWaitMs = 200;
+constexpr int kRowTries = 50;
+constexpr int kPollMs = 5;
+constexpr qint64 kGiveUpMs = 10000;
+
+// Loopback addresses 127.A.B.x of this process alone, so that parallel tests do not meet.
+QString LoopbackAddress(int host)
+{
+    const auto pid = static_cast<unsigned int>(getpid());
+    return QStringLiteral("127.%1.%2.%3").arg(1 + pid % 250).arg(pid / 250 % 256).arg(host);
+}
+
+std::array<std::uint8_t, 4> Bytes(const QString& dotted)
+{
+    std::array<std::uint8_t, 4> address{};
+    inet_pton(AF_INET, dotted.toLatin1().constData(), address.data());
+    return address;
+}
+
+// A TCP port on 127.0.0.1 that is bound and, when `listening`, takes connections into its
+// backlog and never answers; otherwise connections to it are refused.
+class DeadPort
+{
+public:
+    explicit DeadPort(bool listening) : fd(socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+            getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+            port = ntohs(address.sin_port);
+        }
+        if (listening) {
+            listen(fd, 4);
+        }
+    }
+    ~DeadPort() { close(fd); }
+    DeadPort(const DeadPort&) = delete;
+    DeadPort& operator=(const DeadPort&) = delete;
+
+    int fd;
+    std::uint16_t port = 0;
+};
+
+// Runs `act` on the first window of type T that becomes the active modal window, from within
+// its modal loop; one that does not come up within 10 s is given up on.
+template <typename T> void WhenModalWindow(std::function<void(T&)> act)
+{
+    auto* poll = new QTimer(qApp);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(poll, &QTimer::timeout, qApp, [poll, clock, act] {
+        T* window = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (window == nullptr && clock->elapsed() < kGiveUpMs) {
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        if (window != nullptr) {
+            act(*window);
+        }
+    });
+    poll->start(kPollMs);
+}
+
+template <typename T> T& ControlIn(QWidget& window, const char* name)
+{
+    T* control = window.findChild<T*>(QLatin1String(name));
+    if (control == nullptr) {
+        qFatal("no control named %s", name);
+    }
+    return *control;
+}
+
+QStringList ActionTexts(const QMenu& menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu.actions()) {
+        texts << action->text();
+    }
+    return texts;
+}
+
+// Every control the window names: its accessible interface has a name. Names of failures are
+// collected so that one run shows them all.
+QStringList UnnamedControls(QWidget& window)
+{
+    QStringList unnamed;
+    for (QWidget* control : window.findChildren<QWidget*>()) {
+        const QString name = control->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_"))) {
+            continue;
+        }
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+        if (accessible == nullptr || accessible->text(QAccessible::Name).trimmed().isEmpty()) {
+            unnamed << name;
+        }
+    }
+    return unnamed;
+}
+
+// The window's controls in the order Tab visits them, from the first one on.
+QStringList TabOrder(QWidget& window, QWidget& first)
+{
+    QStringList order;
+    QWidget* control = &first;
+    do {
+        if ((control->focusPolicy() & Qt::TabFocus) == Qt::TabFocus &&
+            control->isVisibleTo(&window) && control->isEnabled() &&
+            control->focusProxy() == nullptr) {
+            const bool inAddress = qobject_cast<IpAddressCtrl*>(control->parentWidget()) != nullptr;
+            order << (inAddress ? control->parentWidget()->objectName() + QLatin1Char('/')
+                                : QString()) +
+                         control->objectName();
+        }
+        control = control->nextInFocusChain();
+    } while (control != &first && order.size() < 100);
+    return order;
+}
+
+} // namespace
+
+// The camera menu and the windows it opens, on the real finder window offscreen, with the real
+// receive thread and two cameras of ombrin-camsim on loopback addresses of this process.
+class FinderMenuTest : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void openUrl(const QUrl& url) { openedUrls << url.toString(); }
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void rowMenuOffersTheCameraActions();
+    void emptySpaceMenuOffersOnlyRefresh();
+    void menuKeysOpenTheMenuOfTheSelectedRow_data();
+    void menuKeysOpenTheMenuOfTheSelectedRow();
+    void openWebInterfaceOpensTheChosenCamera();
+    void copyActionsPutTheCameraOnTheClipboard_data();
+    void copyActionsPutTheCameraOnTheClipboard();
+    void copyShortcutCopiesTheAddress_data();
+    void copyShortcutCopiesTheAddress();
+    void refreshShortcutProbesAgain();
+    void networkSettingsOpensFilledFromTheEntry();
+    void networkSettingsNotesAnotherSubnet();
+    void networkSettingsSubmitMovesTheChosenCamera();
+    void failedNetworkSettingsSubmitShowsErrorAndStillProbes();
+    void networkSettingsRefusesToCloseWhileSubmitWaits();
+    void advancedConfigurationReachesTheChosenCameraOnly();
+    void ddnsSettingsReachTheChosenCameraOnly();
+    void everyControlHasAnAccessibleName();
+    void tabOrderFollowsTheLayout_data();
+    void tabOrderFollowsTheLayout();
+
+private:
+    QListWidget* list() const { return &ControlIn<QListWidget>(*dialog, "cameraList"); }
+    QMenu* menu(const char* name) const { return &ControlIn<QMenu>(*dialog, name); }
+    bool shown(const char* name) const
+    {
+        const QMenu* found = dialog->findChild<QMenu*>(QLatin1String(name));
+        return found != nullptr && found->isVisible();
+    }
+    bool refreshUntilRows(int rows);
+    void activateFinder();
+    int rowOf(const QString& mac);
+    QString rowText(const QString& ip, const QString& mac);
+    void rightClick(const QPoint& viewportPos);
+    void rightClickRow(int row);
+    // Chooses the action with the keyboard, as a user without a mouse does.
+    void choose(QMenu* opened, const QString& action);
+    std::vector<CamsimProcess::Command> commandsOf(const QString& mac) const;
+    CameraEntry* entryOfRow(int row);
+
+    ScriptedPrompt credentials;
+    LoopbackUdp injector;
+    std::unique_ptr<CQuarnDlg> dialog;
+    std::unique_ptr<CamsimProcess> camsim;
+    QStringList openedUrls;
+};
+
+void FinderMenuTest::initTestCase()
+{
+    std::uint16_t port = 0;
+    {
+        const LoopbackUdp free;
+        QVERIFY(free.IsOpen());
+        port = free.Port();
+    }
+    SetDiscoveryEndpoint({port, LoopbackAddress(1).toStdString()});
+    QVERIFY(injector.IsOpen());
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "openUrl");
+
+    // One window with the real receive thread for the whole run: the thread lives as long as
+    // the process.
+    dialog = std::make_unique<CQuarnDlg>(credentials);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    // The menus are made at their first popup.
+    QVERIFY(dialog->findChildren<QMenu*>().isEmpty());
+}
+
+void FinderMenuTest::cleanupTestCase()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+}
+
+void FinderMenuTest::init()
+{
+    MessageBox::clearRecorded();
+    openedUrls.clear();
+    QStringList command{QStringLiteral(CAMSIM_PATH),
+                        QStringLiteral("--http"),
+                        QStringLiteral("--unicast"),
+                        QStringLiteral("--bind"),
+                        LoopbackAddress(1),
+                        QStringLiteral("--port"),
+                        QString::number(CurrentDiscoveryEndpoint().port),
+                        QStringLiteral("--ddns"),
+                        QStringLiteral("User=alice")};
+    for (const auto& [mac, host] : {std::pair{kFirstMac, 10}, std::pair{kSecondMac, 11}}) {
+        command << QStringLiteral("--camera")
+                << QStringLiteral("%1,%2,255.0.0.0,%3,0")
+                       .arg(mac, LoopbackAddress(host), LoopbackAddress(254));
+    }
+    camsim = std::make_unique<CamsimProcess>(command, 2);
+    QVERIFY2(camsim->IsUp(), qPrintable(camsim->Output()));
+    QVERIFY(refreshUntilRows(2));
+}
+
+void FinderMenuTest::cleanup()
+{
+    for (QMenu* shown : dialog->findChildren<QMenu*>()) {
+        shown->hide();
+    }
+    camsim.reset();
+    ControlIn<QPushButton>(*dialog, "refreshButton").click();
+}
+
+// Window shortcuts need the window to be the active one, which a closed dialog may have left
+// unset.
+void FinderMenuTest::activateFinder()
+{
+    QApplication::setActiveWindow(dialog.get());
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+}
+
+// Refresh probes the simulator; the receive thread binds its socket shortly after the window
+// shows, so the first probes may find it not yet listening.
+bool FinderMenuTest::refreshUntilRows(int rows)
+{
+    for (int tries = 0; tries < kRowTries; ++tries) {
+        ControlIn<QPushButton>(*dialog, "refreshButton").click();
+        if (QTest::qWaitFor([&] { return list()->count() >= rows; }, kRowWaitMs)) {
+            return list()->count() == rows;
+        }
+    }
+    return false;
+}
+
+QString FinderMenuTest::rowText(const QString& ip, const QString& mac)
+{
+    return ip + QLatin1Char(':') + camsim->HttpAddress(mac).section(QLatin1Char(':'), 1);
+}
+
+// Rows stand in the order the replies came, which the test does not decide.
+int FinderMenuTest::rowOf(const QString& mac)
+{
+    const QString address = camsim->HttpAddress(mac);
+    for (int row = 0; row < list()->count(); ++row) {
+        if (list()->item(row)->text() == address) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+void FinderMenuTest::rightClick(const QPoint& viewportPos)
+{
+    QWidget* viewport = list()->viewport();
+    QTest::mousePress(viewport, Qt::RightButton, {}, viewportPos);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, viewportPos,
+                            viewport->mapToGlobal(viewportPos));
+    QApplication::sendEvent(viewport, &event);
+    QTest::mouseRelease(viewport, Qt::RightButton, {}, viewportPos);
+}
+
+void FinderMenuTest::rightClickRow(int row)
+{
+    QListWidgetItem* item = list()->item(row);
+    QVERIFY(item != nullptr);
+    rightClick(list()->visualItemRect(item).center());
+    QTRY_VERIFY(shown("cameraMenu"));
+    QCOMPARE(list()->currentRow(), row);
+}
+
+void FinderMenuTest::choose(QMenu* opened, const QString& text)
+{
+    QVERIFY(opened->isVisible());
+    for (QAction* action : opened->actions()) {
+        if (action->text() == text) {
+            opened->setActiveAction(action);
+            QTest::keyClick(opened, Qt::Key_Return);
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no action %1").arg(text)));
+}
+
+std::vector<CamsimProcess::Command> FinderMenuTest::commandsOf(const QString& mac) const
+{
+    std::vector<CamsimProcess::Command> commands;
+    for (const CamsimProcess::Command& command : camsim->Commands()) {
+        if (command.mac.compare(mac, Qt::CaseInsensitive) == 0) {
+            commands.push_back(command);
+        }
+    }
+    return commands;
+}
+
+CameraEntry* FinderMenuTest::entryOfRow(int row)
+{
+    CameraListLock lock;
+    for (CameraEntry* entry = CameraList.head; entry != nullptr; entry = entry->next) {
+        if (entry->listIndex == row) {
+            return entry;
+        }
+    }
+    return nullptr;
+}
+
+void FinderMenuTest::rowMenuOffersTheCameraActions()
+{
+    const int row = rowOf(kSecondMac);
+    rightClickRow(row);
+    QCOMPARE(ActionTexts(*menu("cameraMenu")), kCameraActions);
+    QVERIFY(!shown("refreshMenu"));
+    QCOMPARE(SelectedCamera, entryOfRow(row));
+}
+
+void FinderMenuTest::emptySpaceMenuOffersOnlyRefresh()
+{
+    rightClick(QPoint(5, list()->viewport()->height() - 3));
+    QMenu* refresh = menu("refreshMenu");
+    QTRY_VERIFY(refresh->isVisible());
+    QCOMPARE(ActionTexts(*refresh), QStringList{QStringLiteral("Refresh")});
+    QVERIFY(!shown("cameraMenu"));
+
+    const int probes = camsim->ProbesHeard();
+    choose(refresh, QStringLiteral("Refresh"));
+    QTRY_VERIFY(camsim->ProbesHeard() > probes);
+    QTRY_COMPARE(list()->count(), 2);
+    QCOMPARE(SelectedCamera, nullptr);
+}
+
+void FinderMenuTest::menuKeysOpenTheMenuOfTheSelectedRow_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QString>("expectedMenu");
+    QTest::newRow("Menu key on a row") << int(Qt::Key_Menu) << 0 << true << "cameraMenu";
+    QTest::newRow("Shift+F10 on a row")
+        << int(Qt::Key_F10) << int(Qt::ShiftModifier) << true << "cameraMenu";
+    QTest::newRow("Menu key without a selection")
+        << int(Qt::Key_Menu) << 0 << false << "refreshMenu";
+}
+
+void FinderMenuTest::menuKeysOpenTheMenuOfTheSelectedRow()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, selected);
+    QFETCH(QString, expectedMenu);
+    list()->setFocus();
+    if (selected) {
+        QTest::keyClick(list(), Qt::Key_Down);
+        QVERIFY(!list()->selectedItems().isEmpty());
+    }
+    QTest::keyClick(list(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QMenu* opened = menu(qPrintable(expectedMenu));
+    QTRY_VERIFY(opened->isVisible());
+    if (selected) {
+        // The menu opens at the selected row.
+        const QRect row = list()->visualItemRect(list()->selectedItems().front());
+        QCOMPARE(list()->viewport()->mapFromGlobal(opened->pos()), row.bottomLeft());
+    }
+}
+
+void FinderMenuTest::openWebInterfaceOpensTheChosenCamera()
+{
+    const int row = rowOf(kSecondMac);
+    rightClickRow(row);
+    choose(menu("cameraMenu"), QStringLiteral("Open web interface"));
+    QCOMPARE(openedUrls, QStringList{QStringLiteral("http://") + camsim->HttpAddress(kSecondMac)});
+}
+
+void FinderMenuTest::copyActionsPutTheCameraOnTheClipboard_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("address");
+    QTest::newRow("Copy address") << "Copy address" << true;
+    QTest::newRow("Copy MAC address") << "Copy MAC address" << false;
+}
+
+void FinderMenuTest::copyActionsPutTheCameraOnTheClipboard()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, address);
+    QGuiApplication::clipboard()->clear();
+    rightClickRow(rowOf(kSecondMac));
+    choose(menu("cameraMenu"), action);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             address ? QStringLiteral("http://") + camsim->HttpAddress(kSecondMac)
+                     : QStringLiteral("00:11:22:33:44:66"));
+}
+
+void FinderMenuTest::copyShortcutCopiesTheAddress_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("in the list") << "cameraList";
+    QTest::newRow("on Refresh") << "refreshButton";
+}
+
+void FinderMenuTest::copyShortcutCopiesTheAddress()
+{
+    QFETCH(QString, focus);
+    QGuiApplication::clipboard()->clear();
+    activateFinder();
+    list()->setCurrentRow(rowOf(kFirstMac));
+    QWidget& focused = ControlIn<QWidget>(*dialog, qPrintable(focus));
+    focused.setFocus();
+    QTest::keyClick(&focused, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QStringLiteral("http://") + camsim->HttpAddress(kFirstMac));
+}
+
+void FinderMenuTest::refreshShortcutProbesAgain()
+{
+    activateFinder();
+    list()->setFocus();
+    list()->setCurrentRow(0);
+    QVERIFY(SelectedCamera != nullptr);
+    const int probes = camsim->ProbesHeard();
+    QTest::keyClick(list(), Qt::Key_F5);
+    QCOMPARE(SelectedCamera, nullptr);
+    QTRY_VERIFY(camsim->ProbesHeard() > probes);
+    QTRY_COMPARE(list()->count(), 2);
+}
+
+void FinderMenuTest::networkSettingsOpensFilledFromTheEntry()
+{
+    const int row = rowOf(kSecondMac);
+    rightClickRow(row);
+    bool seen = false;
+    WhenModalWindow<NetworkSettingsDlg>([&](NetworkSettingsDlg& window) {
+        seen = true;
+        QVERIFY(window.windowTitle().contains(camsim->HttpAddress(kSecondMac)));
+        QCOMPARE(ControlIn<IpAddressCtrl>(window, "ipAddress").GetAddress(),
+                 Bytes(LoopbackAddress(11)));
+        QCOMPARE(ControlIn<IpAddressCtrl>(window, "netmaskAddress").GetAddress(),
+                 Bytes(QStringLiteral("255.0.0.0")));
+        QCOMPARE(ControlIn<IpAddressCtrl>(window, "gatewayAddress").GetAddress(),
+                 Bytes(LoopbackAddress(254)));
+        auto& mac = ControlIn<QLineEdit>(window, "macEdit");
+        QCOMPARE(mac.text(), QStringLiteral("00:11:22:33:44:66"));
+        QVERIFY(mac.isReadOnly());
+        QCOMPARE(ControlIn<QLineEdit>(window, "nameEdit").maxLength(), 20);
+        QVERIFY(!ControlIn<QCheckBox>(window, "dhcpCheck").isChecked());
+        QCOMPARE(ControlIn<QGroupBox>(window, "statusGroup").title(),
+                 QStringLiteral("Connection status"));
+        QCOMPARE(ControlIn<QLabel>(window, "statusIp").text(), LoopbackAddress(11));
+        QCOMPARE(ControlIn<QLabel>(window, "statusNetmask").text(), QStringLiteral("255.0.0.0"));
+        QCOMPARE(ControlIn<QLabel>(window, "statusGateway").text(), LoopbackAddress(254));
+        QVERIFY(!ControlIn<QLabel>(window, "subnetNote").isVisible());
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    choose(menu("cameraMenu"), QStringLiteral("Network settings…"));
+    QVERIFY(seen);
+    QVERIFY(camsim->Commands().empty());
+}
+
+void FinderMenuTest::networkSettingsNotesAnotherSubnet()
+{
+    const int row = rowOf(kFirstMac);
+    CameraEntry* entry = entryOfRow(row);
+    QVERIFY(entry != nullptr);
+    {
+        CameraListLock lock;
+        entry->sameSubnet = false;
+    }
+    rightClickRow(row);
+    bool noted = false;
+    WhenModalWindow<NetworkSettingsDlg>([&](NetworkSettingsDlg& window) {
+        noted = ControlIn<QLabel>(window, "subnetNote").isVisible();
+        window.reject();
+    });
+    choose(menu("cameraMenu"), QStringLiteral("Network settings…"));
+    QVERIFY(noted);
+}
+
+void FinderMenuTest::networkSettingsSubmitMovesTheChosenCamera()
+{
+    const int row = rowOf(kSecondMac);
+    const int otherRow = rowOf(kFirstMac);
+    const QString otherText = list()->item(otherRow)->text();
+    rightClickRow(row);
+    const QString newIp = LoopbackAddress(21);
+    const int probes = camsim->ProbesHeard();
+    bool closed = false;
+    WhenModalWindow<NetworkSettingsDlg>([&](NetworkSettingsDlg& window) {
+        QTest::keyClicks(&ControlIn<QLineEdit>(window, "nameEdit"), QStringLiteral("Porch & Door"));
+        ControlIn<IpAddressCtrl>(window, "ipAddress").SetAddress(Bytes(newIp));
+        MessageBox::setNextAnswer(MessageBox::Ok);
+        ControlIn<QPushButton>(window, "submitButton").click();
+        closed = !window.isVisible();
+    });
+    choose(menu("cameraMenu"), QStringLiteral("Network settings…"));
+    QCOMPARE(MessageBox::recordedTexts(), QStringList{kSuccess});
+    QVERIFY(closed);
+
+    const std::vector<CamsimProcess::Command> commands = camsim->Commands();
+    QCOMPARE(commands.size(), std::size_t{1});
+    QCOMPARE(commands.front().mac.toLower(), kSecondMac);
+    QCOMPARE(commands.front().path, QStringLiteral("/Cmd.cgi"));
+    const Params expected{
+        {"Cmd", "SetIP.cgi"},     {"Interface", "wlan0"},           {"Enable", "true"},
+        {"IPWay", "manually"},    {"CameraName", "Porch & Door"},   {"IP", newIp},
+        {"Netmask", "255.0.0.0"}, {"Gateway", LoopbackAddress(254)}};
+    QCOMPARE(commands.front().params, expected);
+
+    // The probe that follows brings the new address into the camera's own row.
+    QTRY_VERIFY(camsim->ProbesHeard() > probes);
+    QTRY_COMPARE(list()->item(row)->text(), rowText(newIp, kSecondMac));
+    QCOMPARE(list()->item(otherRow)->text(), otherText);
+    QCOMPARE(list()->count(), 2);
+}
+
+void FinderMenuTest::failedNetworkSettingsSubmitShowsErrorAndStillProbes()
+{
+    DeadPort refusing(false);
+    QVERIFY(refusing.port != 0);
+    const SimulatedCamera camera{{127, 0, 0, 1}, {0x02, 0, 0, 0, 0, 0xF0}, refusing.port};
+    injector.SendTo(CurrentDiscoveryEndpoint().port, ReplyDatagram(camera));
+    QTRY_COMPARE(list()->count(), 3);
+
+    rightClickRow(2);
+    const int probes = camsim->ProbesHeard();
+    bool stayedOpen = false;
+    WhenModalWindow<NetworkSettingsDlg>([&](NetworkSettingsDlg& window) {
+        MessageBox::setNextAnswer(MessageBox::Ok);
+        ControlIn<QPushButton>(window, "submitButton").click();
+        stayedOpen = window.isVisible();
+        ControlIn<QPushButton>(window, "closeButton").click();
+    });
+    choose(menu("cameraMenu"), QStringLiteral("Network settings…"));
+    QCOMPARE(MessageBox::recordedTexts(), QStringList{kError});
+    QVERIFY(stayedOpen);
+    QTRY_VERIFY(camsim->ProbesHeard() > probes);
+    QVERIFY(camsim->Commands().empty());
+}
+
+void FinderMenuTest::networkSettingsRefusesToCloseWhileSubmitWaits()
+{
+    DeadPort silent(true);
+    QVERIFY(silent.port != 0);
+    const SimulatedCamera camera{{127, 0, 0, 1}, {0x02, 0, 0, 0, 0, 0xF1}, silent.port};
+    injector.SendTo(CurrentDiscoveryEndpoint().port, ReplyDatagram(camera));
+    QTRY_COMPARE(list()->count(), 3);
+
+    rightClickRow(2);
+    bool stayedOpen = false;
+    bool handledEvents = false;
+    WhenModalWindow<NetworkSettingsDlg>([&](NetworkSettingsDlg& window) {
+        // While Submit waits for the silent camera, the window is asked to close every way
+        // the user has; it keeps handling events meanwhile.
+        QTimer::singleShot(50, &window, [&] {
+            QVERIFY(window.IsRunning());
+            handledEvents = true;
+            QTest::keyClick(&window, Qt::Key_Escape);
+            window.reject();
+            window.accept();
+            window.close();
+            ControlIn<QPushButton>(window, "closeButton").click();
+            stayedOpen = window.isVisible();
+        });
+        MessageBox::setNextAnswer(MessageBox::Ok);
+        ControlIn<QPushButton>(window, "submitButton").click();
+        window.reject();
+    });
+    choose(menu("cameraMenu"), QStringLiteral("Network settings…"));
+    QVERIFY(handledEvents);
+    QVERIFY(stayedOpen);
+    QCOMPARE(MessageBox::recordedTexts(), QStringList{kError});
+}
+
+void FinderMenuTest::advancedConfigurationReachesTheChosenCameraOnly()
+{
+    // The window is made at its first opening, not with the finder.
+    const auto advanceCfgs = [] {
+        int count = 0;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            count += qobject_cast<CAdvanceCfg*>(window) != nullptr ? 1 : 0;
+        }
+        return count;
+    };
+    static bool opened = false;
+    QCOMPARE(advanceCfgs(), opened ? 1 : 0);
+
+    rightClickRow(rowOf(kSecondMac));
+    QString title;
+    WhenModalWindow<CAdvanceCfg>([&](CAdvanceCfg& window) {
+        title = window.windowTitle();
+        MessageBox::setNextAnswer(MessageBox::Ok);
+        ControlIn<QPushButton>(window, "savePppoeButton").click();
+        ControlIn<QPushButton>(window, "cancelButton").click();
+    });
+    choose(menu("cameraMenu"), QStringLiteral("Advanced configuration…"));
+    opened = true;
+    QCOMPARE(advanceCfgs(), 1);
+    const QString baseUrl = QStringLiteral("http://") + camsim->HttpAddress(kSecondMac);
+    QCOMPARE(title, baseUrl + QStringLiteral("--Advanced Configuration..."));
+    QCOMPARE(MessageBox::recordedTexts(),
+             QStringList{QStringLiteral("Save dial setting Success!      ")});
+    QCOMPARE(commandsOf(kSecondMac).size(), std::size_t{1});
+    QCOMPARE(commandsOf(kSecondMac).front().path, QStringLiteral("/PPPoE.cgi"));
+    QVERIFY(commandsOf(kFirstMac).empty());
+}
+
+void FinderMenuTest::ddnsSettingsReachTheChosenCameraOnly()
+{
+    rightClickRow(rowOf(kFirstMac));
+    QString user;
+    WhenModalWindow<CDDNS>([&](CDDNS& window) {
+        user = ControlIn<QLineEdit>(window, "userEdit").text();
+        MessageBox::setNextAnswer(MessageBox::Ok);
+        ControlIn<QPushButton>(window, "okButton").click();
+    });
+    choose(menu("cameraMenu"), QStringLiteral("DDNS settings…"));
+    QCOMPARE(user, QStringLiteral("alice"));
+    QCOMPARE(MessageBox::recordedTexts(), QStringList{kSuccess});
+    const std::vector<CamsimProcess::Command> commands = commandsOf(kFirstMac);
+    QCOMPARE(commands.size(), std::size_t{2});
+    QCOMPARE(commands[0].path, QStringLiteral("/GetDDNS.cgi"));
+    QCOMPARE(commands[1].path, QStringLiteral("/SetDDNS.cgi"));
+    QVERIFY(commandsOf(kSecondMac).empty());
+    QCOMPARE(dialog->AdvanceCfgDialog().ddnsDialog.baseUrl,
+             "http://" + camsim->HttpAddress(kFirstMac).toStdString());
+}
+
+void FinderMenuTest::everyControlHasAnAccessibleName()
+{
+    QCOMPARE(UnnamedControls(*dialog), QStringList());
+
+    // A row says its address.
+    QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(list());
+    QVERIFY(rows != nullptr);
+    QCOMPARE(rows->childCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        QCOMPARE(rows->child(row)->text(QAccessible::Name), list()->item(row)->text());
+    }
+
+    // The menu's actions are named by their texts.
+    for (const char* name : {"cameraMenu", "refreshMenu"}) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(menu(name));
+        QVERIFY(accessible != nullptr);
+        QVERIFY(!accessible->text(QAccessible::Name).isEmpty());
+        for (int i = 0; i < accessible->childCount(); ++i) {
+            const QAccessibleInterface* item = accessible->child(i);
+            QVERIFY(item->role() == QAccessible::Separator ||
+                    !item->text(QAccessible::Name).isEmpty());
+        }
+    }
+
+    CameraAddresses camera;
+    camera.rowText = "192.0.2.10";
+    NetworkSettingsDlg network(credentials, camera);
+    QCOMPARE(UnnamedControls(network), QStringList());
+    CAboutDlg about;
+    QCOMPARE(UnnamedControls(about), QStringList());
+    CAdvanceCfg& advanceCfg = dialog->AdvanceCfgDialog();
+    QCOMPARE(UnnamedControls(advanceCfg), QStringList());
+    QCOMPARE(UnnamedControls(advanceCfg.ddnsDialog), QStringList());
+}
+
+void FinderMenuTest::tabOrderFollowsTheLayout_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QStringList>("order");
+    const auto address = [](const char* control) {
+        QStringList fields;
+        for (int i = 1; i <= 4; ++i) {
+            fields << QStringLiteral("%1/octet%2").arg(QLatin1String(control)).arg(i);
+        }
+        return fields;
+    };
+    QTest::newRow("Network settings")
+        << "network"
+        << (QStringList{"nameEdit", "dhcpCheck"} + address("ipAddress") +
+            address("netmaskAddress") + address("gatewayAddress") +
+            QStringList{"macEdit", "statusIp", "statusNetmask", "statusGateway", "submitButton",
+                        "closeButton"});
+    QTest::newRow("Advanced Configuration")
+        << "advanced" << QStringList{"dhcpCheck",          "dns0Edit",          "dns1Edit",
+                                     "ddnsSettingButton",  "dns2Edit",          "pppoeUserEdit",
+                                     "dialOnPowerUpCheck", "pppoePasswordEdit", "sendMailCheck",
+                                     "mailServerEdit",     "mailUserEdit",      "mailPasswordCheck",
+                                     "mailPasswordEdit",   "senderEdit",        "receiverEdit",
+                                     "subjectEdit",        "dialNowButton",     "savePppoeButton",
+                                     "okButton",           "cancelButton"};
+    QTest::newRow("DDNS Setting") << "ddns"
+                                  << QStringList{"enableCheck",    "userEdit",  "passEdit",
+                                                 "domainNameEdit", "proxyEdit", "proxyUserEdit",
+                                                 "proxyPassEdit",  "infoEdit",  "okButton",
+                                                 "cancelButton"};
+}
+
+void FinderMenuTest::tabOrderFollowsTheLayout()
+{
+    QFETCH(QString, window);
+    QFETCH(QStringList, order);
+    CameraAddresses camera;
+    NetworkSettingsDlg network(credentials, camera);
+    QWidget* form = &network;
+    if (window == QLatin1String("advanced")) {
+        form = &dialog->AdvanceCfgDialog();
+    } else if (window == QLatin1String("ddns")) {
+        form = &dialog->AdvanceCfgDialog().ddnsDialog;
+    }
+    QWidget* first = form->findChild<QWidget*>(order.front().section(QLatin1Char('/'), -1));
+    if (order.front().contains(QLatin1Char('/'))) {
+        first = form->findChild<QWidget*>(order.front().section(QLatin1Char('/'), 0, 0))
+                    ->findChild<QWidget*>(order.front().section(QLatin1Char('/'), 1));
+    }
+    QVERIFY(first != nullptr);
+    QCOMPARE(TabOrder(*form, *first), order);
+}
+
+QTEST_MAIN(FinderMenuTest)
+#include "FinderMenuTest.moc"

@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# The real finder under Xvfb on a namespace LAN with two simulated cameras: a right click on the
+# second row, "Network settings…" from the menu, a new address typed and submitted with the
+# keyboard; the simulator's command log holds the sent parameters and the row then opens the
+# camera at its new address.
+#
+#   menu-e2e.sh FINDER CAMSIM NETNS_LAN [--screenshots DIR]
+#
+# With --screenshots, the menu and the Network settings window are saved in DIR as
+# camera-menu.png and network-settings.png. Exit 77 (skipped) when not root.
+set -euo pipefail
+
+[ $# -eq 3 ] || [ $# -eq 5 ] || {
+  echo "usage: $0 FINDER CAMSIM NETNS_LAN [--screenshots DIR]" >&2
+  exit 2
+}
+finder=$1
+camsim=$2
+netns_lan=$3
+screenshots=${5:-}
+
+source "$(dirname "$netns_lan")/e2e-lan.sh"
+lan_up "qm$$" 192.0.2.10 192.0.2.11
+
+# Runs COMMAND... until it succeeds, for at most 10 s.
+retry() {
+  local tries
+  for ((tries = 0; tries < 100; tries++)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# The stand-in browser: records every URL it is asked to open.
+mkdir "$work/bin"
+cat >"$work/bin/xdg-open" <<STANDIN
+#!/bin/sh
+echo "\$1" >>"$work/opened.urls"
+STANDIN
+chmod +x "$work/bin/xdg-open"
+: >"$work/opened.urls"
+
+in_finder_ns() { ip netns exec "$finder_ns" env DISPLAY="$display" "$@"; }
+
+ip netns exec "$finder_ns" Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp \
+  3>"$work/display" >"$work/xvfb.log" 2>&1 &
+retry test -s "$work/display" || fail "Xvfb did not start"
+display=:$(cat "$work/display")
+
+ip netns exec "$cam_ns" "$camsim" --http --command-log "$work/commands.jsonl" \
+  --camera 00:11:22:33:44:55,192.0.2.10,255.255.255.0,192.0.2.1,80 \
+  --camera 00:11:22:33:44:66,192.0.2.11,255.255.255.0,192.0.2.1,80 \
+  >"$work/camsim.log" 2>&1 &
+retry grep -q 'listening on' "$work/camsim.log" || fail "the simulator did not start"
+
+in_finder_ns env PATH="$work/bin:$PATH" QT_QPA_PLATFORM=xcb "$finder" >"$work/finder.log" 2>&1 &
+window=$(retry in_finder_ns xdotool search --onlyvisible --name '^Ombrin finder$' | head -n 1) ||
+  fail "the finder window did not appear"
+[ -n "$window" ] || fail "the finder window did not appear"
+in_finder_ns xdotool windowmove "$window" 0 0
+retry grep -q '^answered ' "$work/camsim.log" || fail "the simulator answered no probe"
+
+# The list stands at 16,5 dialog units with base units 8 by 18 pixels ("Arial Narrow" 12 pt or
+# its stand-in); rows are at least 16 pixels high.
+list_x=$((16 * 8 / 4 + 40))
+row0_y=$((5 * 18 / 8 + 10))
+row1_y=$((row0_y + 20))
+
+# Without a window manager the keyboard goes to the window under the pointer.
+point_at() { in_finder_ns xdotool mousemove --window "$1" 20 20; }
+find_window() { in_finder_ns xdotool search --onlyvisible --name "$1" | head -n 1; }
+# The menu is a second window of the program, without a name.
+menu_shown() { [ "$(in_finder_ns xdotool search --onlyvisible --class ombrin-finder | wc -l)" -ge 2 ]; }
+
+# Right-clicks the second row and takes "Network settings…", the fourth action, with the
+# keyboard, until the window comes up: the row appears once the cameras have answered.
+settings_window=
+for ((tries = 0; tries < 20 && ${#settings_window} == 0; tries++)); do
+  in_finder_ns xdotool mousemove --window "$window" "$list_x" "$row1_y" click 3
+  retry menu_shown || fail "no menu on a right click"
+  if [ -n "$screenshots" ] && [ "$tries" -eq 0 ]; then
+    in_finder_ns import -window root -crop 330x205+0+0 "$screenshots/camera-menu.png"
+  fi
+  in_finder_ns xdotool key Down Down Down Down Return
+  settings_window=$(retry find_window ' - Network settings$') || settings_window=
+done
+[ -n "$settings_window" ] || fail "Network settings did not open from the menu"
+name=$(in_finder_ns xdotool getwindowname "$settings_window")
+[ "$name" = "192.0.2.11 - Network settings" ] || fail "the window is titled '$name'"
+if [ -n "$screenshots" ]; then
+  in_finder_ns import -window "$settings_window" "$screenshots/network-settings.png"
+fi
+
+# The name first; then Tab past the DHCP box and three fields of the address, and the last
+# field, selected by Tab, takes the new value. Enter submits.
+point_at "$settings_window"
+in_finder_ns xdotool type --delay 20 'Porch'
+in_finder_ns xdotool key --delay 20 Tab Tab Tab Tab Tab
+in_finder_ns xdotool type --delay 20 '21'
+in_finder_ns xdotool key Return
+
+box=$(retry find_window '^ombrin-finder$') || fail "no message after Submit"
+point_at "$box"
+in_finder_ns xdotool key Return
+retry test -z "$(find_window ' - Network settings$')" || fail "the window stayed open"
+
+grep -q '"CameraName","Porch"' "$work/commands.jsonl" || fail "no CameraName=Porch was sent"
+grep -q '"IP","192.0.2.21"' "$work/commands.jsonl" || fail "no IP=192.0.2.21 was sent"
+grep -qi '"mac":"00:11:22:33:44:66"' "$work/commands.jsonl" || fail "sent to the wrong camera"
+[ "$(grep -c '"path":"/Cmd.cgi"' "$work/commands.jsonl")" -eq 1 ] || fail "not exactly one command"
+
+# The probe after Submit moved the camera within its row: a double-click there opens it at its
+# new address.
+opened_new() { grep -qxF http://192.0.2.21 "$work/opened.urls"; }
+for ((tries = 0; tries < 20; tries++)); do
+  in_finder_ns xdotool mousemove --window "$window" "$list_x" "$row1_y" click --repeat 2 --delay 80 1
+  for ((waits = 0; waits < 10; waits++)); do
+    opened_new && break 2
+    sleep 0.05
+  done
+done
+opened_new || fail "row 1 did not open http://192.0.2.21 (opened: $(cat "$work/opened.urls"))"
+echo "sent: $(grep '/Cmd.cgi' "$work/commands.jsonl")"
