@@ -163,9 +163,9 @@ int main(int argc, char* argv[])
     auto* refresh = dialog.findChild<QPushButton*>(QStringLiteral("refreshButton"));
     std::printf("platform %s, receive thread nice %d\n",
                 qPrintable(QGuiApplication::platformName()), nice);
-    const int result = sustained ? Sustained(application, *list, cameras, std::atoi(argv[3]),
-                                             std::atoi(argv[4]))
-                                 : Burst(application, *list, *refresh, cameras);
+    const int result =
+        sustained ? Sustained(application, *list, cameras, std::atoi(argv[3]), std::atoi(argv[4]))
+                  : Burst(application, *list, *refresh, cameras);
     std::fflush(stdout);
     // The receive thread has no stop request.
     std::_Exit(result);
