@@ -67,9 +67,11 @@ public:
     // waiting update, whose entry may be freed, and gives each entry stored since its row.
     void Cut();
 
+signals:
+    // Emitted from the receive thread; reaches Drain on the GUI thread through Qt's queue.
+    void DrainWanted();
+
 private:
-    // Queues Drain on the GUI thread; callable from any thread.
-    void PostDrain();
     // Writes waiting rows for a few milliseconds, then lets the event loop run.
     void Drain();
 

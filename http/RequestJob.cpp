@@ -135,9 +135,9 @@ bool RequestJob::WaitInEventLoop(JobState& state)
     std::optional<WaitCursor> cursor(std::in_place);
 
     std::unique_lock lock(state.lock);
-    state.wake = [&loop] {
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    };
+    // A posted Quit event rather than a queued call: the event is made and freed by Qt alone, so
+    // ThreadSanitizer, blind to Qt's own locks, sees no object of ours pass between threads.
+    state.wake = [&loop] { QCoreApplication::postEvent(&loop, new QEvent(QEvent::Quit)); };
     auto periodEnd = Clock::now() + kWatchdogPeriod;
     for (;;) {
         if (state.finished) {

@@ -61,6 +61,27 @@ bool RowsAreCurrent(const QListWidget& list)
     return position == list.count();
 }
 
+// The calling thread's time on a CPU and waiting for one, in milliseconds, from the scheduler.
+struct SchedulerTimes
+{
+    double runningMs = 0;
+    double waitingMs = 0;
+};
+
+SchedulerTimes ThreadSchedulerTimes()
+{
+    SchedulerTimes times;
+    if (std::FILE* file = std::fopen("/proc/thread-self/schedstat", "r")) {
+        unsigned long long running = 0;
+        unsigned long long waiting = 0;
+        if (std::fscanf(file, "%llu %llu", &running, &waiting) == 2) {
+            times = {static_cast<double>(running) / 1e6, static_cast<double>(waiting) / 1e6};
+        }
+        std::fclose(file);
+    }
+    return times;
+}
+
 void PrintLoad(const char* when)
 {
     double load[3] = {};
@@ -79,17 +100,21 @@ int Burst(TimedApplication& application, QListWidget& list, QPushButton& refresh
     PrintLoad("before");
     heartbeat.Reset();
     application.Reset();
+    const SchedulerTimes before = ThreadSchedulerTimes();
     QElapsedTimer shown;
     shown.start();
     refresh.click();
     const bool whole = RunEventsUntil([&] { return list.count() == cameras; }, kRowsLimitMs);
     const double shownMs = static_cast<double>(shown.nsecsElapsed()) / 1e6;
     const double gapMs = heartbeat.LargestGapMs();
+    const SchedulerTimes after = ThreadSchedulerTimes();
     RunEventsFor(200);
     std::printf("burst: rows %d of %d after %.1f ms, largest heartbeat gap %.2f ms, longest "
-                "event %.2f ms (%.2f ms CPU), rows current %s\n",
+                "event %.2f ms (%.2f ms CPU), GUI thread on a CPU %.1f ms and waiting for one "
+                "%.1f ms, rows current %s\n",
                 list.count(), cameras, shownMs, gapMs, application.LongestWallMs(),
-                application.LongestCpuMs(), RowsAreCurrent(list) ? "yes" : "no");
+                application.LongestCpuMs(), after.runningMs - before.runningMs,
+                after.waitingMs - before.waitingMs, RowsAreCurrent(list) ? "yes" : "no");
     return whole ? 0 : 1;
 }
 
@@ -164,9 +189,9 @@ int main(int argc, char* argv[])
     auto* refresh = dialog.findChild<QPushButton*>(QStringLiteral("refreshButton"));
     std::printf("platform %s, receive thread nice %d\n",
                 qPrintable(QGuiApplication::platformName()), nice);
-    const int result = sustained ? Sustained(application, *list, cameras, std::atoi(argv[3]),
-                                             std::atoi(argv[4]))
-                                 : Burst(application, *list, *refresh, cameras);
+    const int result =
+        sustained ? Sustained(application, *list, cameras, std::atoi(argv[3]), std::atoi(argv[4]))
+                  : Burst(application, *list, *refresh, cameras);
     std::fflush(stdout);
     // The receive thread has no stop request.
     std::_Exit(result);
