@@ -79,8 +79,9 @@ void CredentialsDialogTest::askShowsTheDialogAndHandsBackWhatWasTyped()
         shownHost = Label(dialog, u"hostLabel"_qs).text();
         shownRealm = Label(dialog, u"realmLabel"_qs).text();
         passwordEcho = Edit(dialog, u"passwordEdit"_qs).echoMode();
-        QTest::keyClicks(&Edit(dialog, u"userEdit"_qs), typedUser);
-        QTest::keyClicks(&Edit(dialog, u"passwordEdit"_qs), typedPassword);
+        // Inserted as the edits insert what is typed: QTest cannot type beyond ASCII.
+        Edit(dialog, u"userEdit"_qs).insert(typedUser);
+        Edit(dialog, u"passwordEdit"_qs).insert(typedPassword);
         Press(dialog, accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
     });
 
