@@ -123,11 +123,13 @@ void CredentialsDialogTest::hostAndRealmShowAsPlainTextCutWhenLong()
     int realmWidth = 0;
     int hostWidth = 0;
     int dialogWidth = 0;
+    Qt::TextFormat realmFormat = Qt::AutoText;
+    Qt::TextFormat hostFormat = Qt::AutoText;
     AskAs(dialog, longHost, realm.toStdString(), [&] {
         QLabel& realmLabel = Label(dialog, u"realmLabel"_qs);
         QLabel& hostLabel = Label(dialog, u"hostLabel"_qs);
-        QVERIFY(realmLabel.textFormat() == Qt::PlainText);
-        QVERIFY(hostLabel.textFormat() == Qt::PlainText);
+        realmFormat = realmLabel.textFormat();
+        hostFormat = hostLabel.textFormat();
         shownRealm = realmLabel.text();
         shownHost = hostLabel.text();
         realmWidth = realmLabel.sizeHint().width();
@@ -136,6 +138,8 @@ void CredentialsDialogTest::hostAndRealmShowAsPlainTextCutWhenLong()
         Press(dialog, QDialogButtonBox::Cancel);
     });
 
+    QCOMPARE(realmFormat, Qt::PlainText);
+    QCOMPARE(hostFormat, Qt::PlainText);
     if (!shown.isEmpty()) {
         QCOMPARE(shownRealm, shown);
     } else {
