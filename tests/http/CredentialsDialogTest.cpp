@@ -79,8 +79,9 @@ void CredentialsDialogTest::askShowsTheDialogAndHandsBackWhatWasTyped()
         shownHost = Label(dialog, u"hostLabel"_qs).text();
         shownRealm = Label(dialog, u"realmLabel"_qs).text();
         passwordEcho = Edit(dialog, u"passwordEdit"_qs).echoMode();
-        QTest::keyClicks(&Edit(dialog, u"userEdit"_qs), typedUser);
-        QTest::keyClicks(&Edit(dialog, u"passwordEdit"_qs), typedPassword);
+        // Inserted as the edits insert what is typed: QTest cannot type beyond ASCII.
+        Edit(dialog, u"userEdit"_qs).insert(typedUser);
+        Edit(dialog, u"passwordEdit"_qs).insert(typedPassword);
         Press(dialog, accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
     });
 
@@ -122,11 +123,13 @@ void CredentialsDialogTest::hostAndRealmShowAsPlainTextCutWhenLong()
     int realmWidth = 0;
     int hostWidth = 0;
     int dialogWidth = 0;
+    Qt::TextFormat realmFormat = Qt::AutoText;
+    Qt::TextFormat hostFormat = Qt::AutoText;
     AskAs(dialog, longHost, realm.toStdString(), [&] {
         QLabel& realmLabel = Label(dialog, u"realmLabel"_qs);
         QLabel& hostLabel = Label(dialog, u"hostLabel"_qs);
-        QVERIFY(realmLabel.textFormat() == Qt::PlainText);
-        QVERIFY(hostLabel.textFormat() == Qt::PlainText);
+        realmFormat = realmLabel.textFormat();
+        hostFormat = hostLabel.textFormat();
         shownRealm = realmLabel.text();
         shownHost = hostLabel.text();
         realmWidth = realmLabel.sizeHint().width();
@@ -135,6 +138,8 @@ void CredentialsDialogTest::hostAndRealmShowAsPlainTextCutWhenLong()
         Press(dialog, QDialogButtonBox::Cancel);
     });
 
+    QCOMPARE(realmFormat, Qt::PlainText);
+    QCOMPARE(hostFormat, Qt::PlainText);
     if (!shown.isEmpty()) {
         QCOMPARE(shownRealm, shown);
     } else {

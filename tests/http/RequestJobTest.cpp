@@ -23,8 +23,13 @@ using Clock = std::chrono::steady_clock;
 const std::string kUnauthorized =
     "HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"ipcam\"\r\n\r\n";
 const Credentials kUser{"admin", "s3cret"};
-// How much later than planned a wait may end on a loaded machine, sanitizers included.
+// How much later than planned a wait may end on a loaded two-core machine: under a sanitizer
+// that slows every lock and system call, up to about three quarters of a second was seen.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr auto kLateness = 1000ms;
+#else
 constexpr auto kLateness = 300ms;
+#endif
 
 // Run by way of a dialog-like owner, as the settings dialogs do.
 class Owner : public RequestJob

@@ -50,10 +50,11 @@ void DataExchangeTest::limitCountsBytesAsSent()
     QLineEdit edit;
     ExchangeText(false, edit, member);
     LimitText(false, edit, limit);
-    edit.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&edit));
 
-    QTest::keyClicks(&edit, typed.repeated(limit + 5));
+    // Inserted as the edit inserts what is typed: QTest cannot type characters beyond ASCII.
+    for (int i = 0; i < limit + 5; ++i) {
+        edit.insert(typed);
+    }
     ExchangeText(true, edit, member);
     LimitText(true, edit, limit);
 
@@ -66,10 +67,9 @@ void DataExchangeTest::characterOfNoSingleByteIsRefused()
     std::string member = "ab";
     QLineEdit edit;
     ExchangeText(false, edit, member);
-    edit.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&edit));
 
-    QTest::keyClicks(&edit, u"\u20ac\u4e2d"_qs);
+    edit.insert(u"\u20ac"_qs);
+    edit.insert(u"x\u4e2d"_qs);
     ExchangeText(true, edit, member);
 
     QCOMPARE(edit.text(), u"ab"_qs);
