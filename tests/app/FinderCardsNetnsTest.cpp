@@ -1,5 +1,5 @@
 #include "QuarnDlg.h"
-#include "ScriptedPrompt.h"
+#include "ScriptedCredentialsPrompt.h"
 
 #include <QListWidget>
 #include <QTest>
@@ -32,7 +32,7 @@ private:
         return rows.size() == 1 ? rows.front() : nullptr;
     }
 
-    ScriptedPrompt credentials;
+    ScriptedCredentialsPrompt credentials;
     std::unique_ptr<CQuarnDlg> dialog;
     QListWidget* list = nullptr;
 };

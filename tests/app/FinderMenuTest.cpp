@@ -4,12 +4,12 @@
 #include "CamsimProcess.h"
 #include "DiscoveryEndpoint.h"
 #include "IpAddressCtrl.h"
-#include "LoopbackUdp.h"
+#include "UdpSocket.h"
 #include "MessageBox.h"
 #include "NetworkSettingsDlg.h"
 #include "QuarnDlg.h"
-#include "Replies.h"
-#include "ScriptedPrompt.h"
+#include "SimulatedCamera.h"
+#include "ScriptedCredentialsPrompt.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -224,8 +224,8 @@ private:
     std::vector<CamsimProcess::Command> commandsOf(const QString& mac) const;
     CameraEntry* entryOfRow(int row);
 
-    ScriptedPrompt credentials;
-    LoopbackUdp injector;
+    ScriptedCredentialsPrompt credentials;
+    UdpSocket injector;
     std::unique_ptr<CQuarnDlg> dialog;
     std::unique_ptr<CamsimProcess> camsim;
     QStringList openedUrls;
@@ -235,7 +235,7 @@ void FinderMenuTest::initTestCase()
 {
     std::uint16_t port = 0;
     {
-        const LoopbackUdp free;
+        const UdpSocket free;
         QVERIFY(free.IsOpen());
         port = free.Port();
     }
