@@ -4,12 +4,12 @@
 #include "CamsimProcess.h"
 #include "DiscoveryEndpoint.h"
 #include "IpAddressCtrl.h"
-#include "UdpSocket.h"
 #include "MessageBox.h"
 #include "NetworkSettingsDlg.h"
 #include "QuarnDlg.h"
-#include "SimulatedCamera.h"
 #include "ScriptedCredentialsPrompt.h"
+#include "SimulatedCamera.h"
+#include "UdpSocket.h"
 
 #include <QAccessible>
 #include <QApplication>

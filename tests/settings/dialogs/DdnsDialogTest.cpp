@@ -321,7 +321,8 @@ void DdnsDialogTest::failedSetDdnsStillCloses()
 void DdnsDialogTest::okSendsEightBitTextsBackByteForByte()
 {
     ScriptedHttpServer device;
-    device.Script("/GetDDNS.cgi", {DeclaredReply("Enable = 1\nUser = J\xfcrgen\nPass = p\xe4ss\n")});
+    device.Script("/GetDDNS.cgi",
+                  {DeclaredReply("Enable = 1\nUser = J\xfcrgen\nPass = p\xe4ss\n")});
     ScriptedCredentialsPrompt prompt;
     CAdvanceCfg cfg(prompt);
     cfg.baseUrl = device.BaseUrl();
