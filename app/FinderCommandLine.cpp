@@ -8,7 +8,7 @@
 namespace {
 
 // The exit status of a command line that cannot be followed.
-constexpr int UsageErrorStatus = 2;
+constexpr int kUsageErrorStatus = 2;
 
 struct FinderOptions
 {
@@ -78,5 +78,5 @@ std::optional<int> RejectLeftoverArguments(const QStringList& arguments)
         QStringLiteral("%1: %2\n\n%3")
             .arg(QCoreApplication::applicationName(), error, options.parser.helpText());
     std::fputs(text.toLocal8Bit().constData(), stderr);
-    return UsageErrorStatus;
+    return kUsageErrorStatus;
 }

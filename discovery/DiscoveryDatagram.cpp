@@ -5,15 +5,15 @@
 namespace {
 
 // Reply field offsets.
-constexpr std::size_t TagOffset = 7;
-constexpr std::size_t IpOffset = 11;
-constexpr std::size_t MacOffset = 15;
-constexpr std::size_t NetmaskOffset = 21;
-constexpr std::size_t GatewayOffset = 28;
-constexpr std::size_t ExtraOffset = 33;
-constexpr std::size_t HttpPortOffset = 53;
-constexpr std::size_t SecondPortOffset = 58;
-constexpr std::size_t FlagByteOffset = 63;
+constexpr std::size_t kTagOffset = 7;
+constexpr std::size_t kIpOffset = 11;
+constexpr std::size_t kMacOffset = 15;
+constexpr std::size_t kNetmaskOffset = 21;
+constexpr std::size_t kGatewayOffset = 28;
+constexpr std::size_t kExtraOffset = 33;
+constexpr std::size_t kHttpPortOffset = 53;
+constexpr std::size_t kSecondPortOffset = 58;
+constexpr std::size_t kFlagByteOffset = 63;
 
 template <std::size_t Width>
 std::array<std::uint8_t, Width> Field(const ReceiveArea& area, std::size_t offset)
@@ -57,29 +57,29 @@ std::int32_t DecodePortField(const std::array<std::uint8_t, 5>& field)
 std::optional<DecodedReply> DecodeReply(const ReceiveArea& receiveArea, long received)
 {
     // A negative result (failed or oversized receive) counts as too short.
-    if (received < MinimumReplyLength) {
+    if (received < kMinimumReplyLength) {
         return std::nullopt;
     }
     // Longer than the area: discarded whole, never decoded from its first bytes.
-    if (received > static_cast<long>(ReceiveAreaSize)) {
+    if (received > static_cast<long>(kReceiveAreaSize)) {
         return std::nullopt;
     }
-    if (!std::equal(ReplyMagic.begin(), ReplyMagic.end(), receiveArea.begin())) {
+    if (!std::equal(kReplyMagic.begin(), kReplyMagic.end(), receiveArea.begin())) {
         return std::nullopt;
     }
 
     DecodedReply reply;
-    reply.tag = Field<4>(receiveArea, TagOffset);
-    reply.ip = Field<4>(receiveArea, IpOffset);
-    reply.mac = Field<6>(receiveArea, MacOffset);
-    reply.netmask = Field<4>(receiveArea, NetmaskOffset);
-    reply.gateway = Field<4>(receiveArea, GatewayOffset);
-    reply.extra = Field<20>(receiveArea, ExtraOffset);
-    if (received >= PortFieldsReplyLength) {
-        reply.httpPort = DecodePortField(Field<5>(receiveArea, HttpPortOffset));
-        reply.secondPort = DecodePortField(Field<5>(receiveArea, SecondPortOffset));
+    reply.tag = Field<4>(receiveArea, kTagOffset);
+    reply.ip = Field<4>(receiveArea, kIpOffset);
+    reply.mac = Field<6>(receiveArea, kMacOffset);
+    reply.netmask = Field<4>(receiveArea, kNetmaskOffset);
+    reply.gateway = Field<4>(receiveArea, kGatewayOffset);
+    reply.extra = Field<20>(receiveArea, kExtraOffset);
+    if (received >= kPortFieldsReplyLength) {
+        reply.httpPort = DecodePortField(Field<5>(receiveArea, kHttpPortOffset));
+        reply.secondPort = DecodePortField(Field<5>(receiveArea, kSecondPortOffset));
     }
-    reply.hasFlagByte = received >= FlagByteReplyLength;
-    reply.flagByte = reply.hasFlagByte && receiveArea[FlagByteOffset] == 1;
+    reply.hasFlagByte = received >= kFlagByteReplyLength;
+    reply.flagByte = reply.hasFlagByte && receiveArea[kFlagByteOffset] == 1;
     return reply;
 }

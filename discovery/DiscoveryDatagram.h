@@ -9,23 +9,23 @@
 
 // Replies longer than this are discarded whole; shorter ones are read into a zero-filled area of
 // this size, so fields beyond the end of a short reply decode from zero bytes.
-inline constexpr std::size_t ReceiveAreaSize = 100;
+inline constexpr std::size_t kReceiveAreaSize = 100;
 
 // A reply must carry at least the addressing fields (up to the gateway) to be accepted.
-inline constexpr long MinimumReplyLength = 33;
+inline constexpr long kMinimumReplyLength = 33;
 // The two port fields are read only when the reply reaches their end.
-inline constexpr long PortFieldsReplyLength = 63;
+inline constexpr long kPortFieldsReplyLength = 63;
 // The flag byte is read only when the reply reaches it.
-inline constexpr long FlagByteReplyLength = 64;
+inline constexpr long kFlagByteReplyLength = 64;
 
-using ReceiveArea = std::array<std::uint8_t, ReceiveAreaSize>;
+using ReceiveArea = std::array<std::uint8_t, kReceiveAreaSize>;
 
 // "IPENIS" followed by 0x02, nothing else.
 inline constexpr std::array<std::uint8_t, 7> DiscoveryProbe = {0x49, 0x50, 0x45, 0x4E,
                                                                0x49, 0x53, 0x02};
 
 // "IPCNIS": the first six bytes of every reply.
-inline constexpr std::array<std::uint8_t, 6> ReplyMagic = {0x49, 0x50, 0x43, 0x4E, 0x49, 0x53};
+inline constexpr std::array<std::uint8_t, 6> kReplyMagic = {0x49, 0x50, 0x43, 0x4E, 0x49, 0x53};
 
 // The values one accepted reply hands to the camera list.
 struct DecodedReply

@@ -31,8 +31,8 @@ int ReplySocket::Open(std::uint16_t port)
     // replies are still stored, only without their card.
     setsockopt(fd, IPPROTO_IP, IP_PKTINFO, &on, sizeof on);
     // Not a set-up failure when refused: the kernel's default buffer still works, only smaller.
-    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &ReplySocketBufferRequest,
-               sizeof ReplySocketBufferRequest);
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kReplySocketBufferRequest,
+               sizeof kReplySocketBufferRequest);
 
     sockaddr_in address{};
     address.sin_family = AF_INET;

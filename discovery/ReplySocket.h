@@ -36,4 +36,4 @@ private:
 
 // What the reply socket asks the kernel for. The default buffer holds only about 256 replies;
 // a burst from thousands of devices must wait there while the receive thread catches up.
-inline constexpr int ReplySocketBufferRequest = 8 * 1024 * 1024;
+inline constexpr int kReplySocketBufferRequest = 8 * 1024 * 1024;

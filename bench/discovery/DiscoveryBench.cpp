@@ -45,8 +45,8 @@ int Bare(std::chrono::milliseconds quiet)
     const int fd = socket(AF_INET, SOCK_DGRAM, 0);
     const int on = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &ReplySocketBufferRequest,
-               sizeof ReplySocketBufferRequest);
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kReplySocketBufferRequest,
+               sizeof kReplySocketBufferRequest);
     const timeval timeout{static_cast<time_t>(quiet.count() / 1000),
                           static_cast<suseconds_t>(quiet.count() % 1000 * 1000)};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
@@ -74,8 +74,8 @@ int Bare(std::chrono::milliseconds quiet)
         if (received < 0) {
             break; // quiet for the whole time-out
         }
-        if (received >= MinimumReplyLength &&
-            std::equal(ReplyMagic.begin(), ReplyMagic.end(), area.begin())) {
+        if (received >= kMinimumReplyLength &&
+            std::equal(kReplyMagic.begin(), kReplyMagic.end(), area.begin())) {
             ++counted;
             last = Clock::now();
         }

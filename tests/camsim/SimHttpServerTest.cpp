@@ -56,7 +56,7 @@ public:
     void Listening(std::size_t, const Ipv4Address& ip, std::uint16_t port) override
     {
         const std::lock_guard lock(mutex_);
-        listening_.emplace_back(ip, port);
+        listening.emplace_back(ip, port);
     }
     void WlanApplied(std::size_t, const WlanSettings& wlan) override
     {
@@ -66,7 +66,7 @@ public:
     std::vector<std::pair<Ipv4Address, std::uint16_t>> Listenings() const
     {
         const std::lock_guard lock(mutex_);
-        return listening_;
+        return listening;
     }
     std::vector<WlanSettings> Wlans() const
     {
@@ -76,7 +76,7 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    std::vector<std::pair<Ipv4Address, std::uint16_t>> listening_;
+    std::vector<std::pair<Ipv4Address, std::uint16_t>> listening;
     std::vector<WlanSettings> wlan_;
 };
 
@@ -95,27 +95,27 @@ protected:
         settings.wlan.ip = LoopbackAddress(1);
         settings.wlan.netmask = {255, 0, 0, 0};
         settings.ddns = SampleDdns();
-        server_ = std::make_unique<SimHttpServer>(std::move(config), observer_);
-        server_->AddCamera({"00:11:22:33:44:55", 0, settings});
-        server_->Start();
+        server = std::make_unique<SimHttpServer>(std::move(config), observer);
+        server->AddCamera({"00:11:22:33:44:55", 0, settings});
+        server->Start();
     }
-    std::string Ip() const { return FormatDotted(server_->Settings(0).wlan.ip); }
-    std::uint16_t Port() const { return server_->Port(0); }
+    std::string Ip() const { return FormatDotted(server->Settings(0).wlan.ip); }
+    std::uint16_t Port() const { return server->Port(0); }
     std::string Url(const std::string& target) const
     {
         return "http://" + Ip() + ":" + std::to_string(Port()) + target;
     }
     std::string Raw(const std::string& bytes) const { return RawExchange(Ip(), Port(), bytes); }
 
-    RecordingObserver observer_;
-    std::unique_ptr<SimHttpServer> server_;
+    RecordingObserver observer;
+    std::unique_ptr<SimHttpServer> server;
 };
 
 TEST_F(SimHttpServerTest, ephemeralPortIsReportedToTheObserver)
 {
     Start();
     ASSERT_NE(Port(), 0);
-    const auto listenings = observer_.Listenings();
+    const auto listenings = observer.Listenings();
     ASSERT_EQ(listenings.size(), 1u);
     EXPECT_EQ(listenings[0].first, LoopbackAddress(1));
     EXPECT_EQ(listenings[0].second, Port());
@@ -176,7 +176,7 @@ TEST_F(SimHttpServerTest, chainedSubCommandsEachApplyTheirOwnParameters)
     ASSERT_TRUE(reply.connected);
     ASSERT_EQ(reply.status, 200);
 
-    const DeviceSettings settings = server_->Settings(0);
+    const DeviceSettings settings = server->Settings(0);
     EXPECT_EQ(settings.eth.ipWay, "manually");
     EXPECT_EQ(settings.eth.dns, (std::array<std::string, 3>{"192.0.2.53", "", "dns three"}));
     EXPECT_EQ(settings.rebootCount, 1);
@@ -187,7 +187,7 @@ TEST_F(SimHttpServerTest, chainedSubCommandsEachApplyTheirOwnParameters)
     EXPECT_EQ(settings.pppoe.account[4].key, "ConnectOnBoot");
     EXPECT_FALSE(settings.pppoe.connected);
     EXPECT_EQ(settings.wlan.ip, LoopbackAddress(1)) << "eth1 leaves the wireless side alone";
-    EXPECT_TRUE(observer_.Wlans().empty());
+    EXPECT_TRUE(observer.Wlans().empty());
 }
 
 TEST_F(SimHttpServerTest, refusedSubCommandLeavesEveryEarlierOneUnapplied)
@@ -198,7 +198,7 @@ TEST_F(SimHttpServerTest, refusedSubCommandLeavesEveryEarlierOneUnapplied)
             "&Cmd=Format.cgi"));
     ASSERT_TRUE(reply.connected);
     EXPECT_EQ(reply.status, 400);
-    const DeviceSettings settings = server_->Settings(0);
+    const DeviceSettings settings = server->Settings(0);
     EXPECT_EQ(settings.eth.dns[0], "");
     EXPECT_EQ(settings.rebootCount, 0);
 }
@@ -207,13 +207,13 @@ TEST_F(SimHttpServerTest, pppoeConnectAndDisconnectSwitchTheLine)
 {
     Start();
     ASSERT_EQ(CurlGet(Url("/PPPoE.cgi?Action=Connect&User=bob&Pass=pw")).status, 200);
-    DeviceSettings settings = server_->Settings(0);
+    DeviceSettings settings = server->Settings(0);
     EXPECT_TRUE(settings.pppoe.connected);
     ASSERT_EQ(settings.pppoe.account.size(), 2u);
     EXPECT_EQ(settings.pppoe.account[1].value, "pw");
 
     ASSERT_EQ(CurlGet(Url("/PPPoE.cgi?Action=Disconnect")).status, 200);
-    settings = server_->Settings(0);
+    settings = server->Settings(0);
     EXPECT_FALSE(settings.pppoe.connected);
     EXPECT_EQ(settings.pppoe.account.size(), 2u) << "Disconnect keeps the account";
 }
@@ -230,14 +230,14 @@ TEST_F(SimHttpServerTest, wlanSetIpMovesTheCameraToItsNewAddress)
     ASSERT_TRUE(reply.connected);
     ASSERT_EQ(reply.status, 200);
 
-    const auto wlans = observer_.Wlans();
+    const auto wlans = observer.Wlans();
     ASSERT_EQ(wlans.size(), 1u);
     EXPECT_EQ(wlans[0].cameraName, "Front door");
     EXPECT_EQ(wlans[0].ipWay, "manually");
     EXPECT_EQ(wlans[0].ip, moved);
     EXPECT_EQ(wlans[0].netmask, (Ipv4Address{255, 255, 255, 0}));
     EXPECT_EQ(wlans[0].gateway, (Ipv4Address{127, 0, 0, 254}));
-    const auto listenings = observer_.Listenings();
+    const auto listenings = observer.Listenings();
     ASSERT_EQ(listenings.size(), 2u);
     EXPECT_EQ(listenings[1].first, moved);
     EXPECT_EQ(listenings[1].second, Port()) << "the port stays";
@@ -251,8 +251,8 @@ TEST_F(SimHttpServerTest, wlanSetIpToTheSameAddressKeepsListening)
     Start();
     ASSERT_EQ(CurlGet(Url("/Cmd.cgi?Cmd=SetIP.cgi&Interface=wlan0&IPWay=dhcp&IP=" + Ip())).status,
               200);
-    EXPECT_EQ(observer_.Wlans().size(), 1u);
-    EXPECT_EQ(observer_.Listenings().size(), 1u);
+    EXPECT_EQ(observer.Wlans().size(), 1u);
+    EXPECT_EQ(observer.Listenings().size(), 1u);
     EXPECT_EQ(CurlGet(Url("/GetDDNS.cgi")).status, 200);
 }
 
@@ -334,7 +334,7 @@ TEST_P(Authentication, letsOnlyTheConfiguredCredentialsThrough)
                                       "admin", GetParam().password);
     ASSERT_TRUE(reply.connected);
     EXPECT_EQ(reply.status, GetParam().status);
-    EXPECT_EQ(server_->Settings(0).ddns.user, GetParam().status == 200 ? "changed" : "alice");
+    EXPECT_EQ(server->Settings(0).ddns.user, GetParam().status == 200 ? "changed" : "alice");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -470,7 +470,7 @@ TEST_F(SimHttpServerTest, silentClientDoesNotHoldUpOthers)
     Start(config);
     std::thread silent([this] { Raw("GET /GetDDNS.cgi HTTP/1.0\r\n"); });
     EXPECT_EQ(CurlGet(Url("/GetDDNS.cgi")).status, 200);
-    server_->Stop();
+    server->Stop();
     silent.join();
 }
 

@@ -17,7 +17,7 @@ TEST(ReplySocketTest, asksForALargeReceiveBuffer)
     }
     ReplySocket socket;
     ASSERT_EQ(socket.Open(0), 0);
-    EXPECT_GE(socket.ReceiveBufferBytes(), 2 * std::min<long>(ReplySocketBufferRequest, limit));
+    EXPECT_GE(socket.ReceiveBufferBytes(), 2 * std::min<long>(kReplySocketBufferRequest, limit));
 }
 
 } // namespace

@@ -14,9 +14,9 @@
 namespace {
 
 // Largest datagram the simulator reads whole, so that odd probes are shown as they came.
-constexpr std::size_t ReceiveLimit = 2048;
+constexpr std::size_t kReceiveLimit = 2048;
 // Bytes of a non-probe datagram shown in its line.
-constexpr std::size_t ShownBytes = 100;
+constexpr std::size_t kShownBytes = 100;
 
 std::string AddressText(const sockaddr_in& address)
 {
@@ -38,7 +38,7 @@ std::string HexText(const std::uint8_t* bytes, std::size_t count)
 
 bool IsReply(const std::uint8_t* bytes, std::size_t count)
 {
-    return count >= ReplyMagic.size() && std::equal(ReplyMagic.begin(), ReplyMagic.end(), bytes);
+    return count >= kReplyMagic.size() && std::equal(kReplyMagic.begin(), kReplyMagic.end(), bytes);
 }
 
 // Datagrams a finder must drop, each with a MAC no simulated camera has, so that one
@@ -68,8 +68,8 @@ public:
     {}
     ~Responder()
     {
-        if (fd_ >= 0) {
-            close(fd_);
+        if (fd >= 0) {
+            close(fd);
         }
     }
     Responder(const Responder&) = delete;
@@ -77,21 +77,21 @@ public:
 
     bool Open()
     {
-        fd_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        if (fd_ < 0) {
+        fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) {
             return Fail("socket");
         }
         const int on = 1;
         // Reuse lets a finder on the same host share the discovery port.
-        if (setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) < 0 ||
-            setsockopt(fd_, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) < 0) {
+        if (setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) < 0 ||
+            setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) < 0) {
             return Fail("setsockopt");
         }
         const sockaddr_in local = Address(options_.bindAddress);
         if (local.sin_family != AF_INET) {
             return Fail("bad bind address " + options_.bindAddress);
         }
-        if (bind(fd_, reinterpret_cast<const sockaddr*>(&local), sizeof local) < 0) {
+        if (bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) < 0) {
             return Fail("bind " + AddressText(local));
         }
         std::fprintf(out_, "ombrin-camsim: %zu cameras, listening on %s\n", cameras_.size(),
@@ -102,13 +102,13 @@ public:
 
     void Run()
     {
-        std::vector<std::uint8_t> bytes(ReceiveLimit);
+        std::vector<std::uint8_t> bytes(kReceiveLimit);
         int ignored = 0;
         for (int answered = 0;
              options_.exitAfterProbes == 0 || answered < options_.exitAfterProbes;) {
             sockaddr_in from{};
             socklen_t fromSize = sizeof from;
-            const ssize_t received = recvfrom(fd_, bytes.data(), bytes.size(), MSG_TRUNC,
+            const ssize_t received = recvfrom(fd, bytes.data(), bytes.size(), MSG_TRUNC,
                                               reinterpret_cast<sockaddr*>(&from), &fromSize);
             if (received < 0) {
                 continue;
@@ -126,7 +126,7 @@ public:
             std::fprintf(
                 out_, "%s from %s, %zu bytes: %s\n", probe ? "probe" : "datagram",
                 AddressText(from).c_str(), count,
-                HexText(bytes.data(), std::min({count, bytes.size(), ShownBytes})).c_str());
+                HexText(bytes.data(), std::min({count, bytes.size(), kShownBytes})).c_str());
             std::fflush(out_);
             if (probe && ignored < options_.ignoreProbes) {
                 ++ignored;
@@ -149,7 +149,7 @@ private:
         to.sin_port = htons(options_.port);
 
         const auto send = [&](const std::vector<std::uint8_t>& datagram) {
-            return sendto(fd_, datagram.data(), datagram.size(), 0,
+            return sendto(fd, datagram.data(), datagram.size(), 0,
                           reinterpret_cast<const sockaddr*>(&to),
                           sizeof to) == static_cast<ssize_t>(datagram.size());
         };
@@ -192,7 +192,7 @@ private:
     const ResponderOptions& options_;
     const SimCameras& cameras_;
     std::FILE* out_;
-    int fd_ = -1;
+    int fd = -1;
 };
 
 } // namespace

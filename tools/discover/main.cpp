@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* const Usage = R"(Usage: ombrin-discover [--timeout SECONDS] [--json]
+const char* const kUsage = R"(Usage: ombrin-discover [--timeout SECONDS] [--json]
 Broadcasts the discovery probe on UDP port 4000, listens for SECONDS (default 2) and prints
 the cameras that answered, in the order they were first heard.
 
@@ -49,7 +49,7 @@ void UpdateRow(void*)
 
 int UsageError(const std::string& what)
 {
-    std::fprintf(stderr, "ombrin-discover: %s\n\n%s", what.c_str(), Usage);
+    std::fprintf(stderr, "ombrin-discover: %s\n\n%s", what.c_str(), kUsage);
     return 2;
 }
 
@@ -64,7 +64,7 @@ int main(int argc, char** argv)
         if (option == "--json") {
             json = true;
         } else if (option == "--help") {
-            std::fputs(Usage, stdout);
+            std::fputs(kUsage, stdout);
             return 0;
         } else if (option == "--version") {
             std::puts("ombrin-discover " QUARN_VERSION);

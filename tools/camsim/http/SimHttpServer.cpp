@@ -88,7 +88,7 @@ SimHttpServer::SimHttpServer(HttpServerConfig config, CameraHttpObserver& observ
     : config_(std::move(config)), observer_(observer)
 {
     std::random_device random;
-    std::ranges::generate(digestRandom_, [&random] { return static_cast<char>(random()); });
+    std::ranges::generate(digestRandom, [&random] { return static_cast<char>(random()); });
 }
 
 SimHttpServer::~SimHttpServer()
@@ -121,8 +121,8 @@ void SimHttpServer::Start()
     if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) {
         throw std::runtime_error(std::string("no wake-up pipe: ") + std::strerror(errno));
     }
-    wakeRead_ = wake[0];
-    wakeWrite_ = wake[1];
+    wakeRead = wake[0];
+    wakeWrite = wake[1];
     thread_ = std::thread(&SimHttpServer::Serve, this);
 }
 
@@ -132,11 +132,11 @@ void SimHttpServer::Stop()
         return;
     }
     const char byte = 0;
-    while (write(wakeWrite_, &byte, 1) < 0 && errno == EINTR) {
+    while (write(wakeWrite, &byte, 1) < 0 && errno == EINTR) {
     }
     thread_.join();
-    close(wakeRead_);
-    close(wakeWrite_);
+    close(wakeRead);
+    close(wakeWrite);
     StopAllListeners();
 }
 
@@ -168,13 +168,13 @@ SimHttpServer::Listener& SimHttpServer::StartListener(std::size_t camera, const 
         nullptr, MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::DropTarget, nullptr,
         MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned int>(config_.clientTimeout.count()),
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory, MHD_OPTION_DIGEST_AUTH_RANDOM,
-        digestRandom_.size(), digestRandom_.data(), MHD_OPTION_NONCE_NC_SIZE, kRememberedNonces,
+        digestRandom.size(), digestRandom.data(), MHD_OPTION_NONCE_NC_SIZE, kRememberedNonces,
         MHD_OPTION_END);
     if (!listener->daemon) {
         throw std::runtime_error(CannotListen(cameras_[camera].mac, ip, port, errno));
     }
-    listeners_.push_back(std::move(listener));
-    return *listeners_.back();
+    listeners.push_back(std::move(listener));
+    return *listeners.back();
 }
 
 void SimHttpServer::Serve()
@@ -183,9 +183,9 @@ void SimHttpServer::Serve()
     for (;;) {
         // Every daemon is run after every wake-up, which costs little, and no later than the
         // earliest time-out any of them asks for.
-        polled.assign(1, {wakeRead_, POLLIN, 0});
+        polled.assign(1, {wakeRead, POLLIN, 0});
         MHD_UNSIGNED_LONG_LONG waitMs = std::numeric_limits<int>::max();
-        for (const auto& listener : listeners_) {
+        for (const auto& listener : listeners) {
             const auto* info = MHD_get_daemon_info(listener->daemon, MHD_DAEMON_INFO_EPOLL_FD);
             polled.push_back({info->epoll_fd, POLLIN, 0});
             MHD_UNSIGNED_LONG_LONG timeoutMs = 0;
@@ -201,9 +201,9 @@ void SimHttpServer::Serve()
             return;
         }
         // A SetIP may add a listener while one runs; the new one is run from the next round.
-        const std::size_t count = listeners_.size();
+        const std::size_t count = listeners.size();
         for (std::size_t i = 0; i < count; ++i) {
-            MHD_run(listeners_[i]->daemon);
+            MHD_run(listeners[i]->daemon);
         }
         StopRetiredListeners();
     }
@@ -211,7 +211,7 @@ void SimHttpServer::Serve()
 
 void SimHttpServer::StopRetiredListeners()
 {
-    std::erase_if(listeners_, [](const std::unique_ptr<Listener>& listener) {
+    std::erase_if(listeners, [](const std::unique_ptr<Listener>& listener) {
         const bool done = listener->retired &&
                           MHD_get_daemon_info(listener->daemon, MHD_DAEMON_INFO_CURRENT_CONNECTIONS)
                                   ->num_connections == 0;
@@ -224,10 +224,10 @@ void SimHttpServer::StopRetiredListeners()
 
 void SimHttpServer::StopAllListeners()
 {
-    for (const auto& listener : listeners_) {
+    for (const auto& listener : listeners) {
         MHD_stop_daemon(listener->daemon);
     }
-    listeners_.clear();
+    listeners.clear();
 }
 
 bool SimHttpServer::Answer(std::size_t camera, MHD_Connection* connection,

@@ -105,12 +105,12 @@ private:
     HttpServerConfig config_;
     CameraHttpObserver& observer_;
     // Mixed into every Digest nonce, so that nonces cannot be forged.
-    std::array<char, 32> digestRandom_{};
+    std::array<char, 32> digestRandom{};
     // Guards each camera's settings and port: written by the server thread, read by anyone.
     mutable std::mutex mutex_;
     std::vector<Camera> cameras_;
-    std::vector<std::unique_ptr<Listener>> listeners_; // server thread only once started
-    int wakeRead_ = -1;
-    int wakeWrite_ = -1;
+    std::vector<std::unique_ptr<Listener>> listeners; // server thread only once started
+    int wakeRead = -1;
+    int wakeWrite = -1;
     std::thread thread_;
 };
