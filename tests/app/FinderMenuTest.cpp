@@ -2,8 +2,11 @@
 #include "AdvanceCfg.h"
 #include "CameraList.h"
 #include "CamsimProcess.h"
+#include "Controls.h"
 #include "DiscoveryEndpoint.h"
+#include "FinderWindowTest.h"
 #include "IpAddressCtrl.h"
+#include "LoopbackTcpPort.h"
 #include "MessageBox.h"
 #include "NetworkSettingsDlg.h"
 #include "QuarnDlg.h"
@@ -28,9 +31,6 @@
 #include <arpa/inet.h>
 #include <functional>
 #include <memory>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -45,17 +45,8 @@ const QStringList kCameraActions{
     QStringLiteral("Copy MAC address"),   QString(),
     QStringLiteral("Network settings…"),  QStringLiteral("Advanced configuration…"),
     QStringLiteral("DDNS settings…")};
-constexpr int kRowWaitMs = 200;
-constexpr int kRowTries = 50;
 constexpr int kPollMs = 5;
 constexpr qint64 kGiveUpMs = 10000;
-
-// Loopback addresses 127.A.B.x of this process alone, so that parallel tests do not meet.
-QString LoopbackAddress(int host)
-{
-    const auto pid = static_cast<unsigned int>(getpid());
-    return QStringLiteral("127.%1.%2.%3").arg(1 + pid % 250).arg(pid / 250 % 256).arg(host);
-}
 
 std::array<std::uint8_t, 4> Bytes(const QString& dotted)
 {
@@ -63,33 +54,6 @@ std::array<std::uint8_t, 4> Bytes(const QString& dotted)
     inet_pton(AF_INET, dotted.toLatin1().constData(), address.data());
     return address;
 }
-
-// A TCP port on 127.0.0.1 that is bound and, when `listening`, takes connections into its
-// backlog and never answers; otherwise connections to it are refused.
-class DeadPort
-{
-public:
-    explicit DeadPort(bool listening) : fd(socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-            getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-            port = ntohs(address.sin_port);
-        }
-        if (listening) {
-            listen(fd, 4);
-        }
-    }
-    ~DeadPort() { close(fd); }
-    DeadPort(const DeadPort&) = delete;
-    DeadPort& operator=(const DeadPort&) = delete;
-
-    int fd;
-    std::uint16_t port = 0;
-};
 
 // Runs `act` on the first window of type T that becomes the active modal window, from within
 // its modal loop; one that does not come up within 10 s is given up on.
@@ -110,15 +74,6 @@ template <typename T> void WhenModalWindow(std::function<void(T&)> act)
         }
     });
     poll->start(kPollMs);
-}
-
-template <typename T> T& ControlIn(QWidget& window, const char* name)
-{
-    T* control = window.findChild<T*>(QLatin1String(name));
-    if (control == nullptr) {
-        qFatal("no control named %s", name);
-    }
-    return *control;
 }
 
 QStringList ActionTexts(const QMenu& menu)
@@ -171,7 +126,7 @@ QStringList TabOrder(QWidget& window, QWidget& first)
 
 // The camera menu and the windows it opens, on the real finder window offscreen, with the real
 // receive thread and two cameras of ombrin-camsim on loopback addresses of this process.
-class FinderMenuTest : public QObject
+class FinderMenuTest : public FinderWindowTest
 {
     Q_OBJECT
 
@@ -206,14 +161,12 @@ private slots:
     void tabOrderFollowsTheLayout();
 
 private:
-    QListWidget* list() const { return &ControlIn<QListWidget>(*dialog, "cameraList"); }
-    QMenu* menu(const char* name) const { return &ControlIn<QMenu>(*dialog, name); }
+    QMenu* menu(const char* name) const { return &ControlOf<QMenu>(*dialog, name); }
     bool shown(const char* name) const
     {
         const QMenu* found = dialog->findChild<QMenu*>(QLatin1String(name));
         return found != nullptr && found->isVisible();
     }
-    bool refreshUntilRows(int rows);
     void activateFinder();
     int rowOf(const QString& mac);
     QString rowText(const QString& ip, const QString& mac);
@@ -226,28 +179,16 @@ private:
 
     ScriptedCredentialsPrompt credentials;
     UdpSocket injector;
-    std::unique_ptr<CQuarnDlg> dialog;
     std::unique_ptr<CamsimProcess> camsim;
     QStringList openedUrls;
 };
 
 void FinderMenuTest::initTestCase()
 {
-    std::uint16_t port = 0;
-    {
-        const UdpSocket free;
-        QVERIFY(free.IsOpen());
-        port = free.Port();
-    }
-    SetDiscoveryEndpoint({port, LoopbackAddress(1).toStdString()});
     QVERIFY(injector.IsOpen());
     QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "openUrl");
-
-    // One window with the real receive thread for the whole run: the thread lives as long as
-    // the process.
-    dialog = std::make_unique<CQuarnDlg>(credentials);
-    dialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    // One window for the whole run; the simulator answers at this process's 127.A.B.1.
+    QVERIFY(showWithReceiveThread(credentials));
     // The menus are made at their first popup.
     QVERIFY(dialog->findChildren<QMenu*>().isEmpty());
 }
@@ -286,7 +227,7 @@ void FinderMenuTest::cleanup()
         shown->hide();
     }
     camsim.reset();
-    ControlIn<QPushButton>(*dialog, "refreshButton").click();
+    ControlOf<QPushButton>(*dialog, "refreshButton").click();
 }
 
 // Window shortcuts need the window to be the active one, which a closed dialog may have left
@@ -295,19 +236,6 @@ void FinderMenuTest::activateFinder()
 {
     QApplication::setActiveWindow(dialog.get());
     QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
-}
-
-// Refresh probes the simulator; the receive thread binds its socket shortly after the window
-// shows, so the first probes may find it not yet listening.
-bool FinderMenuTest::refreshUntilRows(int rows)
-{
-    for (int tries = 0; tries < kRowTries; ++tries) {
-        ControlIn<QPushButton>(*dialog, "refreshButton").click();
-        if (QTest::qWaitFor([&] { return list()->count() >= rows; }, kRowWaitMs)) {
-            return list()->count() == rows;
-        }
-    }
-    return false;
 }
 
 QString FinderMenuTest::rowText(const QString& ip, const QString& mac)
@@ -480,7 +408,7 @@ void FinderMenuTest::copyShortcutCopiesTheAddress()
     QGuiApplication::clipboard()->clear();
     activateFinder();
     list()->setCurrentRow(rowOf(kFirstMac));
-    QWidget& focused = ControlIn<QWidget>(*dialog, qPrintable(focus));
+    QWidget& focused = ControlOf<QWidget>(*dialog, qPrintable(focus));
     focused.setFocus();
     QTest::keyClick(&focused, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(),
@@ -508,23 +436,23 @@ void FinderMenuTest::networkSettingsOpensFilledFromTheEntry()
     WhenModalWindow<NetworkSettingsDlg>([&](NetworkSettingsDlg& window) {
         seen = true;
         QVERIFY(window.windowTitle().contains(camsim->HttpAddress(kSecondMac)));
-        QCOMPARE(ControlIn<IpAddressCtrl>(window, "ipAddress").GetAddress(),
+        QCOMPARE(ControlOf<IpAddressCtrl>(window, "ipAddress").GetAddress(),
                  Bytes(LoopbackAddress(11)));
-        QCOMPARE(ControlIn<IpAddressCtrl>(window, "netmaskAddress").GetAddress(),
+        QCOMPARE(ControlOf<IpAddressCtrl>(window, "netmaskAddress").GetAddress(),
                  Bytes(QStringLiteral("255.0.0.0")));
-        QCOMPARE(ControlIn<IpAddressCtrl>(window, "gatewayAddress").GetAddress(),
+        QCOMPARE(ControlOf<IpAddressCtrl>(window, "gatewayAddress").GetAddress(),
                  Bytes(LoopbackAddress(254)));
-        auto& mac = ControlIn<QLineEdit>(window, "macEdit");
+        auto& mac = ControlOf<QLineEdit>(window, "macEdit");
         QCOMPARE(mac.text(), QStringLiteral("00:11:22:33:44:66"));
         QVERIFY(mac.isReadOnly());
-        QCOMPARE(ControlIn<QLineEdit>(window, "nameEdit").maxLength(), 20);
-        QVERIFY(!ControlIn<QCheckBox>(window, "dhcpCheck").isChecked());
-        QCOMPARE(ControlIn<QGroupBox>(window, "statusGroup").title(),
+        QCOMPARE(ControlOf<QLineEdit>(window, "nameEdit").maxLength(), 20);
+        QVERIFY(!ControlOf<QCheckBox>(window, "dhcpCheck").isChecked());
+        QCOMPARE(ControlOf<QGroupBox>(window, "statusGroup").title(),
                  QStringLiteral("Connection status"));
-        QCOMPARE(ControlIn<QLabel>(window, "statusIp").text(), LoopbackAddress(11));
-        QCOMPARE(ControlIn<QLabel>(window, "statusNetmask").text(), QStringLiteral("255.0.0.0"));
-        QCOMPARE(ControlIn<QLabel>(window, "statusGateway").text(), LoopbackAddress(254));
-        QVERIFY(!ControlIn<QLabel>(window, "subnetNote").isVisible());
+        QCOMPARE(ControlOf<QLabel>(window, "statusIp").text(), LoopbackAddress(11));
+        QCOMPARE(ControlOf<QLabel>(window, "statusNetmask").text(), QStringLiteral("255.0.0.0"));
+        QCOMPARE(ControlOf<QLabel>(window, "statusGateway").text(), LoopbackAddress(254));
+        QVERIFY(!ControlOf<QLabel>(window, "subnetNote").isVisible());
         QTest::keyClick(&window, Qt::Key_Escape);
     });
     choose(menu("cameraMenu"), QStringLiteral("Network settings…"));
@@ -544,7 +472,7 @@ void FinderMenuTest::networkSettingsNotesAnotherSubnet()
     rightClickRow(row);
     bool noted = false;
     WhenModalWindow<NetworkSettingsDlg>([&](NetworkSettingsDlg& window) {
-        noted = ControlIn<QLabel>(window, "subnetNote").isVisible();
+        noted = ControlOf<QLabel>(window, "subnetNote").isVisible();
         window.reject();
     });
     choose(menu("cameraMenu"), QStringLiteral("Network settings…"));
@@ -561,10 +489,10 @@ void FinderMenuTest::networkSettingsSubmitMovesTheChosenCamera()
     const int probes = camsim->ProbesHeard();
     bool closed = false;
     WhenModalWindow<NetworkSettingsDlg>([&](NetworkSettingsDlg& window) {
-        QTest::keyClicks(&ControlIn<QLineEdit>(window, "nameEdit"), QStringLiteral("Porch & Door"));
-        ControlIn<IpAddressCtrl>(window, "ipAddress").SetAddress(Bytes(newIp));
+        QTest::keyClicks(&ControlOf<QLineEdit>(window, "nameEdit"), QStringLiteral("Porch & Door"));
+        ControlOf<IpAddressCtrl>(window, "ipAddress").SetAddress(Bytes(newIp));
         MessageBox::setNextAnswer(MessageBox::Ok);
-        ControlIn<QPushButton>(window, "submitButton").click();
+        ControlOf<QPushButton>(window, "submitButton").click();
         closed = !window.isVisible();
     });
     choose(menu("cameraMenu"), QStringLiteral("Network settings…"));
@@ -590,9 +518,9 @@ void FinderMenuTest::networkSettingsSubmitMovesTheChosenCamera()
 
 void FinderMenuTest::failedNetworkSettingsSubmitShowsErrorAndStillProbes()
 {
-    DeadPort refusing(false);
-    QVERIFY(refusing.port != 0);
-    const SimulatedCamera camera{{127, 0, 0, 1}, {0x02, 0, 0, 0, 0, 0xF0}, refusing.port};
+    const LoopbackTcpPort refusing;
+    QVERIFY(refusing.Port() != 0);
+    const SimulatedCamera camera{{127, 0, 0, 1}, {0x02, 0, 0, 0, 0, 0xF0}, refusing.Port()};
     injector.SendTo(CurrentDiscoveryEndpoint().port, ReplyDatagram(camera));
     QTRY_COMPARE(list()->count(), 3);
 
@@ -601,9 +529,9 @@ void FinderMenuTest::failedNetworkSettingsSubmitShowsErrorAndStillProbes()
     bool stayedOpen = false;
     WhenModalWindow<NetworkSettingsDlg>([&](NetworkSettingsDlg& window) {
         MessageBox::setNextAnswer(MessageBox::Ok);
-        ControlIn<QPushButton>(window, "submitButton").click();
+        ControlOf<QPushButton>(window, "submitButton").click();
         stayedOpen = window.isVisible();
-        ControlIn<QPushButton>(window, "closeButton").click();
+        ControlOf<QPushButton>(window, "closeButton").click();
     });
     choose(menu("cameraMenu"), QStringLiteral("Network settings…"));
     QCOMPARE(MessageBox::recordedTexts(), QStringList{kError});
@@ -614,9 +542,9 @@ void FinderMenuTest::failedNetworkSettingsSubmitShowsErrorAndStillProbes()
 
 void FinderMenuTest::networkSettingsRefusesToCloseWhileSubmitWaits()
 {
-    DeadPort silent(true);
-    QVERIFY(silent.port != 0);
-    const SimulatedCamera camera{{127, 0, 0, 1}, {0x02, 0, 0, 0, 0, 0xF1}, silent.port};
+    const LoopbackTcpPort silent;
+    QVERIFY(silent.Listen(4));
+    const SimulatedCamera camera{{127, 0, 0, 1}, {0x02, 0, 0, 0, 0, 0xF1}, silent.Port()};
     injector.SendTo(CurrentDiscoveryEndpoint().port, ReplyDatagram(camera));
     QTRY_COMPARE(list()->count(), 3);
 
@@ -633,11 +561,11 @@ void FinderMenuTest::networkSettingsRefusesToCloseWhileSubmitWaits()
             window.reject();
             window.accept();
             window.close();
-            ControlIn<QPushButton>(window, "closeButton").click();
+            ControlOf<QPushButton>(window, "closeButton").click();
             stayedOpen = window.isVisible();
         });
         MessageBox::setNextAnswer(MessageBox::Ok);
-        ControlIn<QPushButton>(window, "submitButton").click();
+        ControlOf<QPushButton>(window, "submitButton").click();
         window.reject();
     });
     choose(menu("cameraMenu"), QStringLiteral("Network settings…"));
@@ -664,8 +592,8 @@ void FinderMenuTest::advancedConfigurationReachesTheChosenCameraOnly()
     WhenModalWindow<CAdvanceCfg>([&](CAdvanceCfg& window) {
         title = window.windowTitle();
         MessageBox::setNextAnswer(MessageBox::Ok);
-        ControlIn<QPushButton>(window, "savePppoeButton").click();
-        ControlIn<QPushButton>(window, "cancelButton").click();
+        ControlOf<QPushButton>(window, "savePppoeButton").click();
+        ControlOf<QPushButton>(window, "cancelButton").click();
     });
     choose(menu("cameraMenu"), QStringLiteral("Advanced configuration…"));
     opened = true;
@@ -684,9 +612,9 @@ void FinderMenuTest::ddnsSettingsReachTheChosenCameraOnly()
     rightClickRow(rowOf(kFirstMac));
     QString user;
     WhenModalWindow<CDDNS>([&](CDDNS& window) {
-        user = ControlIn<QLineEdit>(window, "userEdit").text();
+        user = ControlOf<QLineEdit>(window, "userEdit").text();
         MessageBox::setNextAnswer(MessageBox::Ok);
-        ControlIn<QPushButton>(window, "okButton").click();
+        ControlOf<QPushButton>(window, "okButton").click();
     });
     choose(menu("cameraMenu"), QStringLiteral("DDNS settings…"));
     QCOMPARE(user, QStringLiteral("alice"));

@@ -28,11 +28,6 @@ using Params = std::vector<std::pair<QString, QString>>;
 const QString kSuccess = QStringLiteral("Save setting Success!      ");
 const QString kError = QStringLiteral("Save setting Error!      ");
 const QString kCameraMac = QStringLiteral("00:11:22:33:44:55");
-QString LoopbackAddress(int host)
-{
-    return QString::fromStdString(ProcessLoopbackAddress(host));
-}
-
 std::array<std::uint8_t, 4> Bytes(const QString& dotted)
 {
     std::array<std::uint8_t, 4> address{};
@@ -74,21 +69,9 @@ private:
 
 void FinderSubmitTest::initTestCase()
 {
-    std::uint16_t port = 0;
-    {
-        const UdpSocket free;
-        QVERIFY(free.IsOpen());
-        port = free.Port();
-    }
-    // The finder listens on this free port and probes the simulator's address there.
-    SetDiscoveryEndpoint({port, LoopbackAddress(1).toStdString()});
     QVERIFY(injector.IsOpen());
-
-    // One window with the real receive thread for the whole run: the thread lives as long as
-    // the process.
-    dialog = std::make_unique<CQuarnDlg>(credentials);
-    dialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    // One window for the whole run; the simulator answers at this process's 127.A.B.1.
+    QVERIFY(showWithReceiveThread(credentials));
 }
 
 void FinderSubmitTest::init()

@@ -1,5 +1,9 @@
 #include "FinderWindowTest.h"
 
+#include "DiscoveryEndpoint.h"
+#include "LoopbackAddress.h"
+#include "UdpSocket.h"
+
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -43,4 +47,25 @@ bool FinderWindowTest::refreshUntilRows(int rows)
         }
     }
     return false;
+}
+
+QString FinderWindowTest::LoopbackAddress(int host)
+{
+    return QString::fromStdString(ProcessLoopbackAddress(host));
+}
+
+bool FinderWindowTest::showWithReceiveThread(CredentialsPrompt& credentials)
+{
+    std::uint16_t port = 0;
+    {
+        const UdpSocket free;
+        if (!free.IsOpen()) {
+            return false;
+        }
+        port = free.Port();
+    }
+    SetDiscoveryEndpoint({port, ProcessLoopbackAddress(1)});
+    dialog = std::make_unique<CQuarnDlg>(credentials);
+    dialog->show();
+    return QTest::qWaitForWindowExposed(dialog.get());
 }

@@ -4,14 +4,20 @@
 #include "QuarnDlg.h"
 
 #include <QObject>
+#include <QString>
 #include <memory>
 
+class CredentialsPrompt;
 class QListWidget;
 
 // The base of the finder window's tests: the window under test and the user's ways into it,
 // by the object names of its controls.
 class FinderWindowTest : public QObject
 {
+public:
+    // This process's loopback address 127.A.B.`host`.
+    static QString LoopbackAddress(int host);
+
 protected:
     template <typename T> T* control(const char* name) const
     {
@@ -30,6 +36,10 @@ protected:
     // the receive thread binds its socket shortly after the window shows, so the first
     // probes may find it not yet listening.
     bool refreshUntilRows(int rows);
+    // Shows the window with its real receive thread, which lives as long as the process: the
+    // finder listens on a free UDP port and probes this process's 127.A.B.1 there. False when
+    // no port was free or the window did not show.
+    bool showWithReceiveThread(CredentialsPrompt& credentials);
 
     std::unique_ptr<CQuarnDlg> dialog;
 };
