@@ -22,31 +22,7 @@ screenshots=${5:-}
 source "$(dirname "$netns_lan")/e2e-lan.sh"
 lan_up "qm$$" 192.0.2.10 192.0.2.11
 
-# Runs COMMAND... until it succeeds, for at most 10 s.
-retry() {
-  local tries
-  for ((tries = 0; tries < 100; tries++)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# The stand-in browser: records every URL it is asked to open.
-mkdir "$work/bin"
-cat >"$work/bin/xdg-open" <<STANDIN
-#!/bin/sh
-echo "\$1" >>"$work/opened.urls"
-STANDIN
-chmod +x "$work/bin/xdg-open"
-: >"$work/opened.urls"
-
-in_finder_ns() { ip netns exec "$finder_ns" env DISPLAY="$display" "$@"; }
-
-ip netns exec "$finder_ns" Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp \
-  3>"$work/display" >"$work/xvfb.log" 2>&1 &
-retry test -s "$work/display" || fail "Xvfb did not start"
-display=:$(cat "$work/display")
+desktop_up
 
 ip netns exec "$cam_ns" "$camsim" --http --command-log "$work/commands.jsonl" \
   --camera 00:11:22:33:44:55,192.0.2.10,255.255.255.0,192.0.2.1,80 \

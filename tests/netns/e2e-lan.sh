@@ -7,6 +7,11 @@
 #                                    it ends
 #   fail MESSAGE...                  prints MESSAGE and every file in $work, then exits 1
 #   wait_for_line FILE PATTERN       waits up to 10 s for a line of FILE matching PATTERN
+#   retry COMMAND...                 runs COMMAND until it succeeds, for at most 10 s
+#   desktop_up                       starts Xvfb in the finder's namespace (sets display; run
+#                                    programs there with in_finder_ns) and puts a stand-in
+#                                    xdg-open in $work/bin that appends every URL it is asked
+#                                    to open to $work/opened.urls
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "SKIPPED: creating network namespaces needs root"
@@ -50,3 +55,29 @@ wait_for_line() {
   done
   fail "no line matching '$pattern' in $(basename "$file")"
 }
+
+retry() {
+  local tries
+  for ((tries = 0; tries < 100; tries++)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+desktop_up() {
+  mkdir "$work/bin"
+  cat >"$work/bin/xdg-open" <<STANDIN
+#!/bin/sh
+echo "\$1" >>"$work/opened.urls"
+STANDIN
+  chmod +x "$work/bin/xdg-open"
+  : >"$work/opened.urls"
+
+  ip netns exec "$finder_ns" Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp \
+    3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  retry test -s "$work/display" || fail "Xvfb did not start"
+  display=:$(cat "$work/display")
+}
+
+in_finder_ns() { ip netns exec "$finder_ns" env DISPLAY="$display" "$@"; }
