@@ -17,6 +17,7 @@
 # the veth pair; it succeeds when they are already gone.
 # Needs root.
 set -euo pipefail
+source "$(dirname "$0")/namespaces.sh"
 
 usage() {
   echo "usage: $0 up NAME [CAMERA_ADDRESS...] | $0 down NAME" >&2
@@ -27,29 +28,18 @@ usage() {
 command=$1
 name=$2
 shift 2
-# Namespace names become file names under /run/netns.
-[[ $name =~ ^[A-Za-z0-9_.-]{1,48}$ ]] || { echo "$0: bad name: $name" >&2; exit 2; }
+check_lan_name "$name"
 finder=$name-finder
 cam=$name-cam
 
-down() {
-  local ns pid
-  for ns in "$finder" "$cam"; do
-    if ip netns list | awk '{print $1}' | grep -qxF "$ns"; then
-      for pid in $(ip netns pids "$ns" 2>/dev/null); do
-        kill "$pid" 2>/dev/null || true
-      done
-      ip netns delete "$ns" 2>/dev/null || true
-    fi
-  done
-}
+down() { remove_namespaces "$finder" "$cam"; }
 
 up() {
   local address
   for address in "$@"; do
     [[ $address =~ ^[0-9]{1,3}(\.[0-9]{1,3}){3}$ ]] || { echo "$0: bad address: $address" >&2; exit 2; }
   done
-  if ip netns list | awk '{print $1}' | grep -qxF -e "$finder" -e "$cam"; then
+  if any_namespace_exists "$finder" "$cam"; then
     echo "$0: namespaces of $name already exist" >&2
     exit 1
   fi

@@ -16,6 +16,7 @@
 # the veth pairs; it succeeds when they are already gone.
 # Needs root.
 set -euo pipefail
+source "$(dirname "$0")/namespaces.sh"
 
 usage() {
   echo "usage: $0 up|down NAME" >&2
@@ -25,22 +26,12 @@ usage() {
 [ $# -eq 2 ] || usage
 command=$1
 name=$2
-[[ $name =~ ^[A-Za-z0-9_.-]{1,48}$ ]] || { echo "$0: bad name: $name" >&2; exit 2; }
+check_lan_name "$name"
 finder=$name-finder
 sega=$name-sega
 segb=$name-segb
 
-down() {
-  local ns pid
-  for ns in "$finder" "$sega" "$segb"; do
-    if ip netns list | awk '{print $1}' | grep -qxF "$ns"; then
-      for pid in $(ip netns pids "$ns" 2>/dev/null); do
-        kill "$pid" 2>/dev/null || true
-      done
-      ip netns delete "$ns" 2>/dev/null || true
-    fi
-  done
-}
+down() { remove_namespaces "$finder" "$sega" "$segb"; }
 
 # segment NAMESPACE CARD FINDER_ADDRESS SEGMENT_ADDRESS
 segment() {
@@ -56,7 +47,7 @@ segment() {
 }
 
 up() {
-  if ip netns list | awk '{print $1}' | grep -qxF -e "$finder" -e "$sega" -e "$segb"; then
+  if any_namespace_exists "$finder" "$sega" "$segb"; then
     echo "$0: namespaces of $name already exist" >&2
     exit 1
   fi
