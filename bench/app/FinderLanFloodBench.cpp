@@ -12,6 +12,7 @@
 //
 // RX_NICE, when given, is the receive thread's nice value (0 is the GUI thread's).
 #include "CameraList.h"
+#include "CameraRowsCheck.h"
 #include "CameraText.h"
 #include "CredentialsDialog.h"
 #include "GuiMeasures.h"
@@ -43,22 +44,6 @@ RxThreadStarter RxThreadWithNice(int nice)
             RxThread(context);
         });
     };
-}
-
-// Every entry has the row at its listIndex, in list order, showing what the entry holds now.
-bool RowsAreCurrent(const QListWidget& list)
-{
-    const CameraListLock lock;
-    int position = 0;
-    for (const CameraEntry* entry = CameraList.head; entry != nullptr; entry = entry->next) {
-        if (entry->listIndex != position || position >= list.count() ||
-            list.item(position)->text() !=
-                QString::fromStdString(CameraRowText(entry->ip, entry->httpPort))) {
-            return false;
-        }
-        ++position;
-    }
-    return position == list.count();
 }
 
 // The calling thread's time on a CPU and waiting for one, in milliseconds, from the scheduler.
@@ -114,7 +99,7 @@ int Burst(TimedApplication& application, QListWidget& list, QPushButton& refresh
                 "%.1f ms, rows current %s\n",
                 list.count(), cameras, shownMs, gapMs, application.LongestWallMs(),
                 application.LongestCpuMs(), after.runningMs - before.runningMs,
-                after.waitingMs - before.waitingMs, RowsAreCurrent(list) ? "yes" : "no");
+                after.waitingMs - before.waitingMs, RowsMatchCameraList(list) ? "yes" : "no");
     return whole ? 0 : 1;
 }
 
@@ -144,7 +129,7 @@ int Sustained(TimedApplication& application, QListWidget& list, int cameras, int
     const double eventMs = application.LongestWallMs();
     const double eventCpuMs = application.LongestCpuMs();
     const bool current =
-        RunEventsUntil([&] { return list.count() == cameras && RowsAreCurrent(list); }, 10000);
+        RunEventsUntil([&] { return list.count() == cameras && RowsMatchCameraList(list); }, 10000);
     PrintLoad("after");
 
     std::printf("peak KiB each second:");

@@ -1,5 +1,6 @@
 #include "AboutDlg.h"
 #include "CameraList.h"
+#include "CameraRowsCheck.h"
 #include "CameraText.h"
 #include "DialogUnits.h"
 #include "DiscoveryEndpoint.h"
@@ -67,22 +68,6 @@ QStringList Rows(const QListWidget& list)
     return rows;
 }
 
-// Every entry has the row at its listIndex, in list order, showing what the entry holds.
-bool RowsMatchCameraList(const QListWidget& list)
-{
-    const QStringList rows = Rows(list);
-    CameraListLock lock;
-    int position = 0;
-    for (const CameraEntry* entry = CameraList.head; entry != nullptr; entry = entry->next) {
-        if (entry->listIndex != position || position >= rows.size() ||
-            rows[position] != QString::fromStdString(CameraRowText(entry->ip, entry->httpPort))) {
-            return false;
-        }
-        ++position;
-    }
-    return position == rows.size();
-}
-
 // Stores every reply, in order, from one thread of its own; the GUI thread waits meanwhile, so
 // no row work is taken before the last one is stored.
 void StoreAllFromReceiveThread(const std::vector<SimulatedCamera>& cameras, void* context)
@@ -112,10 +97,6 @@ const CameraEntry* EntryWithMac(const std::array<std::uint8_t, 6>& mac)
 class FinderDialogTest : public FinderWindowTest
 {
     Q_OBJECT
-
-public slots:
-    // Stands in for the browser.
-    void openUrl(const QUrl& url) { openedUrls << url.toString(); }
 
 private slots:
     void initTestCase();
@@ -152,7 +133,6 @@ private:
     void store(const SimulatedCamera& camera) { StoreFromReceiveThread(camera, dialog.get()); }
 
     UdpSocket probeReceiver;
-    QStringList openedUrls;
     ScriptedCredentialsPrompt credentials;
 };
 

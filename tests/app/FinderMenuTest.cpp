@@ -130,9 +130,6 @@ class FinderMenuTest : public FinderWindowTest
 {
     Q_OBJECT
 
-public slots:
-    void openUrl(const QUrl& url) { openedUrls << url.toString(); }
-
 private slots:
     void initTestCase();
     void cleanupTestCase();
@@ -180,7 +177,6 @@ private:
     ScriptedCredentialsPrompt credentials;
     UdpSocket injector;
     std::unique_ptr<CamsimProcess> camsim;
-    QStringList openedUrls;
 };
 
 void FinderMenuTest::initTestCase()

@@ -1,4 +1,5 @@
 #include "CameraList.h"
+#include "CameraRowsCheck.h"
 #include "CameraText.h"
 #include "QuarnDlg.h"
 #include "ScriptedCredentialsPrompt.h"
@@ -55,21 +56,6 @@ private:
     std::atomic<long> stored{0};
     std::thread worker;
 };
-
-bool RowsMatchCameraList(const QListWidget& list)
-{
-    CameraListLock lock;
-    int position = 0;
-    for (const CameraEntry* entry = CameraList.head; entry != nullptr; entry = entry->next) {
-        if (entry->listIndex != position || position >= list.count() ||
-            list.item(position)->text() !=
-                QString::fromStdString(CameraRowText(entry->ip, entry->httpPort))) {
-            return false;
-        }
-        ++position;
-    }
-    return position == list.count();
-}
 
 } // namespace
 

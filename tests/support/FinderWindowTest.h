@@ -5,6 +5,8 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 #include <memory>
 
 class CredentialsPrompt;
@@ -14,6 +16,12 @@ class QListWidget;
 // by the object names of its controls.
 class FinderWindowTest : public QObject
 {
+    Q_OBJECT
+
+public slots:
+    // Stands in for the browser: tests install it with QDesktopServices::setUrlHandler.
+    void openUrl(const QUrl& url) { openedUrls << url.toString(); }
+
 public:
     // This process's loopback address 127.A.B.`host`.
     static QString LoopbackAddress(int host);
@@ -42,4 +50,5 @@ protected:
     bool showWithReceiveThread(CredentialsPrompt& credentials);
 
     std::unique_ptr<CQuarnDlg> dialog;
+    QStringList openedUrls;
 };
