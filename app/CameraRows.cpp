@@ -63,13 +63,15 @@ RowLook RowLookOf(const CameraEntry& entry)
                        "Card: %5")
             .arg(Latin1(MacText(entry.mac)), Latin1(DottedText(entry.netmask)),
                  Latin1(DottedText(entry.gateway)), QString::number(entry.httpPort), card);
+    QString warning;
     if (!entry.sameSubnet) {
-        toolTip += QStringLiteral("\nThis camera's address is outside this computer's networks on "
-                                  "%1, so its web page may not open until the camera or the card "
-                                  "is given an address in one subnet.")
-                       .arg(card);
+        warning = QStringLiteral("This camera's address is outside this computer's networks on %1, "
+                                 "so its web page may not open until the camera or the card is "
+                                 "given an address in one subnet.")
+                      .arg(card);
+        toolTip += QLatin1Char('\n') + warning;
     }
-    return {RowTextOf(entry), toolTip, !entry.sameSubnet};
+    return {RowTextOf(entry), toolTip, warning};
 }
 
 RowPlacement PlaceRow(CameraEntry& entry, int& rowCount)
@@ -88,8 +90,9 @@ void ShowRow(QListWidget& list, RowPlacement placement, const RowLook& look)
     }
     auto* item = new QListWidgetItem(look.text);
     item->setToolTip(look.toolTip);
-    if (look.outsideSubnet) {
+    if (!look.subnetWarning.isEmpty()) {
         item->setIcon(SubnetWarningIcon());
+        item->setData(Qt::AccessibleDescriptionRole, look.subnetWarning);
     }
     list.insertItem(placement.index, item);
 }

@@ -14,7 +14,9 @@ struct RowLook
 {
     QString text;
     QString toolTip;
-    bool outsideSubnet = false;
+    // Empty for a camera inside the card's subnets; otherwise the sentence that says why its web
+    // page may not open, which screen readers read with the row.
+    QString subnetWarning;
 };
 
 // The row text of an entry: dotted address, with ":port" unless the port is 0 or 80.

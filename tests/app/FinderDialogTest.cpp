@@ -15,6 +15,7 @@
 #include "SimulatedCamera.h"
 #include "UdpSocket.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QFontInfo>
@@ -461,6 +462,12 @@ void FinderDialogTest::rowShowsCardDetailsAndSubnetWarning()
     QCOMPARE(row->text(), text);
     QCOMPARE(!row->icon().isNull(), warning);
     QCOMPARE(row->toolTip(), toolTip);
+    // A screen reader reads the address, and for a flagged camera the warning with it.
+    QAccessibleInterface* const rows = QAccessible::queryAccessibleInterface(list());
+    QVERIFY(rows != nullptr && rows->childCount() == 1);
+    QCOMPARE(rows->child(0)->text(QAccessible::Name), text);
+    QCOMPARE(rows->child(0)->text(QAccessible::Description),
+             warning ? toolTip.section(QLatin1Char('\n'), 5) : QString());
 }
 
 void FinderDialogTest::refreshEmptiesListFieldsAndSelection()
