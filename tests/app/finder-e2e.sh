@@ -43,8 +43,7 @@ row0_y=$((5 * 18 / 8 + 10))
 row1_y=$((row0_y + 20))
 
 # double_click X Y. A row's tooltip opens right of and below the pointer after a rest on the row,
-# so it can cover the next row there and take its clicks; the pointer leaves the list first, and
-# row 1 is clicked left of where row 0's tooltip stands.
+# so it can cover the next row there and take its clicks; the pointer leaves the list first.
 double_click() {
   in_finder_ns xdotool mousemove --window "$window" 0 0
   in_finder_ns xdotool mousemove --window "$window" "$1" "$2" click --repeat 2 --delay 80 1
@@ -65,10 +64,11 @@ open_row() {
   return 1
 }
 
-open_row "$list_x" "$row0_y" http://192.0.2.10 ||
-  fail "double-click on row 0 did not open http://192.0.2.10 (opened: $(cat "$work/opened.urls"))"
+# Row 1 first: a row's tooltip opens below the pointer, over the rows beneath it.
 open_row "$((list_x - 30))" "$row1_y" http://192.0.2.11:8080 ||
   fail "double-click on row 1 did not open http://192.0.2.11:8080 (opened: $(cat "$work/opened.urls"))"
+open_row "$list_x" "$row0_y" http://192.0.2.10 ||
+  fail "double-click on row 0 did not open http://192.0.2.10 (opened: $(cat "$work/opened.urls"))"
 grep -q '^answered ' "$work/camsim.log" || fail "the simulator answered no probe"
 
 if [ -n "$screenshot" ]; then
