@@ -1,6 +1,6 @@
-// Time from a program's start to its window shown: the finder window beside a bare QDialog of
-// the same size that shows the same help text and list, started alternately in the same run.
-// Runs on whatever platform QT_QPA_PLATFORM names (offscreen, or xcb under Xvfb).
+// Time from a program's start to its window's first frame drawn: the finder window beside a
+// bare QDialog of the same size that shows the same help text and list, started alternately in
+// the same run. Runs on whatever platform QT_QPA_PLATFORM names (offscreen, or xcb under Xvfb).
 #include "AdvanceCfg.h"
 #include "CredentialsDialog.h"
 #include "DiscoveryEndpoint.h"
@@ -43,26 +43,37 @@ std::uint16_t FreeLoopbackPort()
     return ntohs(address.sin_port);
 }
 
-// Prints the window's size and quits at its first paint.
-class FirstPaint : public QObject
+// Prints the window's size and quits once its first frame is drawn. The window's own paint
+// event comes before its children's, which draw its text and may first have to load the
+// fonts; the queued quit runs only after the whole frame has been drawn and flushed.
+class FirstFrame : public QObject
 {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint) {
+        if (event->type() == QEvent::Paint && !painted) {
+            painted = true;
             auto* window = static_cast<QWidget*>(watched);
-            std::printf("shown %dx%d\n", window->width(), window->height());
-            std::fflush(stdout);
-            QCoreApplication::exit(0);
+            QMetaObject::invokeMethod(
+                window,
+                [window] {
+                    std::printf("shown %dx%d\n", window->width(), window->height());
+                    std::fflush(stdout);
+                    QCoreApplication::exit(0);
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }
+
+private:
+    bool painted = false;
 };
 
 int RunChild(int argc, char* argv[], const QString& mode)
 {
     QApplication application(argc, argv);
-    FirstPaint firstPaint;
+    FirstFrame firstFrame;
     if (mode.startsWith(QStringLiteral("finder"))) {
         // The real receive thread, kept on loopback.
         SetDiscoveryEndpoint({FreeLoopbackPort(), "127.0.0.1"});
@@ -74,7 +85,7 @@ int RunChild(int argc, char* argv[], const QString& mode)
             advanceCfg.emplace(credentialsPrompt, nullptr);
         }
         CQuarnDlg dialog(credentialsPrompt);
-        dialog.installEventFilter(&firstPaint);
+        dialog.installEventFilter(&firstFrame);
         dialog.show();
         return application.exec();
     }
@@ -90,7 +101,7 @@ int RunChild(int argc, char* argv[], const QString& mode)
     help->setGeometry(34, 220, 220, 128);
     auto* refresh = new QPushButton(QStringLiteral("Refresh"), &dialog);
     refresh->setGeometry(92, 319, 100, 32);
-    dialog.installEventFilter(&firstPaint);
+    dialog.installEventFilter(&firstFrame);
     dialog.show();
     return application.exec();
 }
@@ -139,7 +150,7 @@ int main(int argc, char* argv[])
     const double finderMs = Median(finder);
     const double eagerMs = Median(eager);
     const double bareMs = Median(bare);
-    std::printf("window %s, %d runs each, median time to first paint: finder %.1f ms (ratio "
+    std::printf("window %s, %d runs each, median time to first frame: finder %.1f ms (ratio "
                 "%.2f), finder with the settings windows built at start %.1f ms (ratio %.2f), "
                 "bare QDialog %.1f ms\n",
                 qPrintable(size), runs, finderMs, finderMs / bareMs, eagerMs, eagerMs / bareMs,
