@@ -15,19 +15,26 @@ constexpr int kLongestShownText = 40;
 
 } // namespace
 
-CredentialsDialog::CredentialsDialog(QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::CredentialsDialog>())
+CredentialsDialog::CredentialsDialog(QWidget* parent) : QDialog(parent) {}
+
+CredentialsDialog::~CredentialsDialog() = default;
+
+void CredentialsDialog::BuildControls()
 {
+    ui = std::make_unique<Ui::CredentialsDialog>();
     ui->setupUi(this);
     connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &CredentialsDialog::accept);
     connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &CredentialsDialog::reject);
 }
 
-CredentialsDialog::~CredentialsDialog() = default;
-
 std::optional<Credentials> CredentialsDialog::Ask(const std::string& host, const std::string& realm)
 {
     Q_ASSERT(QThread::currentThread() == thread());
+    // Built at the first prompt: most runs never meet a device that asks, and the finder
+    // starts sooner without them.
+    if (!ui) {
+        BuildControls();
+    }
     ShowDeviceText(*ui->hostLabel, host);
     ShowDeviceText(*ui->realmLabel, realm);
     ui->userEdit->setText(user);

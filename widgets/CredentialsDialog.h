@@ -25,6 +25,7 @@ public:
     std::optional<Credentials> Ask(const std::string& host, const std::string& realm) override;
 
 private:
+    void BuildControls();
     // Device texts are shown as they stand, never as markup, and cut in the middle when long.
     static void ShowDeviceText(QLabel& label, const std::string& text);
     void TakePassword(std::string& password);
