@@ -4,14 +4,17 @@
 # segment B a camera that ignores the first probe it hears, as on a lossy link.
 #
 #   cards-e2e.sh discover CAMSIM OMBRIN_DISCOVER
+#   cards-e2e.sh send-failure CAMSIM OMBRIN_DISCOVER
 #   cards-e2e.sh window CAMSIM FINDER_CARDS_TEST
 #
 # discover: ombrin-discover finds all three, each with its card and subnet, and each segment
-# hears exactly three probes, all from its own card's address. window: the Qt test with the
+# hears exactly three probes, all from its own card's address. send-failure: every send on the
+# first card fails (a firewall drops it on the way out); each round reports it once, after its
+# retry, and the second card still probes and finds its camera. window: the Qt test with the
 # real finder window checks its rows. Exit 77 (skipped) when not root.
 set -euo pipefail
 
-[ $# -eq 3 ] || { echo "usage: $0 discover|window CAMSIM PROGRAM" >&2; exit 2; }
+[ $# -eq 3 ] || { echo "usage: $0 discover|send-failure|window CAMSIM PROGRAM" >&2; exit 2; }
 case_name=$1
 camsim=$2
 program=$3
@@ -84,6 +87,27 @@ case $case_name in
 198.51.100.20 02:00:00:00:0b:20 255.255.255.0 198.51.100.1 0 lanb
 203.0.113.50:8080 02:00:00:00:0a:50 255.255.255.0 203.0.113.1 0 lana
 LINES
+    ;;
+  send-failure)
+    # A dropped datagram makes sendto fail with EPERM at once.
+    ip netns exec "$finder_ns" nft -f - <<'RULES'
+table inet quarn_test {
+  chain out {
+    type filter hook output priority 0;
+    oifname "lana" udp dport 4000 drop
+  }
+}
+RULES
+    ip netns exec "$finder_ns" "$program" --timeout 1.5 >"$work/text.out" 2>"$work/text.err" ||
+      fail "run failed"
+    three_probes_heard "$work/segb.log"
+    [ "$(grep -c '^probe from' "$work/sega.log")" -eq 0 ] || fail "segment A heard a probe"
+    [ "$(grep -c '^probe from 198\.51\.100\.1:' "$work/segb.log")" -eq 3 ] ||
+      fail "segment B did not hear 3 probes from its card"
+    [ "$(grep -c '^ERROR:  SOCKET transmit test fails -1$' "$work/text.err")" -eq 3 ] ||
+      fail "not one failure line per round"
+    [ "$(wc -l <"$work/text.out")" -eq 1 ] || fail "not exactly one camera"
+    grep -q '^198\.51\.100\.20 .* lanb$' "$work/text.out" || fail "the camera on card B is missing"
     ;;
   window)
     ip netns exec "$finder_ns" env QT_QPA_PLATFORM=offscreen "$program" >"$work/test.log" 2>&1 ||
