@@ -15,7 +15,8 @@ constexpr long kConnectTimeoutMs = 3000;
 constexpr std::chrono::milliseconds kStallLimit{3000};
 // Longest wait for socket activity before the stall limit is looked at again.
 constexpr std::chrono::milliseconds kLongestPoll{1000};
-// A declared body above this many bytes is refused before any of it is read.
+// A declared body above this many bytes is refused before any of it is read; an undeclared
+// one is refused once it goes over, keeping what came within the cap.
 constexpr std::uint32_t kBodyCap = 2000000;
 // Redirections followed within one request, and only in plain HTTP.
 constexpr long kMostRedirects = 10;
@@ -321,6 +322,11 @@ bool HttpTransfer::KeepBody(const char* data, std::size_t length)
         declaredFilled += kept;
         return declaredFilled < body.size(); // the declared length read: the body has ended
     }
+    const std::size_t room = kBodyCap - (body.size() + scratchFilled);
+    const bool overCap = length > room;
+    if (overCap) {
+        length = room;
+    }
     while (length > 0) {
         const std::size_t taken = std::min(length, scratch.size() - scratchFilled);
         std::copy_n(data, taken, scratch.begin() + static_cast<std::ptrdiff_t>(scratchFilled));
@@ -331,6 +337,12 @@ bool HttpTransfer::KeepBody(const char* data, std::size_t length)
             body.append(scratch.data(), scratchFilled);
             scratchFilled = 0;
         }
+    }
+    if (overCap) {
+        body.append(scratch.data(), scratchFilled);
+        scratchFilled = 0;
+        abortResult = GetBodyFailed;
+        return false;
     }
     return true;
 }
