@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -33,6 +34,9 @@ struct JobState
     std::condition_variable changed; // any of the fields below changed
     // Set by the waiting side when it gives up; then the worker must not use ownerPrompt.
     bool abandoned = false;
+    // Counted by the worker each time the owner's prompt, shown on the worker's own thread, has
+    // closed.
+    std::uint32_t promptsClosed = 0;
     // Set by the worker while its Get runs, so that giving up can cancel it.
     HttpGetClient* client = nullptr;
     // Written by the worker when Get has returned.

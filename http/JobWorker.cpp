@@ -21,7 +21,11 @@ public:
             // The watchdog does not give up while the prompt is up (watchdogArmed is clear),
             // so the owner outlives this call.
             lock.unlock();
-            return state.ownerPrompt.Ask(host, realm);
+            std::optional<Credentials> answer = state.ownerPrompt.Ask(host, realm);
+            lock.lock();
+            ++state.promptsClosed;
+            state.Notify();
+            return answer;
         }
         state.promptRequest = JobState::PromptRequest{host, realm};
         state.Notify();

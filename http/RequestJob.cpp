@@ -114,13 +114,23 @@ bool RequestJob::PeriodRenewed(JobState& state)
 bool RequestJob::WaitBlocking(JobState& state)
 {
     std::unique_lock lock(state.lock);
-    for (auto periodEnd = Clock::now() + kWatchdogPeriod;; periodEnd += kWatchdogPeriod) {
-        if (state.changed.wait_until(lock, periodEnd, [&] { return state.finished; })) {
-            return true;
+    auto periodEnd = Clock::now() + kWatchdogPeriod;
+    for (;;) {
+        const std::uint32_t promptsClosed = state.promptsClosed;
+        if (state.changed.wait_until(lock, periodEnd, [&] {
+                return state.finished || state.promptsClosed != promptsClosed;
+            })) {
+            if (state.finished) {
+                return true;
+            }
+            // The request sent again with the answer gets a whole period.
+            periodEnd = Clock::now() + kWatchdogPeriod;
+            continue;
         }
         if (!PeriodRenewed(state)) {
             return false;
         }
+        periodEnd += kWatchdogPeriod;
     }
 }
 
@@ -157,11 +167,9 @@ bool RequestJob::WaitInEventLoop(JobState& state)
                 WipeCredentials(*answer);
             }
             state.changed.notify_all();
-            // Periods that ended while the prompt was up are renewed; the request has what is
-            // left of the current one.
-            while (periodEnd <= Clock::now()) {
-                periodEnd += kWatchdogPeriod;
-            }
+            // The request sent again with the answer gets a whole period, however long the
+            // user took to type.
+            periodEnd = Clock::now() + kWatchdogPeriod;
             continue;
         }
         const auto now = Clock::now();

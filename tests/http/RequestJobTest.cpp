@@ -95,6 +95,22 @@ TEST(RequestJob, PromptUpForTwentySecondsKeepsRunWaitingUntilTheRequestEnds)
     EXPECT_TRUE(owner.watchdogArmed);
 }
 
+// The user takes 7.7 s of the first period to type; the request sent again then needs 2 s.
+TEST(RequestJob, RequestSentAfterThePromptGetsAWholeNewPeriod)
+{
+    // Four body bytes, one every 500 ms.
+    ScriptedHttpServer server(
+        {{kUnauthorized}, {"HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\n", Ending::Trickle}});
+    ScriptedCredentialsPrompt prompt({kUser}, 7700ms);
+    Owner owner(prompt);
+
+    EXPECT_EQ(owner.Run(server.Url("/Cmd.cgi?cmd=Reboot")), 0);
+
+    EXPECT_EQ(owner.responseBody, "xxxx");
+    EXPECT_EQ(owner.lastError, 0);
+    EXPECT_EQ(prompt.Asked(), 1);
+}
+
 TEST(RequestJob, FailureAfterSuccessKeepsTheFirstBody)
 {
     const std::string first("first\0body", 10);
