@@ -23,6 +23,9 @@ void CredentialsDialog::BuildControls()
 {
     ui = std::make_unique<Ui::CredentialsDialog>();
     ui->setupUi(this);
+    // What is typed goes to the device byte for byte, as in every other edit.
+    AcceptLatin1Only(*ui->userEdit);
+    AcceptLatin1Only(*ui->passwordEdit);
     connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &CredentialsDialog::accept);
     connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &CredentialsDialog::reject);
 }

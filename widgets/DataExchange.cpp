@@ -38,6 +38,11 @@ std::string Latin1Bytes(const QString& text)
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
+void AcceptLatin1Only(QLineEdit& edit)
+{
+    edit.setValidator(new Latin1Only(&edit));
+}
+
 void ExchangeCheck(bool saveAndValidate, QCheckBox& box, std::int32_t& member)
 {
     if (saveAndValidate) {
@@ -54,7 +59,7 @@ void ExchangeText(bool saveAndValidate, QLineEdit& edit, std::string& member)
         return;
     }
     if (edit.validator() == nullptr) {
-        edit.setValidator(new Latin1Only(&edit));
+        AcceptLatin1Only(edit);
     }
     edit.setText(Latin1Text(member));
 }

@@ -12,6 +12,9 @@ class QString;
 QString Latin1Text(const std::string& bytes);
 std::string Latin1Bytes(const QString& text);
 
+// Makes the edit refuse, typed or pasted, any character that has no single byte.
+void AcceptLatin1Only(QLineEdit& edit);
+
 // One step of a dialog's data exchange: saveAndValidate moves the control's value into the
 // member, otherwise the member is shown in the control.
 void ExchangeCheck(bool saveAndValidate, QCheckBox& box, std::int32_t& member);

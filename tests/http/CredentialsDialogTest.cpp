@@ -1,5 +1,6 @@
 #include "CredentialsDialog.h"
 
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +52,8 @@ private slots:
     void hostAndRealmShowAsPlainTextCutWhenLong_data();
     void hostAndRealmShowAsPlainTextCutWhenLong();
     void nothingOfThePasswordStaysInTheEdit();
+    void charactersWithoutALatin1ByteAreRefused_data();
+    void charactersWithoutALatin1ByteAreRefused();
 };
 
 void CredentialsDialogTest::askShowsTheDialogAndHandsBackWhatWasTyped_data()
@@ -177,6 +180,45 @@ void CredentialsDialogTest::nothingOfThePasswordStaysInTheEdit()
     password.undo();
     QVERIFY(password.text().isEmpty());
     QVERIFY(!password.isRedoAvailable());
+}
+
+void CredentialsDialogTest::charactersWithoutALatin1ByteAreRefused_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("pasted");
+
+    QTest::newRow("typedUserName") << u"userEdit"_qs << false;
+    QTest::newRow("typedPassword") << u"passwordEdit"_qs << false;
+    QTest::newRow("pastedUserName") << u"userEdit"_qs << true;
+    QTest::newRow("pastedPassword") << u"passwordEdit"_qs << true;
+}
+
+// A character with no single byte could not reach the device as typed: the edit refuses it, as
+// every other edit of the application does, instead of sending "?" in its place.
+void CredentialsDialogTest::charactersWithoutALatin1ByteAreRefused()
+{
+    QFETCH(QString, edit);
+    QFETCH(bool, pasted);
+    CredentialsDialog dialog;
+    QString shown;
+    const std::optional<Credentials> answer = AskAs(dialog, "192.0.2.7", "ipcam", [&] {
+        QLineEdit& typedInto = Edit(dialog, edit);
+        QTest::keyClicks(&typedInto, u"ab"_qs);
+        if (pasted) {
+            QGuiApplication::clipboard()->setText(u"\u20ac"_qs);
+            QTest::keyClick(&typedInto, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::sendKeyEvent(QTest::Click, &typedInto, Qt::Key(0x20ac), u"\u20ac"_qs,
+                                Qt::NoModifier);
+        }
+        QTest::keyClicks(&typedInto, u"c"_qs);
+        shown = typedInto.text();
+        Press(dialog, QDialogButtonBox::Ok);
+    });
+
+    QCOMPARE(shown, u"abc"_qs);
+    QVERIFY(answer.has_value());
+    QCOMPARE(edit == u"userEdit"_qs ? answer->user : answer->password, std::string("abc"));
 }
 
 QTEST_MAIN(CredentialsDialogTest)
