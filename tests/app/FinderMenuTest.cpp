@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -153,6 +154,7 @@ private slots:
     void networkSettingsRefusesToCloseWhileSubmitWaits();
     void advancedConfigurationReachesTheChosenCameraOnly();
     void ddnsSettingsReachTheChosenCameraOnly();
+    void networkSettingsRefusesAnOctetOver255();
     void everyControlHasAnAccessibleName();
     void tabOrderFollowsTheLayout_data();
     void tabOrderFollowsTheLayout();
@@ -622,6 +624,34 @@ void FinderMenuTest::ddnsSettingsReachTheChosenCameraOnly()
     QVERIFY(commandsOf(kSecondMac).empty());
     QCOMPARE(dialog->AdvanceCfgDialog().ddnsDialog.baseUrl,
              "http://" + camsim->HttpAddress(kFirstMac).toStdString());
+}
+
+void FinderMenuTest::networkSettingsRefusesAnOctetOver255()
+{
+    rightClickRow(rowOf(kSecondMac));
+    QString boxText;
+    QString kept;
+    bool focusedAgain = false;
+    WhenModalWindow<NetworkSettingsDlg>([&](NetworkSettingsDlg& window) {
+        auto& octet =
+            ControlOf<QLineEdit>(ControlOf<IpAddressCtrl>(window, "gatewayAddress"), "octet4");
+        QTest::mouseClick(&octet, Qt::LeftButton);
+        QTest::keyClick(&octet, Qt::Key_A, Qt::ControlModifier);
+        WhenModalWindow<QMessageBox>([&](QMessageBox& box) {
+            boxText = box.text();
+            QTest::keyClick(&box, Qt::Key_Return);
+        });
+        QTest::keyClicks(&octet, QStringLiteral("300"));
+        kept = octet.text();
+        focusedAgain = window.focusWidget() == &octet;
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    choose(menu("cameraMenu"), QStringLiteral("Network settings…"));
+    QCOMPARE(boxText,
+             QStringLiteral("300 is not a valid entry. Please specify a value between 0 and 255."));
+    QCOMPARE(kept, QStringLiteral("30"));
+    QVERIFY(focusedAgain);
+    QVERIFY(camsim->Commands().empty());
 }
 
 void FinderMenuTest::everyControlHasAnAccessibleName()

@@ -55,6 +55,7 @@ private slots:
     void failedRequestShowsErrorAndStillProbes_data();
     void failedRequestShowsErrorAndStillProbes();
     void windowStaysOpenWhileSubmitWaits();
+    void octetOver255IsRefusedAndNeverSent();
 
 private:
     QString cameraRow(const QString& ip) const;
@@ -271,6 +272,32 @@ void FinderSubmitTest::windowStaysOpenWhileSubmitWaits()
     submitTo(1, kError);
     QVERIFY(stayedOpen);
     QVERIFY(dialog->isVisible());
+}
+
+// Typed into the panel's hidden address control as keys reach it; "300" would otherwise
+// reach the camera as 255, its subnet's broadcast address.
+void FinderSubmitTest::octetOver255IsRefusedAndNeverSent()
+{
+    selectRow(0);
+    const QString ip = LoopbackAddress(30);
+    control<IpAddressCtrl>("ipAddress")->SetAddress(Bytes(LoopbackAddress(2)));
+    control<IpAddressCtrl>("netmaskAddress")->SetAddress(Bytes(QStringLiteral("255.0.0.0")));
+    auto* lastOctet = control<QLineEdit>(*control<IpAddressCtrl>("ipAddress"), "octet4");
+    QTest::keyClick(lastOctet, Qt::Key_A, Qt::ControlModifier);
+    MessageBox::setNextAnswer(MessageBox::Ok);
+    QTest::keyClicks(lastOctet, QStringLiteral("300"));
+    QCOMPARE(lastOctet->text(), QStringLiteral("30"));
+    QCOMPARE(MessageBox::recordedTexts(),
+             QStringList{QStringLiteral(
+                 "300 is not a valid entry. Please specify a value between 0 and 255.")});
+
+    MessageBox::setNextAnswer(MessageBox::Ok);
+    control<QPushButton>("submitButton")->click();
+    QCOMPARE(MessageBox::recordedTexts().size(), 2);
+    QCOMPARE(MessageBox::recordedTexts().back(), kSuccess);
+    const std::vector<CamsimProcess::Command> commands = camsim->Commands();
+    QCOMPARE(commands.size(), std::size_t{1});
+    QCOMPARE(commands.back().params.at(5), (std::pair<QString, QString>{"IP", ip}));
 }
 
 QTEST_MAIN(FinderSubmitTest)

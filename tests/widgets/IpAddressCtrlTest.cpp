@@ -1,0 +1,196 @@
+#include "IpAddressCtrl.h"
+
+#include "MessageBox.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTestEventList>
+#include <QVBoxLayout>
+#include <arpa/inet.h>
+
+namespace {
+
+using Address = std::array<std::uint8_t, 4>;
+
+QString OutOfRange(int value)
+{
+    return QStringLiteral("%1 is not a valid entry. Please specify a value between 0 and 255.")
+        .arg(value);
+}
+
+} // namespace
+
+// The address control typed into as a hand does: keys go to whichever field has the focus, and
+// pastes come through the clipboard with Ctrl+V.
+class IpAddressCtrlTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void typesLikeThePlatformsAddressControl_data();
+    void typesLikeThePlatformsAddressControl();
+    void pasteFromTheFieldsMenuFillsAllFour();
+
+private:
+    QLineEdit& field(int index) const
+    {
+        return *address->findChild<QLineEdit*>(QStringLiteral("octet%1").arg(index + 1));
+    }
+
+    std::unique_ptr<QWidget> window;
+    IpAddressCtrl* address = nullptr;
+};
+
+void IpAddressCtrlTest::init()
+{
+    MessageBox::clearRecorded();
+    window = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(window.get());
+    address = new IpAddressCtrl(window.get());
+    address->setObjectName(QStringLiteral("address"));
+    layout->addWidget(address);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+}
+
+void IpAddressCtrlTest::cleanup()
+{
+    window.reset();
+}
+
+void IpAddressCtrlTest::typesLikeThePlatformsAddressControl_data()
+{
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<int>("clickedField");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QTestEventList>("keys");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<int>("focusedField");
+    QTest::addColumn<QStringList>("messages");
+
+    const auto typed = [](const QString& text) {
+        QTestEventList keys;
+        keys.addKeyClicks(text);
+        return keys;
+    };
+    QTestEventList paste;
+    paste.addKeyClick(Qt::Key_V, Qt::ControlModifier);
+
+    QTest::newRow("dots move on") << QString() << 0 << QString() << typed("10.20.30.40")
+                                  << QStringList{"10", "20", "30", "40"} << 3 << QStringList();
+    QTestEventList overFilled;
+    overFilled.addKeyClick(Qt::Key_A, Qt::ControlModifier);
+    overFilled.addKeyClicks(QStringLiteral("10.20.30.40"));
+    QTest::newRow("dots move on over a filled address")
+        << "192.0.2.10" << 0 << QString() << overFilled << QStringList{"10", "20", "30", "40"} << 3
+        << QStringList();
+    QTest::newRow("a third digit moves on")
+        << QString() << 0 << QString() << typed("192168001002")
+        << QStringList{"192", "168", "001", "002"} << 3 << QStringList();
+    QTest::newRow("a dot in an empty field stays")
+        << QString() << 0 << QString() << typed(".5") << QStringList{"5", "", "", ""} << 0
+        << QStringList();
+    QTest::newRow("a dot in the last field stays")
+        << QString() << 3 << QString() << typed("7.8") << QStringList{"", "", "", "78"} << 3
+        << QStringList();
+    QTestEventList backspaces = typed("12.3");
+    backspaces.addKeyClick(Qt::Key_Backspace); // removes the 3
+    backspaces.addKeyClick(Qt::Key_Backspace); // the field is empty: back to the first
+    backspaces.addKeyClick(Qt::Key_Backspace); // removes the 2
+    backspaces.addKeyClicks(QStringLiteral("7"));
+    QTest::newRow("backspace in an empty field goes back")
+        << QString() << 0 << QString() << backspaces << QStringList{"17", "", "", ""} << 0
+        << QStringList();
+    QTest::newRow("over 255 is refused and the field keeps the focus")
+        << QString() << 1 << QString() << typed("256") << QStringList{"", "25", "", ""} << 1
+        << QStringList{OutOfRange(256)};
+    QTest::newRow("over 255 refused, then a dot moves on")
+        << QString() << 0 << QString() << typed("300.5") << QStringList{"30", "5", "", ""} << 1
+        << QStringList{OutOfRange(300)};
+    QTest::newRow("pasted address fills all four")
+        << "10.0.0.1" << 2 << "192.0.2.10" << paste << QStringList{"192", "0", "2", "10"} << 3
+        << QStringList();
+    QTest::newRow("pasted address with spaces and a line end")
+        << QString() << 1 << " 198.51.100.7\n"
+        << paste << QStringList{"198", "51", "100", "7"} << 3 << QStringList();
+    QTest::newRow("pasted address over 255 is refused")
+        << "10.0.0.1" << 0 << "192.0.2.300" << paste << QStringList{"10", "0", "0", "1"} << 0
+        << QStringList{OutOfRange(300)};
+    QTest::newRow("pasted number over 255 is refused")
+        << QString() << 2 << "300" << paste << QStringList{"", "", "", ""} << 2
+        << QStringList{OutOfRange(300)};
+    QTest::newRow("pasted number goes in the field")
+        << QString() << 2 << "12" << paste << QStringList{"", "", "12", ""} << 2 << QStringList();
+    QTest::newRow("pasted text is refused")
+        << "10.0.0.1" << 1 << "gateway" << paste << QStringList{"10", "0", "0", "1"} << 1
+        << QStringList();
+    QTest::newRow("pasted address of three parts is refused")
+        << "10.0.0.1" << 1 << "192.0.2" << paste << QStringList{"10", "0", "0", "1"} << 1
+        << QStringList();
+}
+
+void IpAddressCtrlTest::typesLikeThePlatformsAddressControl()
+{
+    QFETCH(QString, initial);
+    QFETCH(int, clickedField);
+    QFETCH(QString, clipboard);
+    QFETCH(QTestEventList, keys);
+    QFETCH(QStringList, fields);
+    QFETCH(int, focusedField);
+    QFETCH(QStringList, messages);
+    if (!initial.isEmpty()) {
+        Address bytes{};
+        QCOMPARE(inet_pton(AF_INET, initial.toLatin1().constData(), bytes.data()), 1);
+        address->SetAddress(bytes);
+    }
+    QGuiApplication::clipboard()->setText(clipboard);
+    // One more answer than expected, so that an unexpected box shows in the texts recorded.
+    for (int i = 0; i <= messages.size(); ++i) {
+        MessageBox::setNextAnswer(MessageBox::Ok);
+    }
+
+    QTest::mouseClick(&field(clickedField), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), &field(clickedField));
+    // No widget given: each key goes to the field that has the focus at that moment.
+    keys.simulate(nullptr);
+
+    QStringList shown;
+    for (int i = 0; i < 4; ++i) {
+        shown << field(i).text();
+    }
+    QCOMPARE(shown, fields);
+    QCOMPARE(QApplication::focusWidget(), &field(focusedField));
+    QCOMPARE(MessageBox::recordedTexts(), messages);
+}
+
+void IpAddressCtrlTest::pasteFromTheFieldsMenuFillsAllFour()
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("192.0.2.10"));
+    QLineEdit& second = field(1);
+    const QPoint inside = second.rect().center();
+    QTest::mouseClick(&second, Qt::LeftButton, {}, inside);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, inside, second.mapToGlobal(inside));
+    QApplication::sendEvent(&second, &event);
+    QMenu* menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+    for (QAction* action : menu->actions()) {
+        if (action->text().startsWith(QLatin1String("&Paste"))) {
+            menu->setActiveAction(action);
+        }
+    }
+    QVERIFY(menu->activeAction() != nullptr);
+    QTest::keyClick(menu, Qt::Key_Return);
+    QCOMPARE(address->GetAddress(), (Address{192, 0, 2, 10}));
+    QCOMPARE(QApplication::focusWidget(), &field(3));
+}
+
+QTEST_MAIN(IpAddressCtrlTest)
+#include "IpAddressCtrlTest.moc"
