@@ -140,7 +140,7 @@ void CameraMenu::OpenAdvancedConfiguration()
 {
     if (const auto camera = SelectedAddresses()) {
         CAdvanceCfg& advanceCfg = window.AdvanceCfgDialog();
-        advanceCfg.baseUrl = camera->baseUrl;
+        advanceCfg.SelectCamera(camera->macText, camera->baseUrl);
         advanceCfg.exec();
     }
 }
@@ -149,7 +149,7 @@ void CameraMenu::OpenDdnsSettings()
 {
     if (const auto camera = SelectedAddresses()) {
         CAdvanceCfg& advanceCfg = window.AdvanceCfgDialog();
-        advanceCfg.baseUrl = camera->baseUrl;
+        advanceCfg.SelectCamera(camera->macText, camera->baseUrl);
         advanceCfg.OnDdnsSetting();
     }
 }

@@ -39,6 +39,19 @@ int CAdvanceCfg::exec()
     return FrameworkDialog::exec();
 }
 
+void CAdvanceCfg::SelectCamera(const std::string& mac, const std::string& cameraBaseUrl)
+{
+    baseUrl = cameraBaseUrl;
+    if (mac == cameraMac) {
+        return;
+    }
+    valuesByCamera[cameraMac] = {*this, ddnsDialog.settings};
+    const CameraValues& chosen = valuesByCamera[mac];
+    static_cast<AdvanceCfgValues&>(*this) = chosen.advanced;
+    ddnsDialog.settings = chosen.ddns;
+    cameraMac = mac;
+}
+
 void CAdvanceCfg::FillDdnsDialog(const std::string& replyBody)
 {
     ParseDdnsReply(replyBody, ddnsDialog.settings);

@@ -11,6 +11,7 @@
 #include "NetworkSettingsDlg.h"
 #include "QuarnDlg.h"
 #include "ScriptedCredentialsPrompt.h"
+#include "ScriptedHttpServer.h"
 #include "SimulatedCamera.h"
 #include "UdpSocket.h"
 
@@ -54,6 +55,13 @@ std::array<std::uint8_t, 4> Bytes(const QString& dotted)
     std::array<std::uint8_t, 4> address{};
     inet_pton(AF_INET, dotted.toLatin1().constData(), address.data());
     return address;
+}
+
+// Replaces the edit's text by typing over all of it.
+void Retype(QLineEdit& edit, const QString& text)
+{
+    QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&edit, text);
 }
 
 // Runs `act` on the first window of type T that becomes the active modal window, from within
@@ -155,6 +163,8 @@ private slots:
     void advancedConfigurationReachesTheChosenCameraOnly();
     void ddnsSettingsReachTheChosenCameraOnly();
     void networkSettingsRefusesAnOctetOver255();
+    void advancedConfigurationKeepsEachCamerasValues();
+    void ddnsSettingsKeepEachCamerasValues();
     void everyControlHasAnAccessibleName();
     void tabOrderFollowsTheLayout_data();
     void tabOrderFollowsTheLayout();
@@ -175,6 +185,9 @@ private:
     void choose(QMenu* opened, const QString& action);
     std::vector<CamsimProcess::Command> commandsOf(const QString& mac) const;
     CameraEntry* entryOfRow(int row);
+    // Makes the device at `baseUrl` (on 127.0.0.1) answer the finder as a camera; returns its row,
+    // or -1 when no row came.
+    int injectCamera(std::uint8_t id, const std::string& baseUrl);
 
     ScriptedCredentialsPrompt credentials;
     UdpSocket injector;
@@ -305,6 +318,18 @@ CameraEntry* FinderMenuTest::entryOfRow(int row)
         }
     }
     return nullptr;
+}
+
+int FinderMenuTest::injectCamera(std::uint8_t id, const std::string& baseUrl)
+{
+    const int port = QString::fromStdString(baseUrl).section(QLatin1Char(':'), 2).toInt();
+    const SimulatedCamera camera{{127, 0, 0, 1}, {0x02, 0, 0, 0, 0, id}, port};
+    injector.SendTo(CurrentDiscoveryEndpoint().port, ReplyDatagram(camera));
+    const QString text = QStringLiteral("127.0.0.1:%1").arg(port);
+    if (!QTest::qWaitFor([&] { return !list()->findItems(text, Qt::MatchExactly).isEmpty(); })) {
+        return -1;
+    }
+    return list()->row(list()->findItems(text, Qt::MatchExactly).front());
 }
 
 void FinderMenuTest::rowMenuOffersTheCameraActions()
@@ -652,6 +677,101 @@ void FinderMenuTest::networkSettingsRefusesAnOctetOver255()
     QCOMPARE(kept, QStringLiteral("30"));
     QVERIFY(focusedAgain);
     QVERIFY(camsim->Commands().empty());
+}
+
+// The PPPoE and mail passwords typed for one camera stay with it: another camera, opened for
+// the first time, starts empty, and the first one shows its own again.
+void FinderMenuTest::advancedConfigurationKeepsEachCamerasValues()
+{
+    ScriptedHttpServer other;
+    const int otherRow = injectCamera(0xF2, other.BaseUrl());
+
+    rightClickRow(rowOf(kFirstMac));
+    WhenModalWindow<CAdvanceCfg>([&](CAdvanceCfg& window) {
+        Retype(ControlOf<QLineEdit>(window, "pppoePasswordEdit"), QStringLiteral("pppA"));
+        auto& mailPasswordOn = ControlOf<QCheckBox>(window, "mailPasswordCheck");
+        if (!mailPasswordOn.isChecked()) {
+            mailPasswordOn.click();
+        }
+        Retype(ControlOf<QLineEdit>(window, "mailPasswordEdit"), QStringLiteral("mailA"));
+        MessageBox::setNextAnswer(MessageBox::Ok);
+        ControlOf<QPushButton>(window, "savePppoeButton").click();
+        Cancel(window);
+    });
+    choose(menu("cameraMenu"), QStringLiteral("Advanced configuration…"));
+    QCOMPARE(commandsOf(kFirstMac).size(), std::size_t{1});
+
+    rightClickRow(otherRow);
+    QStringList shownForOther;
+    WhenModalWindow<CAdvanceCfg>([&](CAdvanceCfg& window) {
+        for (const char* edit : {"pppoePasswordEdit", "mailPasswordEdit"}) {
+            shownForOther << ControlOf<QLineEdit>(window, edit).text();
+        }
+        MessageBox::setNextAnswer(MessageBox::Ok);
+        ControlOf<QPushButton>(window, "savePppoeButton").click();
+        Cancel(window);
+    });
+    choose(menu("cameraMenu"), QStringLiteral("Advanced configuration…"));
+    QCOMPARE(shownForOther, QStringList({QString(), QString()}));
+    QCOMPARE(other.Targets(),
+             std::vector<std::string>({"/PPPoE.cgi?Action=Set&User=&Pass=&Mail=false&MailServer="
+                                       "&Sender=&Receiver=&MailUser=&MailPassWord=&Subject="
+                                       "&ConnectOnBoot=false"}));
+
+    rightClickRow(rowOf(kFirstMac));
+    QStringList shownForFirst;
+    WhenModalWindow<CAdvanceCfg>([&](CAdvanceCfg& window) {
+        for (const char* edit : {"pppoePasswordEdit", "mailPasswordEdit"}) {
+            shownForFirst << ControlOf<QLineEdit>(window, edit).text();
+        }
+        Cancel(window);
+    });
+    choose(menu("cameraMenu"), QStringLiteral("Advanced configuration…"));
+    QCOMPARE(shownForFirst, QStringList({"pppA", "mailA"}));
+}
+
+// A camera whose GetDDNS reply lacks the passwords gets its own, never those typed for
+// another camera.
+void FinderMenuTest::ddnsSettingsKeepEachCamerasValues()
+{
+    ScriptedHttpServer other;
+    const int otherRow = injectCamera(0xF3, other.BaseUrl());
+    const auto openDdns = [&](int row, const QString& pass, const QString& proxyPass) {
+        rightClickRow(row);
+        QStringList shown;
+        WhenModalWindow<CDDNS>([&](CDDNS& window) {
+            for (const char* edit : {"userEdit", "passEdit", "proxyPassEdit"}) {
+                shown << ControlOf<QLineEdit>(window, edit).text();
+            }
+            if (!pass.isNull()) {
+                Retype(ControlOf<QLineEdit>(window, "passEdit"), pass);
+                Retype(ControlOf<QLineEdit>(window, "proxyPassEdit"), proxyPass);
+            }
+            MessageBox::setNextAnswer(MessageBox::Ok);
+            ControlOf<QPushButton>(window, "okButton").click();
+        });
+        choose(menu("cameraMenu"), QStringLiteral("DDNS settings…"));
+        return shown;
+    };
+    const std::string otherReply = DeclaredReply("Enable = 1\nUser = bob\n");
+    other.Script("/GetDDNS.cgi", {otherReply});
+    other.Script("/GetDDNS.cgi", {otherReply});
+
+    QCOMPARE(openDdns(otherRow, QStringLiteral("pwB"), QStringLiteral("proxyB")),
+             QStringList({"bob", "", ""}));
+    QCOMPARE(openDdns(rowOf(kFirstMac), QStringLiteral("pwA"), QStringLiteral("proxyA")),
+             QStringList({"alice", "", ""}));
+    QCOMPARE(openDdns(otherRow, QString(), QString()), QStringList({"bob", "pwB", "proxyB"}));
+
+    const std::string setDdns = "/SetDDNS.cgi?Enable=true&User=bob&Pass=pwB&DomainName=&Proxy="
+                                "&ProxyUser=&ProxyPass=proxyB";
+    QCOMPARE(other.Targets(),
+             std::vector<std::string>({"/GetDDNS.cgi", setDdns, "/GetDDNS.cgi", setDdns}));
+    const std::vector<CamsimProcess::Command> first = commandsOf(kFirstMac);
+    QCOMPARE(first.size(), std::size_t{2});
+    QCOMPARE(first[1].params.size(), std::size_t{7});
+    QCOMPARE(first[1].params[2], (std::pair<QString, QString>{"Pass", "pwA"}));
+    QCOMPARE(first[1].params[6], (std::pair<QString, QString>{"ProxyPass", "proxyA"}));
 }
 
 void FinderMenuTest::everyControlHasAnAccessibleName()
