@@ -56,6 +56,7 @@ private slots:
     void okAsksAboutRebootThenSendsSetupAndCloses_data();
     void okAsksAboutRebootThenSendsSetupAndCloses();
     void membersAreKeptBetweenOpenings();
+    void valuesFollowTheirCameraByMacAddress();
     void closingIsRefusedWhileACommandRuns();
     void everyControlTakesMouseClicks_data();
     void everyControlTakesMouseClicks();
@@ -361,6 +362,40 @@ void AdvanceCfgTest::membersAreKeptBetweenOpenings()
     QCOMPARE(dns1, QString());
     QVERIFY(sendMail);
     QCOMPARE(dialText, kDialNow);
+}
+
+// A camera that moved to another address keeps what was typed for it; another camera, chosen
+// in between, starts from the defaults.
+void AdvanceCfgTest::valuesFollowTheirCameraByMacAddress()
+{
+    ScriptedHttpServer before;
+    ScriptedHttpServer other;
+    ScriptedHttpServer after;
+    ScriptedCredentialsPrompt prompt;
+    CAdvanceCfg cfg(prompt);
+    const auto savePppoe = [&](const std::string& mac, const ScriptedHttpServer& device,
+                               const QString& user) {
+        cfg.SelectCamera(mac, device.BaseUrl());
+        WhenModal(cfg, [&] {
+            QTest::keyClicks(&Edit(cfg, "pppoeUserEdit"), user);
+            Button(cfg, "savePppoeButton").click();
+            Cancel(cfg);
+        });
+        MessageBox::setNextAnswer(MessageBox::Ok);
+        cfg.exec();
+    };
+    savePppoe("00:11:22:33:44:55", before, QStringLiteral("alice"));
+    savePppoe("00:11:22:33:44:66", other, QString());
+    savePppoe("00:11:22:33:44:55", after, QString());
+
+    const std::vector<std::string> alice{"/PPPoE.cgi?Action=Set&" + kAliceBlock};
+    QCOMPARE(before.Targets(), alice);
+    QCOMPARE(other.Targets(),
+             std::vector<std::string>({"/PPPoE.cgi?Action=Set&User=&Pass=&Mail=false&MailServer="
+                                       "&Sender=&Receiver=&MailUser=&MailPassWord=&Subject="
+                                       "&ConnectOnBoot=false"}));
+    QCOMPARE(after.Targets(), alice);
+    QCOMPARE(cfg.baseUrl, after.BaseUrl());
 }
 
 void AdvanceCfgTest::closingIsRefusedWhileACommandRuns()
