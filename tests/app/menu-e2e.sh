@@ -76,7 +76,13 @@ in_finder_ns xdotool key --delay 20 Tab Tab Tab Tab Tab
 in_finder_ns xdotool type --delay 20 '21'
 in_finder_ns xdotool key Return
 
-box=$(retry find_window '^ombrin-finder$') || fail "no message after Submit"
+# The message box carries the application's name, as the finder window does.
+find_box() {
+  local id
+  id=$(in_finder_ns xdotool search --onlyvisible --name '^Ombrin finder$' | grep -vx "$window" | head -n 1)
+  [ -n "$id" ] && echo "$id"
+}
+box=$(retry find_box) || fail "no message after Submit"
 point_at "$box"
 in_finder_ns xdotool key Return
 retry test -z "$(find_window ' - Network settings$')" || fail "the window stayed open"

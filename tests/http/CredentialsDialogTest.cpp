@@ -31,7 +31,7 @@ std::optional<Credentials> AskAs(CredentialsDialog& dialog, const std::string& h
         }
     });
     timer.start(10);
-    return dialog.Ask(host, realm);
+    return dialog.Ask(host, realm, false);
 }
 
 void Press(CredentialsDialog& dialog, QDialogButtonBox::StandardButton button)
