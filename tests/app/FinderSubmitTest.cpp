@@ -112,7 +112,7 @@ void FinderSubmitTest::submitTo(int row, const QString& boxText)
     MessageBox::setNextAnswer(MessageBox::Ok);
     control<QPushButton>("submitButton")->click();
     QCOMPARE(MessageBox::recordedTexts(), QStringList{boxText});
-    QCOMPARE(MessageBox::recordedCaptions(), QStringList{QCoreApplication::applicationName()});
+    QCOMPARE(MessageBox::recordedCaptions(), QStringList{QStringLiteral("Ombrin finder")});
     QTRY_VERIFY2(camsim->ProbesHeard() > probes, qPrintable(camsim->Output()));
 }
 
@@ -225,13 +225,17 @@ void FinderSubmitTest::submitWithoutSelectionDoesNothing()
 void FinderSubmitTest::failedRequestShowsErrorAndStillProbes_data()
 {
     QTest::addColumn<bool>("refuses");
-    QTest::newRow("camera refuses the connection") << true;
-    QTest::newRow("camera answers 404") << false;
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("camera refuses the connection")
+        << true << QStringLiteral("refused the connection.");
+    QTest::newRow("camera answers 404")
+        << false << QStringLiteral("answered with HTTP status 404.");
 }
 
 void FinderSubmitTest::failedRequestShowsErrorAndStillProbes()
 {
     QFETCH(bool, refuses);
+    QFETCH(QString, cause);
     // Bound but never listened on: connections to it are refused.
     const LoopbackTcpPort refusing;
     ScriptedHttpServer server;
@@ -241,7 +245,7 @@ void FinderSubmitTest::failedRequestShowsErrorAndStillProbes()
     QVERIFY(port != 0);
     injectCamera(0xF0, port);
 
-    submitTo(1, kError);
+    submitTo(1, kError + QStringLiteral("\nThe camera at 127.0.0.1:%1 ").arg(port) + cause);
     if (!refuses) {
         QCOMPARE(server.Targets().size(), std::size_t{1});
         QVERIFY(QString::fromStdString(server.Targets().front())
@@ -268,7 +272,8 @@ void FinderSubmitTest::windowStaysOpenWhileSubmitWaits()
         dialog->close();
         stayedOpen = dialog->isVisible();
     });
-    submitTo(1, kError);
+    submitTo(1, kError + QStringLiteral("\nThe camera at 127.0.0.1:%1 did not answer in time.")
+                             .arg(silent.Port()));
     QVERIFY(stayedOpen);
     QVERIFY(dialog->isVisible());
 }

@@ -117,7 +117,8 @@ QStringList TextFaults(const QWidget& widget, bool checkHeight)
     }
     if (checkHeight && qobject_cast<const QLabel*>(&widget) != nullptr &&
         widget.fontMetrics().height() > widget.contentsRect().height()) {
-        faults << QStringLiteral("%1: a line of text is taller than the label").arg(Describe(widget));
+        faults
+            << QStringLiteral("%1: a line of text is taller than the label").arg(Describe(widget));
     }
     return faults;
 }
@@ -145,9 +146,8 @@ QStringList PlacementFaults(const QWidget& window)
 {
     QStringList faults;
     QList<QWidget*> widgets = window.findChildren<QWidget*>();
-    widgets.removeIf([&](const QWidget* widget) {
-        return !widget->isVisibleTo(&window) || widget->isWindow();
-    });
+    widgets.removeIf(
+        [&](const QWidget* widget) { return !widget->isVisibleTo(&window) || widget->isWindow(); });
     for (const QWidget* widget : widgets) {
         const QWidget& parent = *widget->parentWidget();
         if (!IsScrolledContent(*widget) && !parent.rect().contains(widget->geometry())) {
@@ -320,14 +320,13 @@ void WindowLayoutTest::advancedConfigurationTabsDownEachColumn()
         Cancel(cfg);
     });
     cfg.exec();
-    QCOMPARE(visited,
-             QStringList({"okButton",         "cancelButton",      "dhcpCheck",
-                          "dns0Edit",         "dns1Edit",          "dns2Edit",
-                          "ddnsSettingButton", "pppoeUserEdit",    "pppoePasswordEdit",
-                          "dialOnPowerUpCheck", "sendMailCheck",   "mailServerEdit",
-                          "mailUserEdit",     "mailPasswordCheck", "mailPasswordEdit",
-                          "senderEdit",       "receiverEdit",      "subjectEdit",
-                          "dialNowButton",    "savePppoeButton",   "okButton"}));
+    QCOMPARE(visited, QStringList({"okButton",           "cancelButton",      "dhcpCheck",
+                                   "dns0Edit",           "dns1Edit",          "dns2Edit",
+                                   "ddnsSettingButton",  "pppoeUserEdit",     "pppoePasswordEdit",
+                                   "dialOnPowerUpCheck", "sendMailCheck",     "mailServerEdit",
+                                   "mailUserEdit",       "mailPasswordCheck", "mailPasswordEdit",
+                                   "senderEdit",         "receiverEdit",      "subjectEdit",
+                                   "dialNowButton",      "savePppoeButton",   "okButton"}));
 }
 
 void WindowLayoutTest::ddnsSetting()
@@ -402,7 +401,8 @@ void WindowLayoutTest::messageBoxes_data()
                           "The camera at 192.0.2.10:8080 did not answer in time.")
         << false;
     QTest::newRow("reboot question")
-        << QStringLiteral("The change will be effected after reboot!\nDo you want reboot now?      ")
+        << QStringLiteral(
+               "The change will be effected after reboot!\nDo you want reboot now?      ")
         << true;
 }
 
