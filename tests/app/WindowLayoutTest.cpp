@@ -232,7 +232,7 @@ private slots:
     void finderPanelTextsFit();
     void networkSettings();
     void advancedConfiguration();
-    void advancedConfigurationTabsDownEachColumn();
+    void advancedConfigurationKeepsItsTabOrderWhereItScrolls();
     void ddnsSetting();
     void ddnsOkLinesUpWithCancel();
     void credentialsPrompt_data();
@@ -307,7 +307,9 @@ void WindowLayoutTest::advancedConfiguration()
     VERIFY_NO_FAULTS(faults);
 }
 
-void WindowLayoutTest::advancedConfigurationTabsDownEachColumn()
+// Where the screen is too small for it, the window's controls move into a scroll area, and the
+// tab order still goes down each column.
+void WindowLayoutTest::advancedConfigurationKeepsItsTabOrderWhereItScrolls()
 {
     ScriptedCredentialsPrompt prompt;
     CAdvanceCfg cfg(prompt);

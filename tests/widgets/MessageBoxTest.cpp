@@ -1,6 +1,7 @@
+#include "MessageBox.h"
+
 #include "FailureCause.h"
 #include "FailureText.h"
-#include "MessageBox.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -67,18 +68,22 @@ void MessageBoxTest::failureLineNamesTheCameraAndTheCause_data()
     QTest::addColumn<QString>("line");
     const QString url = QStringLiteral("http://192.0.2.7:8080/GetDDNS.cgi");
     QTest::newRow("refused") << url << int(FailureCause::Refused) << 0L
-                             << QStringLiteral("The camera at 192.0.2.7:8080 refused the connection.");
+                             << QStringLiteral(
+                                    "The camera at 192.0.2.7:8080 refused the connection.");
     QTest::newRow("no answer, port 80 left out")
         << QStringLiteral("http://192.0.2.7/Cmd.cgi?Cmd=SetIP.cgi") << int(FailureCause::NoAnswer)
         << 0L << QStringLiteral("The camera at 192.0.2.7 did not answer in time.");
     QTest::newRow("unreachable") << url << int(FailureCause::Unreachable) << 0L
-                                 << QStringLiteral("The camera at 192.0.2.7:8080 could not be reached.");
+                                 << QStringLiteral(
+                                        "The camera at 192.0.2.7:8080 could not be reached.");
     QTest::newRow("credentials refused")
         << url << int(FailureCause::CredentialsRefused) << 0L
-        << QStringLiteral("The camera at 192.0.2.7:8080 did not accept the user name and password.");
+        << QStringLiteral(
+               "The camera at 192.0.2.7:8080 did not accept the user name and password.");
     QTest::newRow("HTTP status") << url << int(FailureCause::HttpStatus) << 503L
-                                 << QStringLiteral("The camera at 192.0.2.7:8080 answered with HTTP "
-                                                   "status 503.");
+                                 << QStringLiteral(
+                                        "The camera at 192.0.2.7:8080 answered with HTTP "
+                                        "status 503.");
     QTest::newRow("bad reply") << url << int(FailureCause::BadReply) << 0L
                                << QStringLiteral("The camera at 192.0.2.7:8080 sent a reply that "
                                                  "could not be read.");

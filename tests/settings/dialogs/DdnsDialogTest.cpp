@@ -28,6 +28,13 @@ const QStringList kDeviceDdns{"--ddns", "Enable=1",
                               "--ddns", "Info=online"};
 using Params = std::vector<std::pair<QString, QString>>;
 
+// The camera's options when it asks for the user "admin" with the password "secret".
+QStringList AskingFor(const QString& scheme)
+{
+    return kDeviceDdns +
+           QStringList{"--auth", scheme, "--auth-user", "admin", "--auth-password", "secret"};
+}
+
 // The paths of the requests that the camera answered.
 QStringList Paths(const CamsimPeer& camera)
 {
@@ -129,8 +136,7 @@ void DdnsDialogTest::failedGetDdnsShowsMessageAndOpensNothing()
 {
     QFETCH(bool, deviceListens);
     QFETCH(QString, cause);
-    CamsimPeer camera(kDeviceDdns + QStringList{"--auth", "basic", "--auth-user", "admin",
-                                                "--auth-password", "secret"});
+    CamsimPeer camera(AskingFor(QStringLiteral("basic")));
     QVERIFY(!camera.BaseUrl().empty());
     // Bound but never listened on: nothing answers there.
     const LoopbackTcpPort deadPort;
@@ -382,8 +388,7 @@ void DdnsDialogTest::credentialsAreAskedOncePerCamera_data()
 void DdnsDialogTest::credentialsAreAskedOncePerCamera()
 {
     QFETCH(QString, scheme);
-    CamsimPeer camera(kDeviceDdns + QStringList{"--auth", scheme, "--auth-user", "admin",
-                                                "--auth-password", "secret"});
+    CamsimPeer camera(AskingFor(scheme));
     QVERIFY(!camera.BaseUrl().empty());
     ScriptedCredentialsPrompt prompt;
     prompt.Queue(Credentials{"admin", "wrong"});
@@ -410,8 +415,7 @@ void DdnsDialogTest::credentialsAreAskedOncePerCamera()
 // prompt comes back and says so.
 void DdnsDialogTest::keptCredentialsRefusedBringThePromptBack()
 {
-    CamsimPeer camera(kDeviceDdns + QStringList{"--auth", "digest", "--auth-user", "admin",
-                                                "--auth-password", "secret"});
+    CamsimPeer camera(AskingFor(QStringLiteral("digest")));
     QVERIFY(!camera.BaseUrl().empty());
     const std::optional<UrlParts> address = SplitUrlText(camera.BaseUrl());
     QVERIFY(address.has_value());
@@ -432,8 +436,7 @@ void DdnsDialogTest::keptCredentialsRefusedBringThePromptBack()
 // Refresh forgets them: the next request to the camera asks again.
 void DdnsDialogTest::forgottenCredentialsAreAskedAgain()
 {
-    CamsimPeer camera(kDeviceDdns + QStringList{"--auth", "basic", "--auth-user", "admin",
-                                                "--auth-password", "secret"});
+    CamsimPeer camera(AskingFor(QStringLiteral("basic")));
     QVERIFY(!camera.BaseUrl().empty());
     ScriptedCredentialsPrompt prompt;
     prompt.Queue(Credentials{"admin", "secret"});
