@@ -79,6 +79,7 @@ RequestJob::~RequestJob() = default;
 int RequestJob::Run(const std::string& url)
 {
     requestUrl = url;
+    lastFailure = {};
     const bool onGui = OnGuiThread();
     const auto state = std::make_shared<JobState>(prompt, onGui);
     try {

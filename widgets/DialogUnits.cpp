@@ -1,6 +1,5 @@
 #include "DialogUnits.h"
 
-#include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
 #include <QScreen>
@@ -34,7 +33,8 @@ int MulDiv(int a, int b, int c)
 }
 
 // The largest client area a window can have on the form's screen: the window manager's frame
-// is not known before the window shows, so the style's title-bar height stands in for it.
+// is not known before the window shows, so the style's title-bar height stands in for its top
+// and half of that for its side borders.
 QSize LargestClientArea(const QWidget& form)
 {
     const QSize available = form.screen()->availableGeometry().size();
