@@ -55,11 +55,15 @@ private slots:
     void failedRequestShowsErrorAndStillProbes_data();
     void failedRequestShowsErrorAndStillProbes();
     void windowStaysOpenWhileSubmitWaits();
+    void credentialsAreAskedOnceUntilRefresh();
 
 private:
     QString cameraRow(const QString& ip) const;
     void submitTo(int row, const QString& boxText);
     void injectCamera(std::uint8_t id, int httpPort);
+    // Starts the simulated camera at this process's 127.A.B.10, with further options, and waits
+    // for its row.
+    void startCamera(const QStringList& options);
 
     UdpSocket injector;
     ScriptedCredentialsPrompt credentials;
@@ -77,13 +81,20 @@ void FinderSubmitTest::initTestCase()
 void FinderSubmitTest::init()
 {
     MessageBox::clearRecorded();
+    startCamera({});
+}
+
+void FinderSubmitTest::startCamera(const QStringList& options)
+{
+    camsim.reset();
     const QString camera = QStringLiteral("%1,%2,255.0.0.0,%3,0")
                                .arg(kCameraMac, LoopbackAddress(10), LoopbackAddress(254));
     camsim = std::make_unique<CamsimProcess>(
         QStringList{QStringLiteral(CAMSIM_PATH), QStringLiteral("--http"),
                     QStringLiteral("--unicast"), QStringLiteral("--camera"), camera,
                     QStringLiteral("--bind"), LoopbackAddress(1), QStringLiteral("--port"),
-                    QString::number(CurrentDiscoveryEndpoint().port)},
+                    QString::number(CurrentDiscoveryEndpoint().port)} +
+            options,
         1);
     QVERIFY2(camsim->IsUp(), qPrintable(camsim->Output()));
     httpPort = camsim->HttpAddress(kCameraMac).section(QLatin1Char(':'), 1);
@@ -276,6 +287,35 @@ void FinderSubmitTest::windowStaysOpenWhileSubmitWaits()
                              .arg(silent.Port()));
     QVERIFY(stayedOpen);
     QVERIFY(dialog->isVisible());
+}
+
+// Submit twice to a camera that asks for credentials: the user types them once. Refresh
+// forgets them, so the next Submit asks again (and the user cancels).
+void FinderSubmitTest::credentialsAreAskedOnceUntilRefresh()
+{
+    startCamera({"--auth", "digest", "--auth-user", "admin", "--auth-password", "secret"});
+    const int asked = credentials.Asked();
+    credentials.Queue(Credentials{"admin", "secret"});
+    // Submits the camera's own addresses, so that its row stays where it is.
+    const auto submit = [this]() {
+        MessageBox::clearRecorded();
+        selectRow(0);
+        control<IpAddressCtrl>("ipAddress")->SetAddress(Bytes(LoopbackAddress(10)));
+        control<IpAddressCtrl>("netmaskAddress")->SetAddress(Bytes("255.0.0.0"));
+        control<IpAddressCtrl>("gatewayAddress")->SetAddress(Bytes(LoopbackAddress(254)));
+        MessageBox::setNextAnswer(MessageBox::Ok);
+        control<QPushButton>("submitButton")->click();
+        return MessageBox::recordedTexts();
+    };
+    QCOMPARE(submit(), QStringList{kSuccess});
+    QCOMPARE(submit(), QStringList{kSuccess});
+    QCOMPARE(credentials.Asked(), asked + 1);
+
+    QVERIFY(refreshUntilRows(1));
+    QCOMPARE(submit(), QStringList{kError + QStringLiteral("\nThe camera at %1 did not accept the "
+                                                           "user name and password.")
+                                                .arg(cameraRow(LoopbackAddress(10)))});
+    QCOMPARE(credentials.Asked(), asked + 2);
 }
 
 QTEST_MAIN(FinderSubmitTest)
