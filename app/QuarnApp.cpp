@@ -1,5 +1,6 @@
 #include "QuarnApp.h"
 
+#include "CameraCredentials.h"
 #include "CredentialsDialog.h"
 #include "MessageBox.h"
 #include "Resources.h"
@@ -11,12 +12,13 @@ CQuarnApp::CQuarnApp(std::function<bool()> udpCheck, RxThreadStarter rxThread)
 bool CQuarnApp::InitInstance()
 {
     if (!checkUdpSockets()) {
-        MessageBox::Show(nullptr, LoadStringResource(IDS_SOCKETS_INIT_FAILED));
+        MessageBox::Show(nullptr, MessageBox::Error, LoadStringResource(IDS_SOCKETS_INIT_FAILED));
         return false;
     }
     // Declared first, so that it outlives the window whose requests it answers.
     CredentialsDialog credentialsPrompt;
     CQuarnDlg dialog(credentialsPrompt, startRxThread);
     dialog.exec();
+    ForgetAllCameraCredentials();
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "AboutDlg.h"
 #include "AdvanceCfg.h"
+#include "CameraCredentials.h"
 #include "CameraList.h"
 #include "CameraMenu.h"
 #include "CameraRows.h"
@@ -83,7 +84,8 @@ bool CQuarnDlg::DoDataExchange(bool saveAndValidate)
         ExchangeText(true, *ui->nameEdit, cameraName);
         if (cameraName.size() > static_cast<std::size_t>(kNameLimit)) {
             MessageBox::Show(
-                this, QStringLiteral("Please enter no more than %1 characters.").arg(kNameLimit));
+                this, MessageBox::Warning,
+                QStringLiteral("Please enter no more than %1 characters.").arg(kNameLimit));
             ui->nameEdit->setFocus();
             return false;
         }
@@ -116,7 +118,7 @@ bool CQuarnDlg::OnInitDialog()
     try {
         rxThreadHandle = startRxThread(this);
     } catch (const std::system_error&) {
-        MessageBox::Show(this, QStringLiteral("Create Rx Thread error!      "),
+        MessageBox::Show(this, MessageBox::Error, QStringLiteral("Create Rx Thread error!      "),
                          QStringLiteral("MSG"));
         // Static objects are left alone: Qt's widgets are still alive.
         std::quick_exit(-1);
@@ -294,6 +296,7 @@ void CQuarnDlg::OnRefresh()
     ui->statusNetmask->clear();
     SelectedCamera = nullptr;
     ClearCameraList();
+    ForgetAllCameraCredentials();
     cameraRows->Cut();
     StartProbeRounds();
 }

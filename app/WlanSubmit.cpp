@@ -2,7 +2,6 @@
 
 #include "CameraList.h"
 #include "CommandDialog.h"
-#include "MessageBox.h"
 #include "NetworkCommands.h"
 #include "Probe.h"
 
@@ -12,8 +11,8 @@ bool SubmitWlanSettings(CommandDialog& sender, const std::string& baseUrl,
     const std::string url = BuildWlanSetIpUrl(baseUrl, settings.useDhcp, settings.cameraName,
                                               settings.ip, settings.netmask, settings.gateway);
     const bool saved = sender.SendCommand(url);
-    MessageBox::Show(&sender, saved ? QStringLiteral("Save setting Success!      ")
-                                    : QStringLiteral("Save setting Error!      "));
+    sender.ShowOutcome(saved, QStringLiteral("Save setting Success!      "),
+                       QStringLiteral("Save setting Error!      "));
     StartProbeRounds();
     return saved;
 }

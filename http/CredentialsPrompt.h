@@ -15,6 +15,8 @@ class CredentialsPrompt
 {
 public:
     virtual ~CredentialsPrompt() = default;
-    // Returns nothing when the user cancels.
-    virtual std::optional<Credentials> Ask(const std::string& host, const std::string& realm) = 0;
+    // Returns nothing when the user cancels. `refused`: the device has just refused the
+    // credentials the user typed for it.
+    virtual std::optional<Credentials> Ask(const std::string& host, const std::string& realm,
+                                           bool refused) = 0;
 };

@@ -1,5 +1,6 @@
 #include "HttpGetClient.h"
 
+#include "CameraCredentials.h"
 #include "CredentialsPrompt.h"
 #include "HttpTransfer.h"
 #include "Secrets.h"
@@ -67,6 +68,7 @@ int HttpGetClient::Perform(const std::string& url, std::string& body,
                            std::atomic<bool>& watchdogArmed)
 {
     errorText.clear();
+    failure = {};
     if (url != lastUrl) {
         lastUrl = url;
         if (SplitUrl(url) != 0) {
@@ -103,40 +105,90 @@ int HttpGetClient::OpenHandles(HttpTransfer& transfer)
 
 int HttpGetClient::SendWithCredentials(HttpTransfer& transfer, std::atomic<bool>& watchdogArmed)
 {
-    for (int allowance = kCredentialsAllowance;; --allowance) {
+    int allowance = kCredentialsAllowance;
+    bool keptOffered = false;
+    // What the last request carried, until the device has judged it; wiped however this ends.
+    Credentials offered;
+    bool offering = false;
+    const struct Wipe
+    {
+        Credentials& credentials;
+        ~Wipe() { WipeCredentials(credentials); }
+    } wipe{offered};
+
+    for (;;) {
         if (IsCancelled()) {
             return GetCancelled;
         }
         const int sent = transfer.Send();
         errorText = transfer.ErrorText();
         if (sent != GetOk) {
+            failure = sent == GetSendFailed ? transfer.SendFailure()
+                                            : FailureCause{FailureCause::BadReply, 0};
             return sent;
         }
-        switch (ClassifyStatus(transfer.Request())) {
-        case 0:
-            return GetOk;
-        case 1:
-            break;
-        case 2:
-            return GetNotFound;
-        default:
-            return GetHttpError;
+        long status = 0;
+        curl_easy_getinfo(transfer.Request(), CURLINFO_RESPONSE_CODE, &status);
+        // Only a camera's own credentials are kept: a proxy's (407) are not the camera's.
+        const bool cameraAsks = status == 401;
+        if (ClassifyStatus(transfer.Request()) != 1) {
+            if (offering) {
+                KeepCameraCredentials(host, port, offered);
+            }
+            return Judge(transfer.Request());
         }
-        if (allowance == 0) {
+        const bool refused = offering;
+        if (refused && cameraAsks) {
+            ForgetCameraCredentials(host, port);
+        }
+        WipeCredentials(offered);
+        offering = false;
+        if (cameraAsks && !keptOffered) {
+            keptOffered = true;
+            offering = FindCameraCredentials(host, port, offered);
+        }
+        if (!offering) {
+            if (allowance == 0) {
+                failure = {FailureCause::CredentialsRefused, 0};
+                return GetAuthFailed;
+            }
+            --allowance;
+            watchdogArmed = false;
+            std::optional<Credentials> typed =
+                prompt.Ask(host, transfer.LastChallenge().realm, refused);
+            watchdogArmed = true;
+            if (!typed) {
+                failure = {FailureCause::CredentialsRefused, 0};
+                return GetAuthFailed;
+            }
+            offered.user.assign(typed->user);
+            offered.password.assign(typed->password);
+            WipeCredentials(*typed);
+            // Kept only once the camera accepts them.
+            offering = cameraAsks;
+        }
+        if (!transfer.UseCredentials(offered)) {
             return GetAuthFailed;
         }
+    }
+}
 
-        watchdogArmed = false;
-        std::optional<Credentials> credentials = prompt.Ask(host, transfer.LastChallenge().realm);
-        watchdogArmed = true;
-        if (!credentials) {
-            return GetAuthFailed;
-        }
-        const bool answered = transfer.UseCredentials(*credentials);
-        WipeCredentials(*credentials);
-        if (!answered) {
-            return GetAuthFailed;
-        }
+int HttpGetClient::Judge(CURL* request)
+{
+    long status = 0;
+    curl_easy_getinfo(request, CURLINFO_RESPONSE_CODE, &status);
+    switch (ClassifyStatus(request)) {
+    case 0:
+        return GetOk;
+    case 2:
+        failure = {FailureCause::HttpStatus, status};
+        return GetNotFound;
+    case kUnreadableStatus:
+        failure = {FailureCause::BadReply, 0};
+        return GetHttpError;
+    default:
+        failure = {FailureCause::HttpStatus, status};
+        return GetHttpError;
     }
 }
 

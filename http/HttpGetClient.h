@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FailureCause.h"
 #include "GetResult.h"
 
 #include <atomic>
@@ -36,14 +37,19 @@ public:
 
     // libcurl's description of the last failure to reach the device, for diagnostics.
     const std::string& ErrorText() const { return errorText; }
+    // Why the last call of Get failed, for the user.
+    const FailureCause& LastFailure() const { return failure; }
 
 private:
     int Perform(const std::string& url, std::string& body, std::atomic<bool>& watchdogArmed);
     // The session, the connection and the request, with a poll between each.
     int OpenHandles(HttpTransfer& transfer);
     // Sends until the device answers without asking for credentials, or the allowance of
-    // prompts is spent.
+    // prompts is spent. The credentials the camera accepted last are offered before the user
+    // is asked, and those it accepts are kept for it.
     int SendWithCredentials(HttpTransfer& transfer, std::atomic<bool>& watchdogArmed);
+    // The result of a response that asks for no credentials.
+    int Judge(CURL* request);
 
     // Lets Cancel wake the transfer from another thread for as long as the handles live.
     struct Running
@@ -69,4 +75,5 @@ private:
     CredentialsPrompt& prompt;
     CURLM* running = nullptr; // the multi handle of the call under way; guarded by cancelLock
     std::string errorText;
+    FailureCause failure;
 };

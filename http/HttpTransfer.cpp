@@ -4,6 +4,7 @@
 #include "GetResult.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string_view>
 #include <utility>
 
@@ -122,6 +123,7 @@ int HttpTransfer::Send()
     bodyMode = BodyMode::None;
     responseEnded = false;
     abortResult = 0;
+    lastCode = CURLE_FAILED_INIT;
     errorBuffer[0] = '\0';
     // Adding the handle again starts the request afresh, with any credentials set since.
     if (added) {
@@ -133,6 +135,7 @@ int HttpTransfer::Send()
     }
 
     const CURLcode code = Transfer();
+    lastCode = code;
     if (abortResult != 0) {
         return abortResult;
     }
@@ -204,6 +207,23 @@ int HttpTransfer::Outcome(CURLcode code)
         break;
     }
     return code == CURLE_OK || responseEnded ? GetOk : GetSendFailed;
+}
+
+FailureCause HttpTransfer::SendFailure() const
+{
+    switch (lastCode) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return {FailureCause::NoAnswer, 0};
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return {FailureCause::Unreachable, 0};
+    case CURLE_COULDNT_CONNECT: {
+        long osError = 0;
+        curl_easy_getinfo(easy.get(), CURLINFO_OS_ERRNO, &osError);
+        return {osError == ECONNREFUSED ? FailureCause::Refused : FailureCause::Unreachable, 0};
+    }
+    default:
+        return {FailureCause::BadReply, 0};
+    }
 }
 
 bool HttpTransfer::HeaderBlockCutOff(CURLcode code) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CurlHandles.h"
+#include "FailureCause.h"
 #include "HttpText.h"
 
 #include <chrono>
@@ -33,6 +34,8 @@ public:
     // GetOk when a whole response arrived (for a 200, with its body in place); otherwise
     // GetSendFailed, GetBodyFailed or GetCancelled.
     int Send();
+    // Why the last Send that ended with GetSendFailed failed.
+    FailureCause SendFailure() const;
     // What the last 401 or 407 asked for.
     Challenge LastChallenge() const { return ReadChallenge(challenges); }
     // The next Send answers the last challenge with these credentials.
@@ -86,5 +89,6 @@ private:
     std::vector<char> scratch;
     std::size_t scratchFilled = 0;
     int abortResult = 0;
+    CURLcode lastCode = CURLE_OK;
     Clock::time_point lastProgress;
 };

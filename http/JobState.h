@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CredentialsPrompt.h"
+#include "FailureCause.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -42,12 +43,14 @@ struct JobState
     // Written by the worker when Get has returned.
     bool finished = false;
     int result = 0;
+    FailureCause failure;
     std::string body;
     // A prompt the worker asks the waiting side to show, and the answer.
     struct PromptRequest
     {
         std::string host;
         std::string realm;
+        bool refused = false;
     };
     std::optional<PromptRequest> promptRequest;
     std::optional<std::optional<Credentials>> promptAnswer;

@@ -11,7 +11,8 @@ class WorkerPrompt : public CredentialsPrompt
 public:
     explicit WorkerPrompt(JobState& state_) : state(state_) {}
 
-    std::optional<Credentials> Ask(const std::string& host, const std::string& realm) override
+    std::optional<Credentials> Ask(const std::string& host, const std::string& realm,
+                                   bool refused) override
     {
         std::unique_lock lock(state.lock);
         if (state.abandoned) {
@@ -21,13 +22,13 @@ public:
             // The watchdog does not give up while the prompt is up (watchdogArmed is clear),
             // so the owner outlives this call.
             lock.unlock();
-            std::optional<Credentials> answer = state.ownerPrompt.Ask(host, realm);
+            std::optional<Credentials> answer = state.ownerPrompt.Ask(host, realm, refused);
             lock.lock();
             ++state.promptsClosed;
             state.Notify();
             return answer;
         }
-        state.promptRequest = JobState::PromptRequest{host, realm};
+        state.promptRequest = JobState::PromptRequest{host, realm, refused};
         state.Notify();
         state.changed.wait(lock, [this] { return state.promptAnswer || state.abandoned; });
         if (!state.promptAnswer) {
@@ -66,6 +67,7 @@ void RunJobWorker(const std::shared_ptr<JobState>& state, const std::string& url
     const std::lock_guard lock(state->lock);
     state->client = nullptr;
     state->result = result;
+    state->failure = client.LastFailure();
     if (result == GetOk) {
         state->body = std::move(body);
     }

@@ -79,6 +79,7 @@ RequestJob::~RequestJob() = default;
 int RequestJob::Run(const std::string& url)
 {
     requestUrl = url;
+    lastFailure = {};
     const bool onGui = OnGuiThread();
     const auto state = std::make_shared<JobState>(prompt, onGui);
     try {
@@ -88,6 +89,7 @@ int RequestJob::Run(const std::string& url)
     }
     const RunningMark mark(running);
     if (!(onGui ? WaitInEventLoop(*state) : WaitBlocking(*state))) {
+        lastFailure = {FailureCause::NoAnswer, 0};
         return -1;
     }
 
@@ -97,6 +99,7 @@ int RequestJob::Run(const std::string& url)
         responseBody = std::move(state->body);
     } else {
         lastError = state->result;
+        lastFailure = state->failure;
     }
     return 0;
 }
@@ -159,7 +162,8 @@ bool RequestJob::WaitInEventLoop(JobState& state)
             state.promptRequest.reset();
             lock.unlock();
             cursor.reset();
-            std::optional<Credentials> answer = prompt.Ask(request.host, request.realm);
+            std::optional<Credentials> answer =
+                prompt.Ask(request.host, request.realm, request.refused);
             cursor.emplace();
             lock.lock();
             state.promptAnswer = answer;

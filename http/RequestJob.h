@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FailureCause.h"
+
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -29,6 +31,8 @@ public:
     std::atomic<bool> watchdogArmed{false};
     std::string responseBody;
     std::int32_t lastError = 0;
+    // Why the last request failed: set with lastError, or when the watchdog gave up.
+    FailureCause lastFailure;
 
 private:
     bool WaitBlocking(JobState& state);

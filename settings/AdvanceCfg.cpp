@@ -122,13 +122,13 @@ void CAdvanceCfg::OnDialNow()
         if (SendCommand(BuildPppoeUrl(baseUrl, "Connect", Pppoe()))) {
             ui->dialNowButton->setText(kDisconnectText);
         } else {
-            MessageBox::Show(this, QStringLiteral("Save && Dial Error!      "));
+            ShowFailure(QStringLiteral("Save && Dial Error!      "));
         }
     } else if (text == kDisconnectText) {
         if (SendCommand(BuildPppoeDisconnectUrl(baseUrl))) {
             ui->dialNowButton->setText(kDialNowText);
         } else {
-            MessageBox::Show(this, QStringLiteral("Disconnect Error!      "));
+            ShowFailure(QStringLiteral("Disconnect Error!      "));
         }
     }
 }
@@ -137,15 +137,15 @@ void CAdvanceCfg::OnSavePppoe()
 {
     UpdateData(true);
     const bool saved = SendCommand(BuildPppoeUrl(baseUrl, "Set", Pppoe()));
-    MessageBox::Show(this, saved ? QStringLiteral("Save dial setting Success!      ")
-                                 : QStringLiteral("Save dial setting Error!      "));
+    ShowOutcome(saved, QStringLiteral("Save dial setting Success!      "),
+                QStringLiteral("Save dial setting Error!      "));
 }
 
 void CAdvanceCfg::OnDdnsSetting()
 {
     ddnsDialog.baseUrl = baseUrl;
     if (!SendCommand(BuildGetDdnsUrl(baseUrl))) {
-        MessageBox::Show(this, QStringLiteral("Can't connect ZORuz Server!      "));
+        ShowFailure(QStringLiteral("Can't connect ZORuz Server!      "));
         return;
     }
     FillDdnsDialog(responseBody);
@@ -162,8 +162,8 @@ void CAdvanceCfg::OnOK()
                         QStringLiteral("Choice")) == MessageBox::Ok;
     const bool saved =
         SendCommand(BuildEthSetupUrl(baseUrl, useDhcp, dns0, dns1, dns2, rebootNow, Pppoe()));
-    MessageBox::Show(this, saved ? QStringLiteral("Save setting Success!      ")
-                                 : QStringLiteral("Save setting Error!      "));
+    ShowOutcome(saved, QStringLiteral("Save setting Success!      "),
+                QStringLiteral("Save setting Error!      "));
     FrameworkDialog::OnOK();
 }
 

@@ -3,7 +3,6 @@
 #include "DataExchange.h"
 #include "DialogUnits.h"
 #include "GroupBoxes.h"
-#include "MessageBox.h"
 #include "ui_DdnsDialog.h"
 
 CDDNS::CDDNS(CredentialsPrompt& credentialsPrompt, QWidget* parent)
@@ -48,7 +47,7 @@ void CDDNS::OnOK()
 {
     UpdateData(true);
     const bool saved = SendCommand(BuildSetDdnsUrl(baseUrl, settings));
-    MessageBox::Show(this, saved ? QStringLiteral("Save setting Success!      ")
-                                 : QStringLiteral("Save setting Error!      "));
+    ShowOutcome(saved, QStringLiteral("Save setting Success!      "),
+                QStringLiteral("Save setting Error!      "));
     FrameworkDialog::OnOK();
 }

@@ -1,5 +1,8 @@
 #include "CommandDialog.h"
 
+#include "FailureText.h"
+#include "MessageBox.h"
+
 CommandDialog::CommandDialog(int requestBlockSize, CredentialsPrompt& credentialsPrompt,
                              QWidget* parent)
     : FrameworkDialog(parent), RequestJob(requestBlockSize, credentialsPrompt)
@@ -9,6 +12,22 @@ bool CommandDialog::SendCommand(const std::string& url)
 {
     lastError = 0;
     return Run(url) == 0 && lastError == 0;
+}
+
+void CommandDialog::ShowOutcome(bool succeeded, const QString& success, const QString& failure)
+{
+    if (succeeded) {
+        MessageBox::Show(this, MessageBox::Information, success);
+    } else {
+        ShowFailure(failure);
+    }
+}
+
+void CommandDialog::ShowFailure(const QString& failure)
+{
+    const QString cause = FailureLine(requestUrl, lastFailure);
+    MessageBox::Show(this, MessageBox::Warning,
+                     cause.isEmpty() ? failure : failure + u'\n' + cause);
 }
 
 void CommandDialog::done(int result)

@@ -3,6 +3,7 @@
 #include "FrameworkDialog.h"
 #include "RequestJob.h"
 
+#include <QString>
 #include <string>
 
 class CredentialsPrompt;
@@ -19,6 +20,10 @@ public:
     // Sends one command and judges it: success only when the worker ended in time and the
     // request left lastError, cleared beforehand, at 0.
     bool SendCommand(const std::string& url);
+    // Tells the user how the last command went: `success` with the information icon, or
+    // `failure` with the warning icon and a second line that names the camera and the cause.
+    void ShowOutcome(bool succeeded, const QString& success, const QString& failure);
+    void ShowFailure(const QString& failure);
 
     // Accept, reject, Esc and the close box all end here.
     void done(int result) override;

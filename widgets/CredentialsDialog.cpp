@@ -30,7 +30,8 @@ void CredentialsDialog::BuildControls()
     connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &CredentialsDialog::reject);
 }
 
-std::optional<Credentials> CredentialsDialog::Ask(const std::string& host, const std::string& realm)
+std::optional<Credentials> CredentialsDialog::Ask(const std::string& host, const std::string& realm,
+                                                  bool refused)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     // Built at the first prompt: most runs never meet a device that asks, and the finder
@@ -40,6 +41,7 @@ std::optional<Credentials> CredentialsDialog::Ask(const std::string& host, const
     }
     ShowDeviceText(*ui->hostLabel, host);
     ShowDeviceText(*ui->realmLabel, realm);
+    ui->refusedLabel->setVisible(refused);
     ui->userEdit->setText(user);
     ForgetPassword();
     (user.isEmpty() ? ui->userEdit : ui->passwordEdit)->setFocus();

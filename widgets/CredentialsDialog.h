@@ -22,7 +22,8 @@ public:
     explicit CredentialsDialog(QWidget* parent = nullptr);
     ~CredentialsDialog() override;
 
-    std::optional<Credentials> Ask(const std::string& host, const std::string& realm) override;
+    std::optional<Credentials> Ask(const std::string& host, const std::string& realm,
+                                   bool refused) override;
 
 private:
     void BuildControls();

@@ -22,7 +22,8 @@ QRect DialogUnitsToPixels(const QRect& dialogUnits, DialogBaseUnits units);
 QSize DialogUnitsToPixels(const QSize& dialogUnits, DialogBaseUnits units);
 
 // Lays out a form authored in dialog units: the form's own size is the template's client area
-// and every direct child stands at its template rectangle. The form's font decides the units;
-// fonts missing on this system are replaced by metric-compatible faces first. Call once, after
-// setupUi. The dialog gets a fixed size, as a modal frame cannot be resized.
+// and every direct child stands at its template rectangle. The form's font decides the units,
+// after a face the templates name is replaced by the face that stands in for it here. Call
+// once, after setupUi. The dialog gets a fixed size, as a modal frame cannot be resized; a
+// template too large for the screen is shown in a scroll area of the largest size that fits.
 void ApplyDialogUnits(QWidget& form);

@@ -4,7 +4,7 @@
 
 void KeepGroupBoxesBelowControls(QWidget& dialog)
 {
-    const auto boxes = dialog.findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly);
+    const auto boxes = dialog.findChildren<QGroupBox*>();
     for (QGroupBox* box : boxes) {
         box->lower();
     }

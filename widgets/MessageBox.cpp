@@ -1,6 +1,5 @@
 #include "MessageBox.h"
 
-#include <QCoreApplication>
 #include <QMessageBox>
 #include <deque>
 
@@ -22,7 +21,20 @@ AnswerSeam& seam()
 
 QString captionOrApplicationName(const QString& caption)
 {
-    return caption.isEmpty() ? QCoreApplication::applicationName() : caption;
+    return caption.isEmpty() ? MessageBox::kApplicationDisplayName : caption;
+}
+
+QMessageBox::Icon IconOf(MessageBox::Kind kind)
+{
+    switch (kind) {
+    case MessageBox::Information:
+        return QMessageBox::Information;
+    case MessageBox::Warning:
+        return QMessageBox::Warning;
+    case MessageBox::Error:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
 }
 
 MessageBox::Answer run(QWidget* owner, QMessageBox::Icon icon, const QString& text,
@@ -42,9 +54,13 @@ MessageBox::Answer run(QWidget* owner, QMessageBox::Icon icon, const QString& te
 
 } // namespace
 
-void MessageBox::Show(QWidget* owner, const QString& text, const QString& caption)
+// Not set as Qt's application display name, which the X11 platform would append to every
+// window title.
+const QString MessageBox::kApplicationDisplayName = QStringLiteral("Ombrin finder");
+
+void MessageBox::Show(QWidget* owner, Kind kind, const QString& text, const QString& caption)
 {
-    run(owner, QMessageBox::NoIcon, text, caption, QMessageBox::Ok);
+    run(owner, IconOf(kind), text, caption, QMessageBox::Ok);
 }
 
 MessageBox::Answer MessageBox::Ask(QWidget* owner, const QString& text, const QString& caption)

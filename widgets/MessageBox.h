@@ -15,9 +15,19 @@ public:
         Ok,
         Cancel
     };
+    // Each kind of box shows its own icon.
+    enum Kind
+    {
+        Information, // a command worked
+        Warning,     // a command failed, or a value was refused
+        Error,       // the application cannot go on
+    };
 
-    // OK button only, no icon; an empty caption shows the application's name.
-    static void Show(QWidget* owner, const QString& text, const QString& caption = {});
+    // The caption of a box that names none.
+    static const QString kApplicationDisplayName;
+
+    // OK button only; an empty caption shows the application's display name.
+    static void Show(QWidget* owner, Kind kind, const QString& text, const QString& caption = {});
     // OK and Cancel with the question icon.
     static Answer Ask(QWidget* owner, const QString& text, const QString& caption);
 

@@ -603,7 +603,7 @@ void FinderDialogTest::startWithoutSocketsShowsString103()
     QVERIFY(!app.InitInstance());
     QCOMPARE(MessageBox::recordedTexts(),
              QStringList{"Windows Socket Interface Initialization Failed"});
-    QCOMPARE(MessageBox::recordedCaptions(), QStringList{QCoreApplication::applicationName()});
+    QCOMPARE(MessageBox::recordedCaptions(), QStringList{QStringLiteral("Ombrin finder")});
     QCOMPARE(threadStarts, 0);
 }
 

@@ -557,7 +557,10 @@ void FinderMenuTest::failedNetworkSettingsSubmitShowsErrorAndStillProbes()
         ControlOf<QPushButton>(window, "closeButton").click();
     });
     choose(menu("cameraMenu"), QStringLiteral("Network settings…"));
-    QCOMPARE(MessageBox::recordedTexts(), QStringList{kError});
+    QCOMPARE(
+        MessageBox::recordedTexts(),
+        QStringList{kError + QStringLiteral("\nThe camera at 127.0.0.1:%1 refused the connection.")
+                                 .arg(refusing.Port())});
     QVERIFY(stayedOpen);
     QTRY_VERIFY(camsim->ProbesHeard() > probes);
     QVERIFY(camsim->Commands().empty());
@@ -594,7 +597,10 @@ void FinderMenuTest::networkSettingsRefusesToCloseWhileSubmitWaits()
     choose(menu("cameraMenu"), QStringLiteral("Network settings…"));
     QVERIFY(handledEvents);
     QVERIFY(stayedOpen);
-    QCOMPARE(MessageBox::recordedTexts(), QStringList{kError});
+    QCOMPARE(
+        MessageBox::recordedTexts(),
+        QStringList{kError + QStringLiteral("\nThe camera at 127.0.0.1:%1 did not answer in time.")
+                                 .arg(silent.Port())});
 }
 
 void FinderMenuTest::advancedConfigurationReachesTheChosenCameraOnly()
@@ -827,13 +833,13 @@ void FinderMenuTest::tabOrderFollowsTheLayout_data()
             QStringList{"macEdit", "statusIp", "statusNetmask", "statusGateway", "submitButton",
                         "closeButton"});
     QTest::newRow("Advanced Configuration")
-        << "advanced" << QStringList{"dhcpCheck",          "dns0Edit",          "dns1Edit",
-                                     "ddnsSettingButton",  "dns2Edit",          "pppoeUserEdit",
-                                     "dialOnPowerUpCheck", "pppoePasswordEdit", "sendMailCheck",
-                                     "mailServerEdit",     "mailUserEdit",      "mailPasswordCheck",
-                                     "mailPasswordEdit",   "senderEdit",        "receiverEdit",
-                                     "subjectEdit",        "dialNowButton",     "savePppoeButton",
-                                     "okButton",           "cancelButton"};
+        << "advanced" << QStringList{"dhcpCheck",         "dns0Edit",           "dns1Edit",
+                                     "dns2Edit",          "ddnsSettingButton",  "pppoeUserEdit",
+                                     "pppoePasswordEdit", "dialOnPowerUpCheck", "sendMailCheck",
+                                     "mailServerEdit",    "mailUserEdit",       "mailPasswordCheck",
+                                     "mailPasswordEdit",  "senderEdit",         "receiverEdit",
+                                     "subjectEdit",       "dialNowButton",      "savePppoeButton",
+                                     "okButton",          "cancelButton"};
     QTest::newRow("DDNS Setting") << "ddns"
                                   << QStringList{"enableCheck",    "userEdit",  "passEdit",
                                                  "domainNameEdit", "proxyEdit", "proxyUserEdit",

@@ -56,11 +56,15 @@ private slots:
     void failedRequestShowsErrorAndStillProbes();
     void windowStaysOpenWhileSubmitWaits();
     void octetOver255IsRefusedAndNeverSent();
+    void credentialsAreAskedOnceUntilRefresh();
 
 private:
     QString cameraRow(const QString& ip) const;
     void submitTo(int row, const QString& boxText);
     void injectCamera(std::uint8_t id, int httpPort);
+    // Starts the simulated camera at this process's 127.A.B.10, with further options, and waits
+    // for its row.
+    void startCamera(const QStringList& options);
 
     UdpSocket injector;
     ScriptedCredentialsPrompt credentials;
@@ -78,13 +82,20 @@ void FinderSubmitTest::initTestCase()
 void FinderSubmitTest::init()
 {
     MessageBox::clearRecorded();
+    startCamera({});
+}
+
+void FinderSubmitTest::startCamera(const QStringList& options)
+{
+    camsim.reset();
     const QString camera = QStringLiteral("%1,%2,255.0.0.0,%3,0")
                                .arg(kCameraMac, LoopbackAddress(10), LoopbackAddress(254));
     camsim = std::make_unique<CamsimProcess>(
         QStringList{QStringLiteral(CAMSIM_PATH), QStringLiteral("--http"),
                     QStringLiteral("--unicast"), QStringLiteral("--camera"), camera,
                     QStringLiteral("--bind"), LoopbackAddress(1), QStringLiteral("--port"),
-                    QString::number(CurrentDiscoveryEndpoint().port)},
+                    QString::number(CurrentDiscoveryEndpoint().port)} +
+            options,
         1);
     QVERIFY2(camsim->IsUp(), qPrintable(camsim->Output()));
     httpPort = camsim->HttpAddress(kCameraMac).section(QLatin1Char(':'), 1);
@@ -113,7 +124,7 @@ void FinderSubmitTest::submitTo(int row, const QString& boxText)
     MessageBox::setNextAnswer(MessageBox::Ok);
     control<QPushButton>("submitButton")->click();
     QCOMPARE(MessageBox::recordedTexts(), QStringList{boxText});
-    QCOMPARE(MessageBox::recordedCaptions(), QStringList{QCoreApplication::applicationName()});
+    QCOMPARE(MessageBox::recordedCaptions(), QStringList{QStringLiteral("Ombrin finder")});
     QTRY_VERIFY2(camsim->ProbesHeard() > probes, qPrintable(camsim->Output()));
 }
 
@@ -226,13 +237,17 @@ void FinderSubmitTest::submitWithoutSelectionDoesNothing()
 void FinderSubmitTest::failedRequestShowsErrorAndStillProbes_data()
 {
     QTest::addColumn<bool>("refuses");
-    QTest::newRow("camera refuses the connection") << true;
-    QTest::newRow("camera answers 404") << false;
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("camera refuses the connection")
+        << true << QStringLiteral("refused the connection.");
+    QTest::newRow("camera answers 404")
+        << false << QStringLiteral("answered with HTTP status 404.");
 }
 
 void FinderSubmitTest::failedRequestShowsErrorAndStillProbes()
 {
     QFETCH(bool, refuses);
+    QFETCH(QString, cause);
     // Bound but never listened on: connections to it are refused.
     const LoopbackTcpPort refusing;
     ScriptedHttpServer server;
@@ -242,7 +257,7 @@ void FinderSubmitTest::failedRequestShowsErrorAndStillProbes()
     QVERIFY(port != 0);
     injectCamera(0xF0, port);
 
-    submitTo(1, kError);
+    submitTo(1, kError + QStringLiteral("\nThe camera at 127.0.0.1:%1 ").arg(port) + cause);
     if (!refuses) {
         QCOMPARE(server.Targets().size(), std::size_t{1});
         QVERIFY(QString::fromStdString(server.Targets().front())
@@ -269,7 +284,8 @@ void FinderSubmitTest::windowStaysOpenWhileSubmitWaits()
         dialog->close();
         stayedOpen = dialog->isVisible();
     });
-    submitTo(1, kError);
+    submitTo(1, kError + QStringLiteral("\nThe camera at 127.0.0.1:%1 did not answer in time.")
+                             .arg(silent.Port()));
     QVERIFY(stayedOpen);
     QVERIFY(dialog->isVisible());
 }
@@ -298,6 +314,35 @@ void FinderSubmitTest::octetOver255IsRefusedAndNeverSent()
     const std::vector<CamsimProcess::Command> commands = camsim->Commands();
     QCOMPARE(commands.size(), std::size_t{1});
     QCOMPARE(commands.back().params.at(5), (std::pair<QString, QString>{"IP", ip}));
+}
+
+// Submit twice to a camera that asks for credentials: the user types them once. Refresh
+// forgets them, so the next Submit asks again (and the user cancels).
+void FinderSubmitTest::credentialsAreAskedOnceUntilRefresh()
+{
+    startCamera({"--auth", "digest", "--auth-user", "admin", "--auth-password", "secret"});
+    const int asked = credentials.Asked();
+    credentials.Queue(Credentials{"admin", "secret"});
+    // Submits the camera's own addresses, so that its row stays where it is.
+    const auto submit = [this]() {
+        MessageBox::clearRecorded();
+        selectRow(0);
+        control<IpAddressCtrl>("ipAddress")->SetAddress(Bytes(LoopbackAddress(10)));
+        control<IpAddressCtrl>("netmaskAddress")->SetAddress(Bytes("255.0.0.0"));
+        control<IpAddressCtrl>("gatewayAddress")->SetAddress(Bytes(LoopbackAddress(254)));
+        MessageBox::setNextAnswer(MessageBox::Ok);
+        control<QPushButton>("submitButton")->click();
+        return MessageBox::recordedTexts();
+    };
+    QCOMPARE(submit(), QStringList{kSuccess});
+    QCOMPARE(submit(), QStringList{kSuccess});
+    QCOMPARE(credentials.Asked(), asked + 1);
+
+    QVERIFY(refreshUntilRows(1));
+    QCOMPARE(submit(), QStringList{kError + QStringLiteral("\nThe camera at %1 did not accept the "
+                                                           "user name and password.")
+                                                .arg(cameraRow(LoopbackAddress(10)))});
+    QCOMPARE(credentials.Asked(), asked + 2);
 }
 
 QTEST_MAIN(FinderSubmitTest)

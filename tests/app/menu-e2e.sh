@@ -6,8 +6,9 @@
 #
 #   menu-e2e.sh FINDER CAMSIM NETNS_LAN [--screenshots DIR]
 #
-# With --screenshots, the menu and the Network settings window are saved in DIR as
-# camera-menu.png and network-settings.png. Exit 77 (skipped) when not root.
+# With --screenshots, the menu, the Network settings window and then the Advanced Configuration
+# window of the same camera are saved in DIR as camera-menu.png, network-settings.png and
+# advanced-configuration.png. Exit 77 (skipped) when not root.
 set -euo pipefail
 
 [ $# -eq 3 ] || [ $# -eq 5 ] || {
@@ -76,7 +77,13 @@ in_finder_ns xdotool key --delay 20 Tab Tab Tab Tab Tab
 in_finder_ns xdotool type --delay 20 '21'
 in_finder_ns xdotool key Return
 
-box=$(retry find_window '^ombrin-finder$') || fail "no message after Submit"
+# The message box carries the application's name, as the finder window does.
+find_box() {
+  local id
+  id=$(in_finder_ns xdotool search --onlyvisible --name '^Ombrin finder$' | grep -vx "$window" | head -n 1)
+  [ -n "$id" ] && echo "$id"
+}
+box=$(retry find_box) || fail "no message after Submit"
 point_at "$box"
 in_finder_ns xdotool key Return
 retry test -z "$(find_window ' - Network settings$')" || fail "the window stayed open"
@@ -98,3 +105,16 @@ for ((tries = 0; tries < 20; tries++)); do
 done
 opened_new || fail "row 1 did not open http://192.0.2.21 (opened: $(cat "$work/opened.urls"))"
 echo "sent: $(grep '/Cmd.cgi' "$work/commands.jsonl")"
+
+if [ -n "$screenshots" ]; then
+  # "Advanced configuration…" is the fifth action of the menu.
+  advanced_window=
+  for ((tries = 0; tries < 20 && ${#advanced_window} == 0; tries++)); do
+    in_finder_ns xdotool mousemove --window "$window" "$list_x" "$row1_y" click 3
+    retry menu_shown || fail "no menu on a right click"
+    in_finder_ns xdotool key Down Down Down Down Down Return
+    advanced_window=$(retry find_window 'Advanced Configuration\.\.\.$') || advanced_window=
+  done
+  [ -n "$advanced_window" ] || fail "Advanced configuration did not open from the menu"
+  in_finder_ns import -window "$advanced_window" "$screenshots/advanced-configuration.png"
+fi

@@ -1,3 +1,4 @@
+#include "CameraCredentials.h"
 #include "CaseName.h"
 #include "HttpGetClient.h"
 #include "LighttpdServer.h"
@@ -18,11 +19,15 @@ struct AuthCase
     int expectedResult;
     std::string expectedBody;
     int expectedPrompts;
+    // For each prompt: whether it said that the server had refused what was typed.
+    std::vector<bool> expectedRefusals;
 };
 
 class Authentication : public testing::TestWithParam<AuthCase>
 {
 protected:
+    // Credentials a case typed are not offered to the next one.
+    void SetUp() override { ForgetAllCameraCredentials(); }
     static void SetUpTestSuite() { server = new LighttpdServer; }
     static void TearDownTestSuite()
     {
@@ -46,42 +51,81 @@ TEST_P(Authentication, RealServerAcceptsWhatTheUserTyped)
     EXPECT_EQ(client.Get(server->Url(c.path), body, armed), c.expectedResult) << client.ErrorText();
     EXPECT_EQ(body, c.expectedBody);
     EXPECT_EQ(prompt.Asked(), c.expectedPrompts);
+    EXPECT_EQ(prompt.Refusals(), c.expectedRefusals);
     EXPECT_EQ(prompt.LastRealm(), LighttpdServer::kRealm);
     EXPECT_TRUE(armed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    HttpGetClient, Authentication,
-    testing::Values(
-        AuthCase{"BasicWithTheRightPassword", "/basic/status.cgi", {kRight}, GetOk, "basic ok", 1},
-        AuthCase{
-            "DigestWithTheRightPassword", "/digest/status.cgi", {kRight}, GetOk, "digest ok", 1},
-        AuthCase{"BasicAfterOneTypingMistake",
-                 "/basic/status.cgi",
-                 {kWrong, kRight},
-                 GetOk,
-                 "basic ok",
-                 2},
-        AuthCase{"DigestAfterOneTypingMistake",
-                 "/digest/status.cgi",
-                 {kWrong, kRight},
-                 GetOk,
-                 "digest ok",
-                 2},
-        AuthCase{"BasicWrongThreeTimes",
-                 "/basic/status.cgi",
-                 {kWrong, kWrong, kWrong},
-                 GetAuthFailed,
-                 "before",
-                 3},
-        AuthCase{"DigestWrongThreeTimes",
-                 "/digest/status.cgi",
-                 {kWrong, kWrong, kWrong},
-                 GetAuthFailed,
-                 "before",
-                 3},
-        AuthCase{
-            "DigestCancelled", "/digest/status.cgi", {std::nullopt}, GetAuthFailed, "before", 1}),
-    CaseName());
+// What the server accepted is offered again at once, by a new client, without a prompt; what
+// it refused is not kept.
+TEST_F(Authentication, AcceptedCredentialsAreOfferedBeforeAsking)
+{
+    ASSERT_TRUE(server->Running()) << server->Failure();
+    for (const std::string path : {"/basic/status.cgi", "/digest/status.cgi"}) {
+        ForgetAllCameraCredentials();
+        std::atomic<bool> armed{true};
+        std::string body;
+        ScriptedCredentialsPrompt wrongOnly({kWrong});
+        EXPECT_EQ(HttpGetClient(wrongOnly).Get(server->Url(path), body, armed), GetAuthFailed);
+        ScriptedCredentialsPrompt typing({kRight});
+        EXPECT_EQ(HttpGetClient(typing).Get(server->Url(path), body, armed), GetOk);
+        EXPECT_EQ(typing.Asked(), 1) << path;
+        ScriptedCredentialsPrompt nobody;
+        EXPECT_EQ(HttpGetClient(nobody).Get(server->Url(path), body, armed), GetOk);
+        EXPECT_EQ(nobody.Asked(), 0) << path;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HttpGetClient, Authentication,
+                         testing::Values(AuthCase{"BasicWithTheRightPassword",
+                                                  "/basic/status.cgi",
+                                                  {kRight},
+                                                  GetOk,
+                                                  "basic ok",
+                                                  1,
+                                                  {false}},
+                                         AuthCase{"DigestWithTheRightPassword",
+                                                  "/digest/status.cgi",
+                                                  {kRight},
+                                                  GetOk,
+                                                  "digest ok",
+                                                  1,
+                                                  {false}},
+                                         AuthCase{"BasicAfterOneTypingMistake",
+                                                  "/basic/status.cgi",
+                                                  {kWrong, kRight},
+                                                  GetOk,
+                                                  "basic ok",
+                                                  2,
+                                                  {false, true}},
+                                         AuthCase{"DigestAfterOneTypingMistake",
+                                                  "/digest/status.cgi",
+                                                  {kWrong, kRight},
+                                                  GetOk,
+                                                  "digest ok",
+                                                  2,
+                                                  {false, true}},
+                                         AuthCase{"BasicWrongThreeTimes",
+                                                  "/basic/status.cgi",
+                                                  {kWrong, kWrong, kWrong},
+                                                  GetAuthFailed,
+                                                  "before",
+                                                  3,
+                                                  {false, true, true}},
+                                         AuthCase{"DigestWrongThreeTimes",
+                                                  "/digest/status.cgi",
+                                                  {kWrong, kWrong, kWrong},
+                                                  GetAuthFailed,
+                                                  "before",
+                                                  3,
+                                                  {false, true, true}},
+                                         AuthCase{"DigestCancelled",
+                                                  "/digest/status.cgi",
+                                                  {std::nullopt},
+                                                  GetAuthFailed,
+                                                  "before",
+                                                  1,
+                                                  {false}}),
+                         CaseName());
 
 } // namespace

@@ -22,7 +22,8 @@ QLineEdit& Edit(CredentialsDialog& dialog, const QString& name)
 
 // Asks for credentials while `user` acts from inside the dialog's own event loop once it shows.
 std::optional<Credentials> AskAs(CredentialsDialog& dialog, const std::string& host,
-                                 const std::string& realm, const std::function<void()>& user)
+                                 const std::string& realm, const std::function<void()>& user,
+                                 bool refused = false)
 {
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, &dialog, [&] {
@@ -32,7 +33,7 @@ std::optional<Credentials> AskAs(CredentialsDialog& dialog, const std::string& h
         }
     });
     timer.start(10);
-    return dialog.Ask(host, realm);
+    return dialog.Ask(host, realm, refused);
 }
 
 void Press(CredentialsDialog& dialog, QDialogButtonBox::StandardButton button)
@@ -54,6 +55,7 @@ private slots:
     void nothingOfThePasswordStaysInTheEdit();
     void charactersWithoutALatin1ByteAreRefused_data();
     void charactersWithoutALatin1ByteAreRefused();
+    void refusalIsToldOnlyAfterARefusal();
 };
 
 void CredentialsDialogTest::askShowsTheDialogAndHandsBackWhatWasTyped_data()
@@ -219,6 +221,26 @@ void CredentialsDialogTest::charactersWithoutALatin1ByteAreRefused()
     QCOMPARE(shown, u"abc"_qs);
     QVERIFY(answer.has_value());
     QCOMPARE(edit == u"userEdit"_qs ? answer->user : answer->password, std::string("abc"));
+}
+
+void CredentialsDialogTest::refusalIsToldOnlyAfterARefusal()
+{
+    CredentialsDialog dialog;
+    QList<bool> told;
+    QString text;
+    for (const bool refused : {false, true, false}) {
+        AskAs(
+            dialog, "192.0.2.7", "ipcam",
+            [&] {
+                const QLabel& notice = Label(dialog, u"refusedLabel"_qs);
+                told << notice.isVisible();
+                text = notice.text();
+                Press(dialog, QDialogButtonBox::Cancel);
+            },
+            refused);
+    }
+    QCOMPARE(told, (QList<bool>{false, true, false}));
+    QCOMPARE(text, u"The camera did not accept this user name and password."_qs);
 }
 
 QTEST_MAIN(CredentialsDialogTest)

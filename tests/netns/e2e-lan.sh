@@ -74,7 +74,7 @@ STANDIN
   chmod +x "$work/bin/xdg-open"
   : >"$work/opened.urls"
 
-  ip netns exec "$finder_ns" Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp \
+  ip netns exec "$finder_ns" Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp \
     3>"$work/display" >"$work/xvfb.log" 2>&1 &
   retry test -s "$work/display" || fail "Xvfb did not start"
   display=:$(cat "$work/display")

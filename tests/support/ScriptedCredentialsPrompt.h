@@ -6,6 +6,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 // Stands in for the user at the credentials prompt: gives the scripted answers in turn, then
 // cancels; optionally takes its time, like a user typing. Records what it was asked.
@@ -24,7 +25,8 @@ public:
         answers.push_back(std::move(answer));
     }
 
-    std::optional<Credentials> Ask(const std::string& host, const std::string& realm) override
+    std::optional<Credentials> Ask(const std::string& host, const std::string& realm,
+                                   bool refused) override
     {
         // Stands for a user who takes this long to type.
         std::this_thread::sleep_for(delay);
@@ -32,6 +34,7 @@ public:
         ++asked;
         lastHost = host;
         lastRealm = realm;
+        refusals.push_back(refused);
         askedOn = std::this_thread::get_id();
         if (answers.empty()) {
             return std::nullopt;
@@ -56,6 +59,12 @@ public:
         const std::lock_guard guard(lock);
         return lastHost;
     }
+    // For each prompt in turn: whether it told the user the camera had refused what was typed.
+    std::vector<bool> Refusals() const
+    {
+        const std::lock_guard guard(lock);
+        return refusals;
+    }
     std::thread::id AskedOn() const
     {
         const std::lock_guard guard(lock);
@@ -70,5 +79,6 @@ private:
     int asked = 0;
     std::string lastHost;
     std::string lastRealm;
+    std::vector<bool> refusals;
     std::thread::id askedOn;
 };

@@ -17,6 +17,8 @@ namespace {
 
 const QString kDialNow = QStringLiteral("Save && Dial Now");
 const QString kDisconnect = QStringLiteral("Disconnect");
+// The second line of a box for a command the device answered with 404; %1 is the camera.
+const QString kNotFoundLine = QStringLiteral("\nThe camera at %1 answered with HTTP status 404.");
 const QString kRebootQuestion =
     QStringLiteral("The change will be effected after reboot!\nDo you want reboot now?      ");
 
@@ -32,6 +34,13 @@ QPushButton& Button(QWidget& dialog, const char* name)
 QLineEdit& Edit(QWidget& dialog, const char* name)
 {
     return ControlOf<QLineEdit>(dialog, name);
+}
+
+// The message as shown for the device at `baseUrl`.
+QString ShownFor(QString message, const std::string& baseUrl)
+{
+    return message.replace(QStringLiteral("%1"),
+                           QString::fromStdString(baseUrl).remove(QStringLiteral("http://")));
 }
 
 } // namespace
@@ -169,10 +178,10 @@ void AdvanceCfgTest::failedDialCommandKeepsButtonText_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("Connect fails") << 0 << QStringList({kDialNow, kDisconnect, kDialNow})
                                    << QStringList({"Connect", "Connect", "Disconnect"})
-                                   << QStringLiteral("Save && Dial Error!      ");
+                                   << QStringLiteral("Save && Dial Error!      ") + kNotFoundLine;
     QTest::newRow("Disconnect fails") << 1 << QStringList({kDisconnect, kDisconnect, kDialNow})
                                       << QStringList({"Connect", "Disconnect", "Disconnect"})
-                                      << QStringLiteral("Disconnect Error!      ");
+                                      << QStringLiteral("Disconnect Error!      ") + kNotFoundLine;
 }
 
 void AdvanceCfgTest::failedDialCommandKeepsButtonText()
@@ -207,7 +216,7 @@ void AdvanceCfgTest::failedDialCommandKeepsButtonText()
         sent << text.section(QLatin1Char('='), 1, 1).section(QLatin1Char('&'), 0, 0);
     }
     QCOMPARE(sent, actions);
-    QCOMPARE(MessageBox::recordedTexts(), QStringList({message}));
+    QCOMPARE(MessageBox::recordedTexts(), QStringList({ShownFor(message, device.BaseUrl())}));
 }
 
 void AdvanceCfgTest::savePppoeReportsOutcome_data()
@@ -215,7 +224,8 @@ void AdvanceCfgTest::savePppoeReportsOutcome_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message");
     QTest::newRow("device accepts") << 200 << QStringLiteral("Save dial setting Success!      ");
-    QTest::newRow("device answers 404") << 404 << QStringLiteral("Save dial setting Error!      ");
+    QTest::newRow("device answers 404")
+        << 404 << QStringLiteral("Save dial setting Error!      ") + kNotFoundLine;
 }
 
 void AdvanceCfgTest::savePppoeReportsOutcome()
@@ -235,7 +245,7 @@ void AdvanceCfgTest::savePppoeReportsOutcome()
     MessageBox::setNextAnswer(MessageBox::Ok);
     cfg.exec();
     QCOMPARE(device.Targets(), std::vector<std::string>({"/PPPoE.cgi?Action=Set&" + kAliceBlock}));
-    QCOMPARE(MessageBox::recordedTexts(), QStringList({message}));
+    QCOMPARE(MessageBox::recordedTexts(), QStringList({ShownFor(message, device.BaseUrl())}));
 }
 
 void AdvanceCfgTest::mailPasswordIsReadOnlyUntilTickedAndAlwaysSent()
@@ -290,8 +300,9 @@ void AdvanceCfgTest::okAsksAboutRebootThenSendsSetupAndCloses_data()
     QTest::newRow("Enter in an edit, reboot later")
         << true << int(MessageBox::Cancel) << 200 << setIp + pppoe
         << QStringLiteral("Save setting Success!      ");
-    QTest::newRow("device answers 404") << false << int(MessageBox::Cancel) << 404 << setIp + pppoe
-                                        << QStringLiteral("Save setting Error!      ");
+    QTest::newRow("device answers 404")
+        << false << int(MessageBox::Cancel) << 404 << setIp + pppoe
+        << QStringLiteral("Save setting Error!      ") + kNotFoundLine;
 }
 
 void AdvanceCfgTest::okAsksAboutRebootThenSendsSetupAndCloses()
@@ -322,7 +333,8 @@ void AdvanceCfgTest::okAsksAboutRebootThenSendsSetupAndCloses()
     MessageBox::setNextAnswer(MessageBox::Ok);
     QCOMPARE(cfg.exec(), int(QDialog::Accepted));
     QCOMPARE(device.Targets(), std::vector<std::string>({target.toStdString()}));
-    QCOMPARE(MessageBox::recordedTexts(), QStringList({kRebootQuestion, message}));
+    QCOMPARE(MessageBox::recordedTexts(),
+             QStringList({kRebootQuestion, ShownFor(message, device.BaseUrl())}));
     QCOMPARE(MessageBox::recordedCaptions().value(0), QStringLiteral("Choice"));
     QCOMPARE(cfg.dns0, std::string("198.51.100.53"));
 }

@@ -1,6 +1,8 @@
 #include "AdvanceCfg.h"
+#include "CameraCredentials.h"
 #include "CamsimPeer.h"
 #include "Controls.h"
+#include "HttpText.h"
 #include "LoopbackTcpPort.h"
 #include "MessageBox.h"
 #include "ModalDriver.h"
@@ -26,6 +28,13 @@ const QStringList kDeviceDdns{"--ddns", "Enable=1",
                               "--ddns", "Info=online"};
 using Params = std::vector<std::pair<QString, QString>>;
 
+// The camera's options when it asks for the user "admin" with the password "secret".
+QStringList AskingFor(const QString& scheme)
+{
+    return kDeviceDdns +
+           QStringList{"--auth", scheme, "--auth-user", "admin", "--auth-password", "secret"};
+}
+
 // The paths of the requests that the camera answered.
 QStringList Paths(const CamsimPeer& camera)
 {
@@ -42,6 +51,23 @@ const char* const kEdits[] = {"userEdit",  "passEdit",      "domainNameEdit",
 QLineEdit& Edit(QWidget& dialog, const char* name)
 {
     return ControlOf<QLineEdit>(dialog, name);
+}
+
+// The message as shown for the device at `baseUrl`, which stands for %1 in it.
+QString ShownFor(QString message, const std::string& baseUrl)
+{
+    return message.replace(QStringLiteral("%1"),
+                           QString::fromStdString(baseUrl).remove(QStringLiteral("http://")));
+}
+
+// The requests the camera answered, each marked as authorized or refused.
+QStringList Answered(const CamsimPeer& camera)
+{
+    QStringList answered;
+    for (const CamsimPeer::Command& command : camera.Commands()) {
+        answered << command.path + (command.authorized ? " authorized" : " refused");
+    }
+    return answered;
 }
 
 // Presses "DDNS Setting..." in an open Advanced Configuration dialog and, if the DDNS Setting
@@ -74,7 +100,11 @@ class DdnsDialogTest : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { MessageBox::clearRecorded(); }
+    void init()
+    {
+        MessageBox::clearRecorded();
+        ForgetAllCameraCredentials();
+    }
 
     void failedGetDdnsShowsMessageAndOpensNothing_data();
     void failedGetDdnsShowsMessageAndOpensNothing();
@@ -86,20 +116,27 @@ private slots:
     void cancelAfterEditsSendsNothingAndNextOpeningShowsDeviceValues();
     void failedSetDdnsStillCloses();
     void okSendsEightBitTextsBackByteForByte();
+    void credentialsAreAskedOncePerCamera_data();
+    void credentialsAreAskedOncePerCamera();
+    void keptCredentialsRefusedBringThePromptBack();
+    void forgottenCredentialsAreAskedAgain();
 };
 
 void DdnsDialogTest::failedGetDdnsShowsMessageAndOpensNothing_data()
 {
     QTest::addColumn<bool>("deviceListens");
-    QTest::newRow("credentials refused") << true;
-    QTest::newRow("nothing listens") << false;
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("credentials refused")
+        << true << QStringLiteral("The camera at %1 did not accept the user name and password.");
+    QTest::newRow("nothing listens")
+        << false << QStringLiteral("The camera at %1 refused the connection.");
 }
 
 void DdnsDialogTest::failedGetDdnsShowsMessageAndOpensNothing()
 {
     QFETCH(bool, deviceListens);
-    CamsimPeer camera(kDeviceDdns + QStringList{"--auth", "basic", "--auth-user", "admin",
-                                                "--auth-password", "secret"});
+    QFETCH(QString, cause);
+    CamsimPeer camera(AskingFor(QStringLiteral("basic")));
     QVERIFY(!camera.BaseUrl().empty());
     // Bound but never listened on: nothing answers there.
     const LoopbackTcpPort deadPort;
@@ -113,7 +150,8 @@ void DdnsDialogTest::failedGetDdnsShowsMessageAndOpensNothing()
     InAdvanceCfg(cfg, [&] { opened = PressDdnsSetting(cfg, [&] { Cancel(cfg.ddnsDialog); }); });
     QVERIFY(!opened);
     QCOMPARE(MessageBox::recordedTexts(),
-             QStringList({QStringLiteral("Can't connect ZORuz Server!      ")}));
+             QStringList({ShownFor(QStringLiteral("Can't connect ZORuz Server!      \n") + cause,
+                                   baseUrl)}));
     QCOMPARE(cfg.ddnsDialog.baseUrl, baseUrl);
     QCOMPARE(cfg.ddnsDialog.settings.user, std::string("kept"));
     QCOMPARE(cfg.ddnsDialog.settings.enable, 0);
@@ -287,14 +325,12 @@ void DdnsDialogTest::cancelAfterEditsSendsNothingAndNextOpeningShowsDeviceValues
 
 void DdnsDialogTest::failedSetDdnsStillCloses()
 {
-    CamsimPeer camera(kDeviceDdns + QStringList{"--auth", "digest", "--auth-user", "admin",
-                                                "--auth-password", "secret"});
-    QVERIFY(!camera.BaseUrl().empty());
+    ScriptedHttpServer device;
+    device.Script("/GetDDNS.cgi", {DeclaredReply("Enable = 1\nUser = alice\n")});
+    device.Script("/SetDDNS.cgi", {DeclaredReply("", 500)});
     ScriptedCredentialsPrompt prompt;
-    // The user types the credentials for GetDDNS and cancels the prompt of SetDDNS.
-    prompt.Queue(Credentials{"admin", "secret"});
     CAdvanceCfg cfg(prompt);
-    cfg.baseUrl = camera.BaseUrl();
+    cfg.baseUrl = device.BaseUrl();
     bool stillOpenAfterOk = true;
     InAdvanceCfg(cfg, [&] {
         PressDdnsSetting(cfg, [&] {
@@ -305,14 +341,11 @@ void DdnsDialogTest::failedSetDdnsStillCloses()
         stillOpenAfterOk = cfg.ddnsDialog.isVisible();
     });
     QVERIFY(!stillOpenAfterOk);
-    QCOMPARE(MessageBox::recordedTexts(),
-             QStringList({QStringLiteral("Save setting Error!      ")}));
-    QStringList answered;
-    for (const CamsimPeer::Command& command : camera.Commands()) {
-        answered << command.path + (command.authorized ? " authorized" : " refused");
-    }
-    QCOMPARE(answered, QStringList({"/GetDDNS.cgi refused", "/GetDDNS.cgi authorized",
-                                    "/SetDDNS.cgi refused"}));
+    QCOMPARE(
+        MessageBox::recordedTexts(),
+        QStringList({ShownFor(QStringLiteral("Save setting Error!      \n"
+                                             "The camera at %1 answered with HTTP status 500."),
+                              device.BaseUrl())}));
     // The user's values stay in the members.
     QCOMPARE(cfg.ddnsDialog.settings.user, std::string("dave"));
 }
@@ -341,6 +374,86 @@ void DdnsDialogTest::okSendsEightBitTextsBackByteForByte()
     QCOMPARE(QString::fromStdString(targets[1]),
              QStringLiteral("/SetDDNS.cgi?Enable=true&User=J%FCrgen&Pass=p%E4ss"
                             "&DomainName=&Proxy=&ProxyUser=&ProxyPass="));
+}
+
+void DdnsDialogTest::credentialsAreAskedOncePerCamera_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::newRow("basic") << QStringLiteral("basic");
+    QTest::newRow("digest") << QStringLiteral("digest");
+}
+
+// GetDDNS, then SetDDNS on the same camera: the user types the credentials once, and SetDDNS
+// is sent again with them as soon as the camera asks.
+void DdnsDialogTest::credentialsAreAskedOncePerCamera()
+{
+    QFETCH(QString, scheme);
+    CamsimPeer camera(AskingFor(scheme));
+    QVERIFY(!camera.BaseUrl().empty());
+    ScriptedCredentialsPrompt prompt;
+    prompt.Queue(Credentials{"admin", "wrong"});
+    prompt.Queue(Credentials{"admin", "secret"});
+    CAdvanceCfg cfg(prompt);
+    cfg.baseUrl = camera.BaseUrl();
+    InAdvanceCfg(cfg, [&] {
+        PressDdnsSetting(cfg, [&] {
+            MessageBox::setNextAnswer(MessageBox::Ok);
+            ControlOf<QPushButton>(cfg.ddnsDialog, "okButton").click();
+        });
+    });
+    QCOMPARE(MessageBox::recordedTexts(),
+             QStringList({QStringLiteral("Save setting Success!      ")}));
+    QCOMPARE(prompt.Asked(), 2);
+    // The second prompt said that the camera had refused what was typed.
+    QCOMPARE(prompt.Refusals(), std::vector<bool>({false, true}));
+    QCOMPARE(Answered(camera),
+             QStringList({"/GetDDNS.cgi refused", "/GetDDNS.cgi refused", "/GetDDNS.cgi authorized",
+                          "/SetDDNS.cgi refused", "/SetDDNS.cgi authorized"}));
+}
+
+// Credentials kept for a camera that no longer takes them (its password was changed): the
+// prompt comes back and says so.
+void DdnsDialogTest::keptCredentialsRefusedBringThePromptBack()
+{
+    CamsimPeer camera(AskingFor(QStringLiteral("digest")));
+    QVERIFY(!camera.BaseUrl().empty());
+    const std::optional<UrlParts> address = SplitUrlText(camera.BaseUrl());
+    QVERIFY(address.has_value());
+    KeepCameraCredentials(address->host, address->port, Credentials{"admin", "old"});
+    ScriptedCredentialsPrompt prompt;
+    prompt.Queue(Credentials{"admin", "secret"});
+    CAdvanceCfg cfg(prompt);
+    cfg.baseUrl = camera.BaseUrl();
+    bool opened = false;
+    InAdvanceCfg(cfg, [&] { opened = PressDdnsSetting(cfg, [&] { Cancel(cfg.ddnsDialog); }); });
+    QVERIFY(opened);
+    QCOMPARE(prompt.Refusals(), std::vector<bool>({true}));
+    Credentials kept;
+    QVERIFY(FindCameraCredentials(address->host, address->port, kept));
+    QCOMPARE(kept.password, std::string("secret"));
+}
+
+// Refresh forgets them: the next request to the camera asks again.
+void DdnsDialogTest::forgottenCredentialsAreAskedAgain()
+{
+    CamsimPeer camera(AskingFor(QStringLiteral("basic")));
+    QVERIFY(!camera.BaseUrl().empty());
+    ScriptedCredentialsPrompt prompt;
+    prompt.Queue(Credentials{"admin", "secret"});
+    prompt.Queue(Credentials{"admin", "secret"});
+    CAdvanceCfg cfg(prompt);
+    cfg.baseUrl = camera.BaseUrl();
+    InAdvanceCfg(cfg, [&] {
+        PressDdnsSetting(cfg, [&] { Cancel(cfg.ddnsDialog); });
+        ForgetAllCameraCredentials();
+        PressDdnsSetting(cfg, [&] { Cancel(cfg.ddnsDialog); });
+    });
+    QCOMPARE(prompt.Asked(), 2);
+    Credentials kept;
+    const std::optional<UrlParts> address = SplitUrlText(camera.BaseUrl());
+    QVERIFY(address.has_value());
+    ForgetCameraCredentials(address->host, address->port);
+    QVERIFY(!FindCameraCredentials(address->host, address->port, kept));
 }
 
 QTEST_MAIN(DdnsDialogTest)
