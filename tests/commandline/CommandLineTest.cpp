@@ -27,8 +27,9 @@ const QString finderUsage = QStringLiteral("Usage: \\S*ombrin-finder \\[options\
                                            "  -h, --help +Show this help and exit\\.\n"
                                            "  -v, --version +Show the version and exit\\.\n");
 const QString discoverUsage =
-    QStringLiteral("Usage: ombrin-discover \\[--timeout SECONDS\\] \\[--json\\]\n.*\nOptions:\n"
-                   "  --timeout SECONDS .*\n  --json .*\n  --help .*\n  --version .*\n");
+    QStringLiteral("Usage: ombrin-discover \\[--timeout SECONDS\\] \\[--json \\| --csv\\]\n.*\n"
+                   "Options:\n  --timeout SECONDS .*\n  --json .*\n  --csv .*\n  --help .*\n"
+                   "  --version .*\n");
 
 QString Exactly(const QString& text)
 {
@@ -100,6 +101,11 @@ void CommandLineTest::answersItsCommandLine_data()
         << discover << QStringList{QStringLiteral("--timeout")} << QString() << 2 << nothing
         << Error(QStringLiteral("ombrin-discover"), QStringLiteral("--timeout needs a value"),
                  discoverUsage);
+    QTest::newRow("discover --json with --csv")
+        << discover << QStringList{QStringLiteral("--json"), QStringLiteral("--csv")} << QString()
+        << 2 << nothing
+        << Error(QStringLiteral("ombrin-discover"),
+                 QStringLiteral("--json and --csv exclude each other"), discoverUsage);
     QTest::newRow("discover --timeout with a bad value")
         << discover << QStringList{QStringLiteral("--timeout"), QStringLiteral("soon")} << QString()
         << 2 << nothing
