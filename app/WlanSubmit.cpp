@@ -2,6 +2,8 @@
 
 #include "CameraList.h"
 #include "CommandDialog.h"
+#include "CommandMessages.h"
+#include "DataExchange.h"
 #include "MessageBox.h"
 #include "NetworkCommands.h"
 #include "Probe.h"
@@ -12,8 +14,7 @@ bool SubmitWlanSettings(CommandDialog& sender, const std::string& baseUrl,
     const std::string url = BuildWlanSetIpUrl(baseUrl, settings.useDhcp, settings.cameraName,
                                               settings.ip, settings.netmask, settings.gateway);
     const bool saved = sender.SendCommand(url);
-    MessageBox::Show(&sender, saved ? QStringLiteral("Save setting Success!      ")
-                                    : QStringLiteral("Save setting Error!      "));
+    MessageBox::Show(&sender, Latin1Text(std::string(SaveSettingMessage(saved))));
     StartProbeRounds();
     return saved;
 }

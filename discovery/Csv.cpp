@@ -34,3 +34,64 @@ std::string CsvRecord(const std::vector<std::string>& fields)
     }
     return record + "\r\n";
 }
+
+bool ReadCsv(std::string_view text, std::vector<CsvRow>& rows, CsvError& error)
+{
+    rows.clear();
+    int line = 1;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        CsvRow row{line, {}};
+        std::string field;
+        bool recordEnded = false;
+        while (!recordEnded) {
+            field.clear();
+            if (i < text.size() && text[i] == '"') {
+                const int opened = line;
+                ++i;
+                for (;;) {
+                    if (i == text.size()) {
+                        error = {opened, "a quoted field is never closed"};
+                        return false;
+                    }
+                    const char c = text[i++];
+                    if (c == '"') {
+                        if (i < text.size() && text[i] == '"') {
+                            field += '"';
+                            ++i;
+                            continue;
+                        }
+                        break;
+                    }
+                    line += c == '\n';
+                    field += c;
+                }
+                if (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n') {
+                    error = {line, "text after a closing quote"};
+                    return false;
+                }
+            } else {
+                while (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n') {
+                    field += text[i++];
+                }
+            }
+            row.fields.push_back(field);
+            if (i < text.size() && text[i] == ',') {
+                ++i;
+                continue;
+            }
+            if (i < text.size() && text[i] == '\r') {
+                ++i;
+            }
+            if (i < text.size() && text[i] == '\n') {
+                ++i;
+            }
+            ++line;
+            recordEnded = true;
+        }
+        if (!(row.fields.size() == 1 && row.fields.front().empty())) {
+            rows.push_back(std::move(row));
+        }
+    }
+    return true;
+}

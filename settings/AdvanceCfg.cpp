@@ -1,5 +1,6 @@
 #include "AdvanceCfg.h"
 
+#include "CommandMessages.h"
 #include "DataExchange.h"
 #include "DdnsCommands.h"
 #include "DialogUnits.h"
@@ -132,7 +133,7 @@ void CAdvanceCfg::OnDdnsSetting()
 {
     ddnsDialog.baseUrl = baseUrl;
     if (!SendCommand(BuildGetDdnsUrl(baseUrl))) {
-        MessageBox::Show(this, QStringLiteral("Can't connect ZORuz Server!      "));
+        MessageBox::Show(this, Latin1Text(std::string(kGetDdnsFailedMessage)));
         return;
     }
     FillDdnsDialog(responseBody);
@@ -149,8 +150,7 @@ void CAdvanceCfg::OnOK()
                         QStringLiteral("Choice")) == MessageBox::Ok;
     const bool saved =
         SendCommand(BuildEthSetupUrl(baseUrl, useDhcp, dns0, dns1, dns2, rebootNow, Pppoe()));
-    MessageBox::Show(this, saved ? QStringLiteral("Save setting Success!      ")
-                                 : QStringLiteral("Save setting Error!      "));
+    MessageBox::Show(this, Latin1Text(std::string(SaveSettingMessage(saved))));
     FrameworkDialog::OnOK();
 }
 

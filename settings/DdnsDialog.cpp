@@ -1,5 +1,6 @@
 #include "DdnsDialog.h"
 
+#include "CommandMessages.h"
 #include "DataExchange.h"
 #include "DialogUnits.h"
 #include "GroupBoxes.h"
@@ -48,7 +49,6 @@ void CDDNS::OnOK()
 {
     UpdateData(true);
     const bool saved = SendCommand(BuildSetDdnsUrl(baseUrl, settings));
-    MessageBox::Show(this, saved ? QStringLiteral("Save setting Success!      ")
-                                 : QStringLiteral("Save setting Error!      "));
+    MessageBox::Show(this, Latin1Text(std::string(SaveSettingMessage(saved))));
     FrameworkDialog::OnOK();
 }

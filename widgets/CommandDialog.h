@@ -16,10 +16,6 @@ public:
     CommandDialog(int requestBlockSize, CredentialsPrompt& credentialsPrompt,
                   QWidget* parent = nullptr);
 
-    // Sends one command and judges it: success only when the worker ended in time and the
-    // request left lastError, cleared beforehand, at 0.
-    bool SendCommand(const std::string& url);
-
     // Accept, reject, Esc and the close box all end here.
     void done(int result) override;
 };
