@@ -258,8 +258,8 @@ std::vector<RowResult> ApplySite(const std::vector<SiteRow>& rows, const ApplySe
         }
     };
     std::vector<std::thread> workers;
-    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(settings.jobs),
-                                                    toSend.size());
+    const std::size_t count =
+        std::min<std::size_t>(static_cast<std::size_t>(settings.jobs), toSend.size());
     for (std::size_t w = 0; w < count; ++w) {
         workers.emplace_back(worker);
     }
@@ -280,8 +280,7 @@ std::vector<RowResult> ApplySite(const std::vector<SiteRow>& rows, const ApplySe
     }
     const auto arrived = [&](const std::map<Mac, ListedCamera>& cameras, std::size_t i) {
         const auto seen = cameras.find(rows[i].mac);
-        return seen != cameras.end() &&
-               (results[i].dhcp || seen->second.ip == results[i].newIp);
+        return seen != cameras.end() && (results[i].dhcp || seen->second.ip == results[i].newIp);
     };
     ClearCameraList();
     const std::map<Mac, ListedCamera> after =

@@ -61,7 +61,7 @@ bool IsUtf8(std::string_view bytes)
 {
     for (std::size_t i = 0; i < bytes.size();) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
-        const std::size_t length = lead < 0x80 ? 1
+        const std::size_t length = lead < 0x80                             ? 1
                                    : (lead & 0xE0) == 0xC0 && lead >= 0xC2 ? 2
                                    : (lead & 0xF0) == 0xE0                 ? 3
                                    : (lead & 0xF8) == 0xF0 && lead <= 0xF4 ? 4
@@ -92,7 +92,8 @@ std::optional<std::string> Latin1FromUtf8(std::string_view text)
         if (lead > 0xC3) {
             return std::nullopt;
         }
-        latin1 += static_cast<char>((lead & 0x03) << 6 | (static_cast<unsigned char>(text[i + 1]) & 0x3F));
+        latin1 += static_cast<char>((lead & 0x03) << 6 |
+                                    (static_cast<unsigned char>(text[i + 1]) & 0x3F));
         i += 2;
     }
     return latin1;
@@ -342,7 +343,9 @@ std::optional<std::vector<SiteRow>> ReadSiteFile(std::string_view bytes,
     for (std::size_t r = 1; r < records.size(); ++r) {
         const CsvRow& record = records[r];
         if (record.fields.size() != columns.size()) {
-            errors.push_back({record.line, 0, {},
+            errors.push_back({record.line,
+                              0,
+                              {},
                               "the line has " + std::to_string(record.fields.size()) +
                                   " fields, the header " + std::to_string(columns.size())});
             continue;
@@ -369,9 +372,9 @@ std::optional<std::vector<SiteRow>> ReadSiteFile(std::string_view bytes,
         const SiteRow& row = reader.row;
         const int macColumn = seen["mac"];
         if (const auto [earlier, inserted] = macLines.emplace(row.mac, row.line); !inserted) {
-            errors.push_back({row.line, macColumn, "mac",
-                              MacText(row.mac) + " is also on line " +
-                                  std::to_string(earlier->second)});
+            errors.push_back(
+                {row.line, macColumn, "mac",
+                 MacText(row.mac) + " is also on line " + std::to_string(earlier->second)});
         }
         if (row.ip && !(row.dhcp && *row.dhcp)) {
             if (const auto [earlier, inserted] = addressLines.emplace(*row.ip, row.line);
