@@ -1,5 +1,6 @@
-#include "CaseName.h"
 #include "SiteFile.h"
+
+#include "CaseName.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -42,19 +43,20 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadFile{"unknownColumn", "mac,ip,colour\r\n02:00:00:00:00:01,192.0.2.110,red\r\n",
                 "site.csv: line 1, column 3 (colour): unknown column"},
-        BadFile{"columnTwice", "mac,ip,ip\r\n", "site.csv: line 1, column 3 (ip): the column is "
-                                                 "also column 2"},
+        BadFile{"columnTwice", "mac,ip,ip\r\n",
+                "site.csv: line 1, column 3 (ip): the column is "
+                "also column 2"},
         BadFile{"noMacColumn", "ip\r\n192.0.2.110\r\n", "site.csv: line 1: there is no mac column"},
-        BadFile{"emptyFile", "", "site.csv: line 1: the file is empty: it needs a header line "
-                                 "with mac"},
+        BadFile{"emptyFile", "",
+                "site.csv: line 1: the file is empty: it needs a header line "
+                "with mac"},
         BadFile{"duplicateMac",
                 "mac,ip\r\n" + kGood + "02:00:00:00:00:02,192.0.2.111\n02:00:00:00:00:01,\n",
                 "site.csv: line 4, column 1 (mac): 02:00:00:00:00:01 is also on line 2"},
         BadFile{"macInCapitalsIsTheSameMac",
                 "mac,ip\r\n" + kGood + "02:00:00:00:00:0A,\n02:00:00:00:00:0a,\n",
                 "site.csv: line 4, column 1 (mac): 02:00:00:00:00:0a is also on line 3"},
-        BadFile{"twoRowsWantOneAddress",
-                "mac,ip\r\n" + kGood + "02:00:00:00:00:02,192.0.2.110\r\n",
+        BadFile{"twoRowsWantOneAddress", "mac,ip\r\n" + kGood + "02:00:00:00:00:02,192.0.2.110\r\n",
                 "site.csv: line 3, column 2 (ip): 192.0.2.110 is also wanted on line 2"},
         BadFile{"octetOver255", "mac,ip\r\n" + kGood + "02:00:00:00:00:02,192.0.2.300\r\n",
                 "site.csv: line 3, column 2 (ip): 300 is not a valid entry. Please specify a "
@@ -70,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"nameOver20Bytes", "mac,name\r\n02:00:00:00:00:01,Front door camera 001\r\n",
                 "site.csv: line 2, column 2 (name): the text is 21 bytes long, at most 20"},
         // Counted in the Latin-1 bytes sent, not in the file's 42 bytes of UTF-8.
-        BadFile{"nameOver20BytesInLatin1", "mac,name\r\n02:00:00:00:00:01," + Repeated("\xC3\xA9", 21) + "\r\n",
+        BadFile{"nameOver20BytesInLatin1",
+                "mac,name\r\n02:00:00:00:00:01," + Repeated("\xC3\xA9", 21) + "\r\n",
                 "site.csv: line 2, column 2 (name): the text is 21 bytes long, at most 20"},
         BadFile{"ddnsTextOverItsLimit",
                 "mac,ddns_domain\r\n02:00:00:00:00:01," + std::string(51, 'd') + "\r\n",
