@@ -462,22 +462,21 @@ INSTANTIATE_TEST_SUITE_P(
     Requests, MalformedRequest,
     // A request line without any space is dropped without a reply (status 0), and an obsolete
     // folded header line is joined to the one before it.
-    testing::Values(MalformedCase{"garbage", "garbage\r\n\r\n", 0},
-                    MalformedCase{"noVersion", "GET /GetDDNS.cgi\r\n\r\n", 400},
-                    MalformedCase{"wrongVersion", "GET /GetDDNS.cgi HTTP/2.0\r\n\r\n", 505},
-                    MalformedCase{"relativeTarget", "GET GetDDNS.cgi HTTP/1.0\r\n\r\n", 400},
-                    MalformedCase{"extraSpace", "GET /GetDDNS.cgi  HTTP/1.0\r\n\r\n", 400},
-                    MalformedCase{"eightBitTarget", "GET /Get\xff.cgi HTTP/1.0\r\n\r\n", 400},
-                    MalformedCase{"headerWithoutColon", "GET / HTTP/1.0\r\nHost\r\n\r\n", 400},
-                    MalformedCase{"foldedHeader", "GET / HTTP/1.0\r\nA: b\r\n c\r\n\r\n", 404},
-                    MalformedCase{"post", "POST /SetDDNS.cgi HTTP/1.0\r\n\r\n", 405},
-                    MalformedCase{"hugeRequestLine",
-                                  "GET /Cmd.cgi?" + std::string(20000, 'a') + " HTTP/1.0\r\n\r\n",
-                                  414},
-                    MalformedCase{"hugeHeaders",
-                                  "GET / HTTP/1.0\r\nX: " + std::string(20000, 'b') + "\r\n\r\n",
-                                  431},
-                    MalformedCase{"bareLineFeeds", "GET /Nothing HTTP/1.0\n\n", 404}),
+    testing::Values(
+        MalformedCase{"garbage", "garbage\r\n\r\n", 0},
+        MalformedCase{"noVersion", "GET /GetDDNS.cgi\r\n\r\n", 400},
+        MalformedCase{"wrongVersion", "GET /GetDDNS.cgi HTTP/2.0\r\n\r\n", 505},
+        MalformedCase{"relativeTarget", "GET GetDDNS.cgi HTTP/1.0\r\n\r\n", 400},
+        MalformedCase{"extraSpace", "GET /GetDDNS.cgi  HTTP/1.0\r\n\r\n", 400},
+        MalformedCase{"eightBitTarget", "GET /Get\xff.cgi HTTP/1.0\r\n\r\n", 400},
+        MalformedCase{"headerWithoutColon", "GET / HTTP/1.0\r\nHost\r\n\r\n", 400},
+        MalformedCase{"foldedHeader", "GET /Status.cgi HTTP/1.0\r\nA: b\r\n c\r\n\r\n", 404},
+        MalformedCase{"post", "POST /SetDDNS.cgi HTTP/1.0\r\n\r\n", 405},
+        MalformedCase{"hugeRequestLine",
+                      "GET /Cmd.cgi?" + std::string(20000, 'a') + " HTTP/1.0\r\n\r\n", 414},
+        MalformedCase{"hugeHeaders", "GET / HTTP/1.0\r\nX: " + std::string(20000, 'b') + "\r\n\r\n",
+                      431},
+        MalformedCase{"bareLineFeeds", "GET /Nothing HTTP/1.0\n\n", 404}),
     CaseName());
 
 TEST_F(SimHttpServerTest, silentClientIsCutOffAfterTheTimeOut)
