@@ -4,7 +4,7 @@
 #
 #   config-e2e.sh CASE CAMSIM DISCOVER CONFIG
 #
-# CASE: move | credentials | dry-run | ddns. Exit 77 (skipped) when not root.
+# CASE: move | credentials | dry-run | ddns | occupied. Exit 77 (skipped) when not root.
 set -euo pipefail
 
 [ $# -eq 4 ] || { echo "usage: $0 CASE CAMSIM DISCOVER CONFIG" >&2; exit 2; }
@@ -143,6 +143,22 @@ CHECK
     apply --dry-run >/dev/null
     grep -qF 'SetDDNS.cgi?Enable=(kept)&User=(kept)&Pass=***&DomainName=(kept)&Proxy=(kept)&ProxyUser=(kept)&ProxyPass=(kept)' \
       "$work/report.out" || fail "the dry run does not show the SetDDNS as expected"
+    ;;
+  occupied)
+    # A move onto a camera that stays where it is would make two cameras share an address.
+    start_cameras site-secret
+    cat >"$work/site.csv" <<'FILE'
+mac,ip
+02:00:00:00:00:00,192.0.2.11
+02:00:00:00:00:02,192.0.2.112
+FILE
+    status=$(apply --user admin --password-file "$work/password")
+    [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
+    diff -u - "$work/report.out" <<'REPORT' || fail "the report differs"
+02:00:00:00:00:00 192.0.2.10 192.0.2.11 failed: camera 02:00:00:00:00:01 answers at 192.0.2.11 and stays there
+02:00:00:00:00:02 192.0.2.12 192.0.2.112 moved
+REPORT
+    ! grep -q '"mac":"02:00:00:00:00:00"' "$work/commands.jsonl" || fail "the refused move was sent"
     ;;
   *)
     echo "unknown case $case_name" >&2

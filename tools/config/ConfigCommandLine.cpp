@@ -17,7 +17,9 @@ settings). An empty cell keeps the camera's value: the address it reports, and f
 its GetDDNS reply says; the camera's name cannot be read, so an empty name is sent empty, as
 the Network settings window sends it. The columns of ombrin-discover --csv (http_port,
 interface, same_subnet, address_conflict) are allowed and ignored, so that its output can be
-edited and applied. The whole file is checked before anything is sent.
+edited and applied. The whole file is checked before anything is sent. A camera that shares
+its address with another, or whose new address is held by a camera that stays there, is
+reported failed and sent nothing.
 
 One line per row, in file order: MAC, old address, new address and one of "moved", "set"
 (nothing to move), "sent, not seen at the new address", "failed: MESSAGE" or "not found".

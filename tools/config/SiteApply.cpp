@@ -220,6 +220,16 @@ std::vector<RowResult> ApplySite(const std::vector<SiteRow>& rows, const ApplySe
                 rows, [&cameras](const SiteRow& row) { return cameras.contains(row.mac); });
         });
 
+    // Where each camera will stand once the file's moves are made: a move onto one of these
+    // would start an address conflict.
+    std::map<Ipv4, Mac> staying;
+    for (const auto& [mac, camera] : before) {
+        const auto row = std::ranges::find(rows, mac, &SiteRow::mac);
+        if (row == rows.end() || !WantsMove(*row, camera)) {
+            staying.emplace(camera.ip, mac);
+        }
+    }
+
     std::vector<std::size_t> toSend;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto found = before.find(rows[i].mac);
@@ -237,6 +247,14 @@ std::vector<RowResult> ApplySite(const std::vector<SiteRow>& rows, const ApplySe
             result.outcome = RowOutcome::Failed;
             result.message = "another camera reports the same address; connect the cameras "
                              "one at a time";
+            continue;
+        }
+        if (const auto taken = staying.find(TargetIp(rows[i], camera));
+            WantsMove(rows[i], camera) && !result.dhcp && taken != staying.end() &&
+            taken->second != camera.mac) {
+            result.outcome = RowOutcome::Failed;
+            result.message = "camera " + MacText(taken->second) + " answers at " +
+                             DottedText(taken->first) + " and stays there";
             continue;
         }
         if (settings.dryRun) {
