@@ -49,11 +49,16 @@ export_and_edit() {
       >"$work/site.csv"
 }
 
+# Runs ombrin-config apply on site.csv and sets status; sanitizer builds report there too.
 apply() {
-  local status=0
+  status=0
   ip netns exec "$finder_ns" "$config" apply "$work/site.csv" "$@" >"$work/report.out" \
     2>"$work/report.err" || status=$?
-  echo "$status"
+  check_diagnostics
+}
+
+check_diagnostics() {
+  ! grep -qE 'Sanitizer|runtime error' "$work/report.err" || fail "a sanitizer reported"
 }
 
 # Every camera but those given answers by its MAC from its new address.
@@ -77,7 +82,7 @@ case $case_name in
   move)
     start_cameras site-secret
     export_and_edit
-    status=$(apply --user admin --password-file "$work/password" --jobs 4)
+    apply --user admin --password-file "$work/password" --jobs 4
     [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
     [ "$(grep -c ' moved$' "$work/report.out")" -eq 20 ] || fail "not every camera moved"
     check_moved
@@ -89,6 +94,7 @@ case $case_name in
     status=0
     OMBRIN_PASSWORD=site-secret ip netns exec "$finder_ns" "$config" apply "$work/site.csv" \
       --user admin --json >"$work/report.out" 2>"$work/report.err" || status=$?
+    check_diagnostics
     [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
     python3 - "$work/report.out" <<'CHECK' || fail "the report is not as expected"
 import json, sys
@@ -105,7 +111,7 @@ CHECK
   dry-run)
     start_cameras site-secret
     export_and_edit
-    status=$(apply --user admin --dry-run)
+    apply --user admin --dry-run
     [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
     [ "$(grep -c ' not sent (dry run)$' "$work/report.out")" -eq 20 ] || fail "not every camera was found"
     [ "$(grep -c '^  GET http://192\.0\.2\.[0-9]*/Cmd\.cgi?Cmd=SetIP\.cgi&' "$work/report.out")" -eq 20 ] ||
@@ -121,7 +127,7 @@ mac,ddns_enable,ddns_user,ddns_pass,ddns_domain,ddns_proxy_pass
 02:00:00:00:00:00,1,new-user,,,
 02:00:00:00:00:01,,,"new pass, with ""quotes""",,
 FILE
-    status=$(apply --user admin --password-file "$work/password")
+    apply --user admin --password-file "$work/password"
     [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
     [ "$(grep -c ' set$' "$work/report.out")" -eq 2 ] || fail "not both cameras were set"
     python3 - "$work/commands.jsonl" <<'CHECK' || fail "SetDDNS did not carry the file's values over the device's"
@@ -140,7 +146,7 @@ assert (second["Enable"], second["User"], second["Pass"]) == \
 assert first["ProxyPass"] == second["ProxyPass"] == "proxy-secret"
 CHECK
     # The dry run shows the request with passwords hidden and the kept values marked.
-    apply --dry-run >/dev/null
+    apply --dry-run
     grep -qF 'SetDDNS.cgi?Enable=(kept)&User=(kept)&Pass=***&DomainName=(kept)&Proxy=(kept)&ProxyUser=(kept)&ProxyPass=(kept)' \
       "$work/report.out" || fail "the dry run does not show the SetDDNS as expected"
     ;;
@@ -152,7 +158,7 @@ mac,ip
 02:00:00:00:00:00,192.0.2.11
 02:00:00:00:00:02,192.0.2.112
 FILE
-    status=$(apply --user admin --password-file "$work/password")
+    apply --user admin --password-file "$work/password"
     [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
     diff -u - "$work/report.out" <<'REPORT' || fail "the report differs"
 02:00:00:00:00:00 192.0.2.10 192.0.2.11 failed: camera 02:00:00:00:00:01 answers at 192.0.2.11 and stays there
