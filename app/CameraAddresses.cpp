@@ -12,6 +12,7 @@ CameraAddresses AddressesOf(const CameraEntry& entry)
     addresses.ip = entry.ip;
     addresses.netmask = entry.netmask;
     addresses.gateway = entry.gateway;
-    addresses.sameSubnet = entry.sameSubnet;
+    // A camera whose card is not known gets no note: nothing says it is on another subnet.
+    addresses.sameSubnet = entry.sameSubnet.value_or(true);
     return addresses;
 }

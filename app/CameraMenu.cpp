@@ -1,15 +1,19 @@
 #include "CameraMenu.h"
 
 #include "AdvanceCfg.h"
+#include "CameraExport.h"
 #include "CameraList.h"
+#include "MessageBox.h"
 #include "NetworkSettingsDlg.h"
 #include "QuarnDlg.h"
 
 #include <QClipboard>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
+#include <QSaveFile>
 
 CameraMenu::CameraMenu(CQuarnDlg& window_, QListWidget& list_, CredentialsPrompt& prompt)
     : QObject(&window_), window(window_), list(list_), credentialsPrompt(prompt)
@@ -33,6 +37,11 @@ CameraMenu::CameraMenu(CQuarnDlg& window_, QListWidget& list_, CredentialsPrompt
             &CameraMenu::OpenAdvancedConfiguration);
     connect(add(QStringLiteral("DDNS settings…")), &QAction::triggered, this,
             &CameraMenu::OpenDdnsSettings);
+
+    exportAction = new QAction(QStringLiteral("Export list…"), this);
+    connect(exportAction, &QAction::triggered, this, &CameraMenu::ExportList);
+    add(QString())->setSeparator(true);
+    cameraActions << exportAction;
 
     refreshAction = new QAction(QStringLiteral("Refresh"), this);
     refreshAction->setShortcut(QKeySequence(Qt::Key_F5));
@@ -67,7 +76,8 @@ void CameraMenu::OnContextMenuRequested(const QPoint& viewportPos)
     QListWidgetItem* item = list.itemAt(viewportPos);
     const QPoint globalPos = list.viewport()->mapToGlobal(viewportPos);
     if (item == nullptr) {
-        Show(refreshMenu, "refreshMenu", QStringLiteral("Camera list"), {refreshAction}, globalPos);
+        Show(refreshMenu, "refreshMenu", QStringLiteral("Camera list"),
+             {refreshAction, exportAction}, globalPos);
         return;
     }
     list.setCurrentItem(item);
@@ -100,7 +110,8 @@ void CameraMenu::Popup(const QPoint& globalPos)
     if (!list.selectedItems().isEmpty() && SelectedAddresses().has_value()) {
         Show(cameraMenu, "cameraMenu", QStringLiteral("Camera"), cameraActions, globalPos);
     } else {
-        Show(refreshMenu, "refreshMenu", QStringLiteral("Camera list"), {refreshAction}, globalPos);
+        Show(refreshMenu, "refreshMenu", QStringLiteral("Camera list"),
+             {refreshAction, exportAction}, globalPos);
     }
 }
 
@@ -151,5 +162,30 @@ void CameraMenu::OpenDdnsSettings()
         CAdvanceCfg& advanceCfg = window.AdvanceCfgDialog();
         advanceCfg.SelectCamera(camera->macText, camera->baseUrl);
         advanceCfg.OnDdnsSetting();
+    }
+}
+
+void CameraMenu::ExportList()
+{
+    QFileDialog dialog(&window, QStringLiteral("Export list"));
+    dialog.setObjectName(QStringLiteral("exportDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({QStringLiteral("CSV files (*.csv)"), QStringLiteral("All files (*)")});
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.selectFile(QStringLiteral("cameras.csv"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return;
+    }
+    const QString path = dialog.selectedFiles().front();
+    // The list as it is when the user saves, rows the window shows meanwhile included.
+    const std::string csv = CameraListCsv(ListedCameras());
+    // Written whole or not at all: a failed save leaves an earlier file as it was.
+    QSaveFile file(path);
+    const auto size = static_cast<qint64>(csv.size());
+    if (!file.open(QIODevice::WriteOnly) || file.write(csv.data(), size) != size ||
+        !file.commit()) {
+        MessageBox::Show(&window, MessageBox::Error,
+                         QStringLiteral("The list could not be saved to %1: %2      ")
+                             .arg(path, file.errorString()));
     }
 }

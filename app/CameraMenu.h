@@ -16,8 +16,8 @@ class QPoint;
 
 // The context menu of the finder's camera list. On a camera row (right click, or the Menu key
 // or Shift+F10 on the selected row) it offers what can be done with that camera; on empty
-// space it offers Refresh. Ctrl+C copies the selected camera's address and F5 refreshes
-// without the menu. Every action works on the selected camera.
+// space it offers Refresh. Both offer "Export list…". Ctrl+C copies the selected camera's
+// address and F5 refreshes without the menu. Every camera action works on the selected camera.
 class CameraMenu : public QObject
 {
     Q_OBJECT
@@ -33,6 +33,9 @@ public:
     void OpenNetworkSettings();
     void OpenAdvancedConfiguration();
     void OpenDdnsSettings();
+    // Saves the camera list as CSV, the same file as ombrin-discover --csv, where the user
+    // chooses in a file dialog.
+    void ExportList();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -48,6 +51,7 @@ private:
     CredentialsPrompt& credentialsPrompt;
     QList<QAction*> cameraActions;
     QAction* refreshAction = nullptr;
+    QAction* exportAction = nullptr;
     QMenu* cameraMenu = nullptr;
     QMenu* refreshMenu = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QSignalBlocker>
+#include <QStringList>
 #include <chrono>
 #include <utility>
 #include <vector>
@@ -48,6 +49,12 @@ const QIcon& SubnetWarningIcon()
     return icon;
 }
 
+const QIcon& AddressConflictIcon()
+{
+    static const QIcon icon = LoadIconResource(IDI_ADDRESS_CONFLICT_ICON);
+    return icon;
+}
+
 } // namespace
 
 QString RowTextOf(const CameraEntry& entry)
@@ -57,21 +64,38 @@ QString RowTextOf(const CameraEntry& entry)
 
 RowLook RowLookOf(const CameraEntry& entry)
 {
-    const QString card = Latin1(entry.interfaceName);
-    QString toolTip =
-        QStringLiteral("MAC address: %1\nNetmask: %2\nGateway: %3\nHTTP port: %4\n"
-                       "Card: %5")
-            .arg(Latin1(MacText(entry.mac)), Latin1(DottedText(entry.netmask)),
-                 Latin1(DottedText(entry.gateway)), QString::number(entry.httpPort), card);
-    QString warning;
-    if (!entry.sameSubnet) {
-        warning = QStringLiteral("This camera's address is outside this computer's networks on %1, "
-                                 "so its web page may not open until the camera or the card is "
-                                 "given an address in one subnet.")
-                      .arg(card);
-        toolTip += QLatin1Char('\n') + warning;
+    const QString card =
+        entry.interfaceName.empty() ? QStringLiteral("unknown") : Latin1(entry.interfaceName);
+    RowLook look{RowTextOf(entry),
+                 QStringLiteral("MAC address: %1\nNetmask: %2\nGateway: %3\nHTTP port: %4\n"
+                                "Card: %5")
+                     .arg(Latin1(MacText(entry.mac)), Latin1(DottedText(entry.netmask)),
+                          Latin1(DottedText(entry.gateway)), QString::number(entry.httpPort), card),
+                 {},
+                 {}};
+    QStringList warnings;
+    // The conflict comes first: it keeps the camera from being reached on any card.
+    if (SharesAddress(entry)) {
+        warnings << QStringLiteral(
+            "Another camera reports the same address, so neither camera's web page or settings "
+            "can be reached reliably until one of them is moved; connect the cameras one at a "
+            "time to give each its own address.");
+        look.icon = AddressConflictIcon();
     }
-    return {RowTextOf(entry), toolTip, warning};
+    if (entry.sameSubnet.has_value() && !*entry.sameSubnet) {
+        warnings << QStringLiteral("This camera's address is outside this computer's networks "
+                                   "on %1, so its web page may not open until the camera or the "
+                                   "card is given an address in one subnet.")
+                        .arg(card);
+        if (look.icon.isNull()) {
+            look.icon = SubnetWarningIcon();
+        }
+    }
+    if (!warnings.isEmpty()) {
+        look.warning = warnings.join(QLatin1Char(' '));
+        look.toolTip += QLatin1Char('\n') + warnings.join(QLatin1Char('\n'));
+    }
+    return look;
 }
 
 RowPlacement PlaceRow(CameraEntry& entry, int& rowCount)
@@ -90,9 +114,9 @@ void ShowRow(QListWidget& list, RowPlacement placement, const RowLook& look)
     }
     auto* item = new QListWidgetItem(look.text);
     item->setToolTip(look.toolTip);
-    if (!look.subnetWarning.isEmpty()) {
-        item->setIcon(SubnetWarningIcon());
-        item->setData(Qt::AccessibleDescriptionRole, look.subnetWarning);
+    if (!look.warning.isEmpty()) {
+        item->setIcon(look.icon);
+        item->setData(Qt::AccessibleDescriptionRole, look.warning);
     }
     list.insertItem(placement.index, item);
 }
@@ -135,12 +159,28 @@ void RowHandOff::QueueLastTouched(const void* context)
     if (handOff == nullptr || handOff->context != context || entry == nullptr) {
         return;
     }
-    if (handOff->isWaiting.insert(entry).second) {
-        handOff->waiting.push_back(entry);
-    }
+    handOff->Queue(entry);
+    handOff->QueueConflictChanges();
     if (!handOff->wakePending) {
         handOff->wakePending = true;
         emit handOff->DrainWanted();
+    }
+}
+
+void RowHandOff::Queue(CameraEntry* entry)
+{
+    if (isWaiting.insert(entry).second) {
+        waiting.push_back(entry);
+    }
+}
+
+void RowHandOff::QueueConflictChanges()
+{
+    // An address conflict involves two rows: the other camera's row shows it begin or end too.
+    for (CameraEntry* const other : CameraList.conflictChanged) {
+        if (other != nullptr) {
+            Queue(other);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 #include <QString>
 #include <deque>
@@ -9,20 +10,23 @@ class QListWidget;
 struct CameraEntry;
 
 // What a camera's row shows: its text, a tooltip with the camera's details, and a warning when
-// the camera's address lies outside the subnets of the card it answered on.
+// another camera reports the same address or the camera's address lies outside the subnets of
+// the card it answered on.
 struct RowLook
 {
     QString text;
     QString toolTip;
-    // Empty for a camera inside the card's subnets; otherwise the sentence that says why its web
+    // Empty for a camera with nothing to warn of; otherwise the sentences that say why its web
     // page may not open, which screen readers read with the row.
-    QString subnetWarning;
+    QString warning;
+    // The warning's icon, null without a warning.
+    QIcon icon;
 };
 
 // The row text of an entry: dotted address, with ":port" unless the port is 0 or 80.
 QString RowTextOf(const CameraEntry& entry);
 
-// The whole row of an entry; caller holds listSemaphore.
+// The whole row of an entry; caller holds listSemaphore. On the GUI thread.
 RowLook RowLookOf(const CameraEntry& entry);
 
 // Where an entry's row goes: its first row goes to the bottom of the list and fixes its
@@ -74,6 +78,9 @@ signals:
     void DrainWanted();
 
 private:
+    // Both called with listSemaphore held.
+    void Queue(CameraEntry* entry);
+    void QueueConflictChanges();
     // Writes waiting rows for a few milliseconds, then lets the event loop run.
     void Drain();
 

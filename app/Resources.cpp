@@ -19,9 +19,10 @@ QIcon LoadIconResource(ResourceId id)
     InitResources();
     // Drawn here rather than through an icon engine, which is a plugin to look for and load.
     QSvgRenderer source(QStringLiteral(":/icons/%1.svg").arg(static_cast<int>(id)));
-    const QList<int> sizes = id == IDI_APPLICATION_ICON      ? QList<int>{48, 32, 16}
-                             : id == IDI_SUBNET_WARNING_ICON ? QList<int>{16}
-                                                             : QList<int>{32};
+    const QList<int> sizes = id == IDI_APPLICATION_ICON ? QList<int>{48, 32, 16}
+                             : id == IDI_SUBNET_WARNING_ICON || id == IDI_ADDRESS_CONFLICT_ICON
+                                 ? QList<int>{16}
+                                 : QList<int>{32};
     QIcon icon;
     for (const int size : sizes) {
         QImage image(size, size, QImage::Format_ARGB32_Premultiplied);

@@ -2,6 +2,8 @@
 
 #include "CameraList.h"
 #include "CommandDialog.h"
+#include "CommandMessages.h"
+#include "DataExchange.h"
 #include "NetworkCommands.h"
 #include "Probe.h"
 
@@ -11,8 +13,8 @@ bool SubmitWlanSettings(CommandDialog& sender, const std::string& baseUrl,
     const std::string url = BuildWlanSetIpUrl(baseUrl, settings.useDhcp, settings.cameraName,
                                               settings.ip, settings.netmask, settings.gateway);
     const bool saved = sender.SendCommand(url);
-    sender.ShowOutcome(saved, QStringLiteral("Save setting Success!      "),
-                       QStringLiteral("Save setting Error!      "));
+    sender.ShowOutcome(saved, Latin1Text(SaveSettingMessage(true)),
+                       Latin1Text(SaveSettingMessage(false)));
     StartProbeRounds();
     return saved;
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <semaphore>
 #include <string>
 
@@ -12,11 +13,11 @@ struct NetworkCard;
 // The card a camera's latest reply arrived by.
 struct ReplyArrival
 {
-    // Empty when the system did not say.
+    // Empty when the card is not known: the system did not say, or the card is gone.
     std::string interfaceName;
     // The camera's address lies in the subnet of an IPv4 address of that card, so its web page
-    // can be reached from there.
-    bool sameSubnet = false;
+    // can be reached from there. Nothing when the card is not known.
+    std::optional<bool> sameSubnet;
 };
 
 // One found device: its latest decoded reply, with its place in the list. Entries are created
@@ -36,6 +37,9 @@ struct CameraListRecord
     CameraEntry* head = nullptr;
     CameraEntry* tail = nullptr;
     CameraEntry* lastTouched = nullptr;
+    // Entries other than lastTouched whose address conflict began or ended with the latest
+    // reply, null where there is none: a conflict involves two rows. The callback reads them.
+    std::array<CameraEntry*, 2> conflictChanged{};
     CameraCallback cameraCallback = nullptr;
     // The only lock of the list: guards head, tail, lastTouched and every field of every
     // entry. It exists from static initialisation, so it is there before its first use.
@@ -57,6 +61,10 @@ public:
 // The entry of the row the user last selected; not owned. Used on the dialog thread only,
 // and its fields are read under listSemaphore.
 extern CameraEntry* SelectedCamera;
+
+// Whether another entry (another MAC address) reports the same IP address, as factory-fresh
+// cameras do: neither can then be reached reliably at it. Caller holds listSemaphore.
+bool SharesAddress(const CameraEntry& entry);
 
 // Replaces the registered callback; called once, before RxThread starts.
 void SetCameraCallback(CameraCallback callback);

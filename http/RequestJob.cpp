@@ -104,6 +104,12 @@ int RequestJob::Run(const std::string& url)
     return 0;
 }
 
+bool RequestJob::SendCommand(const std::string& url)
+{
+    lastError = 0;
+    return Run(url) == 0 && lastError == 0;
+}
+
 // Called with state.lock held when a period has ended with the worker still running.
 bool RequestJob::PeriodRenewed(JobState& state)
 {

@@ -23,6 +23,9 @@ public:
     // watchdog gave up on it. On the GUI thread it waits in a local event loop that takes
     // no user input, and shows the credentials prompt there for the worker.
     int Run(const std::string& url);
+    // Sends one command and judges it by the outcome rule of every sender: success only when
+    // the worker ended in time and the request left lastError, cleared beforehand, at 0.
+    bool SendCommand(const std::string& url);
     // True while Run waits. The owner's window keeps painting meanwhile and must refuse to
     // close (closeEvent, reject) while this is true.
     bool IsRunning() const { return running; }

@@ -8,6 +8,7 @@ enum ResourceId
     IDI_EXIT_ICON = 146,
     IDI_SUBMIT_ICON = 147,
     IDI_SUBNET_WARNING_ICON = 148,
+    IDI_ADDRESS_CONFLICT_ICON = 149,
 };
 
 struct StringResource

@@ -1,5 +1,6 @@
 #include "AdvanceCfg.h"
 
+#include "CommandMessages.h"
 #include "DataExchange.h"
 #include "DdnsCommands.h"
 #include "DialogUnits.h"
@@ -145,7 +146,7 @@ void CAdvanceCfg::OnDdnsSetting()
 {
     ddnsDialog.baseUrl = baseUrl;
     if (!SendCommand(BuildGetDdnsUrl(baseUrl))) {
-        ShowFailure(QStringLiteral("Can't connect ZORuz Server!      "));
+        ShowFailure(Latin1Text(kGetDdnsFailedMessage));
         return;
     }
     FillDdnsDialog(responseBody);
@@ -162,8 +163,7 @@ void CAdvanceCfg::OnOK()
                         QStringLiteral("Choice")) == MessageBox::Ok;
     const bool saved =
         SendCommand(BuildEthSetupUrl(baseUrl, useDhcp, dns0, dns1, dns2, rebootNow, Pppoe()));
-    ShowOutcome(saved, QStringLiteral("Save setting Success!      "),
-                QStringLiteral("Save setting Error!      "));
+    ShowOutcome(saved, Latin1Text(SaveSettingMessage(true)), Latin1Text(SaveSettingMessage(false)));
     FrameworkDialog::OnOK();
 }
 

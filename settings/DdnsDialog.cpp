@@ -1,5 +1,6 @@
 #include "DdnsDialog.h"
 
+#include "CommandMessages.h"
 #include "DataExchange.h"
 #include "DialogUnits.h"
 #include "GroupBoxes.h"
@@ -47,7 +48,6 @@ void CDDNS::OnOK()
 {
     UpdateData(true);
     const bool saved = SendCommand(BuildSetDdnsUrl(baseUrl, settings));
-    ShowOutcome(saved, QStringLiteral("Save setting Success!      "),
-                QStringLiteral("Save setting Error!      "));
+    ShowOutcome(saved, Latin1Text(SaveSettingMessage(true)), Latin1Text(SaveSettingMessage(false)));
     FrameworkDialog::OnOK();
 }

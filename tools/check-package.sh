@@ -42,7 +42,7 @@ for file in "$root"/usr/share/metainfo/*.metainfo.xml "$root"/usr/share/applicat
   echo "${file##*/}: clean"
 done
 
-for program in ombrin-finder ombrin-discover ombrin-camsim; do
+for program in ombrin-finder ombrin-discover ombrin-config ombrin-camsim; do
   binary=$root/usr/bin/$program
   [ -x "$binary" ] || fail "the package holds no usr/bin/$program"
   missing=$(ldd "$binary" | grep 'not found' || true)
@@ -54,6 +54,9 @@ echo "libraries: every program's resolve"
 [ "$("$root/usr/bin/ombrin-discover" --version)" = "ombrin-discover $version" ] ||
   fail "ombrin-discover --version from the package"
 "$root/usr/bin/ombrin-discover" --help >/dev/null || fail "ombrin-discover --help from the package"
+[ "$("$root/usr/bin/ombrin-config" --version)" = "ombrin-config $version" ] ||
+  fail "ombrin-config --version from the package"
+"$root/usr/bin/ombrin-config" --help >/dev/null || fail "ombrin-config --help from the package"
 [ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/ombrin-finder" --version)" = \
   "ombrin-finder $version" ] || fail "ombrin-finder --version from the package"
-echo "from the package: ombrin-discover --version and --help, ombrin-finder --version run"
+echo "from the package: ombrin-discover and ombrin-config --version and --help, ombrin-finder --version run"

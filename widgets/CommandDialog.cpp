@@ -8,12 +8,6 @@ CommandDialog::CommandDialog(int requestBlockSize, CredentialsPrompt& credential
     : FrameworkDialog(parent), RequestJob(requestBlockSize, credentialsPrompt)
 {}
 
-bool CommandDialog::SendCommand(const std::string& url)
-{
-    lastError = 0;
-    return Run(url) == 0 && lastError == 0;
-}
-
 void CommandDialog::ShowOutcome(bool succeeded, const QString& success, const QString& failure)
 {
     if (succeeded) {

@@ -17,9 +17,6 @@ public:
     CommandDialog(int requestBlockSize, CredentialsPrompt& credentialsPrompt,
                   QWidget* parent = nullptr);
 
-    // Sends one command and judges it: success only when the worker ended in time and the
-    // request left lastError, cleared beforehand, at 0.
-    bool SendCommand(const std::string& url);
     // Tells the user how the last command went: `success` with the information icon, or
     // `failure` with the warning icon and a second line that names the camera and the cause.
     void ShowOutcome(bool succeeded, const QString& success, const QString& failure);

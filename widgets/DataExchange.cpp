@@ -27,7 +27,7 @@ public:
 
 } // namespace
 
-QString Latin1Text(const std::string& bytes)
+QString Latin1Text(std::string_view bytes)
 {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }

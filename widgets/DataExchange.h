@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class QCheckBox;
 class QLineEdit;
@@ -9,7 +10,7 @@ class QString;
 
 // Device and user texts are 8-bit and go back to a device byte for byte: in a control, each
 // byte is the character of the same number (Latin-1), both ways.
-QString Latin1Text(const std::string& bytes);
+QString Latin1Text(std::string_view bytes);
 std::string Latin1Bytes(const QString& text);
 
 // Makes the edit refuse, typed or pasted, any character that has no single byte.

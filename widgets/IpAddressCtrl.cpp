@@ -234,7 +234,7 @@ void IpAddressCtrl::ShowContextMenu(std::size_t index, const QPoint& globalPos)
 void IpAddressCtrl::RefuseOctet(QLineEdit& field, int value)
 {
     MessageBox::Show(
-        window(),
+        window(), MessageBox::Warning,
         QStringLiteral("%1 is not a valid entry. Please specify a value between 0 and 255.")
             .arg(value));
     field.setFocus();

@@ -117,6 +117,7 @@ private slots:
     void waitingRowWorkKeepsOneUpdatePerCamera();
     void rowShowsCardDetailsAndSubnetWarning_data();
     void rowShowsCardDetailsAndSubnetWarning();
+    void camerasAtOneAddressAreFlaggedUntilOneMoves();
     void selectionFillsThePanel();
     void dhcpBoxDisablesTheAddressControls();
     void selectionOfRowWithoutEntryChangesNothing();
@@ -425,18 +426,24 @@ void FinderDialogTest::rowShowsCardDetailsAndSubnetWarning_data()
 {
     QTest::addColumn<Address>("ip");
     QTest::addColumn<int>("httpPort");
+    QTest::addColumn<bool>("cardKnown");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("warning");
     QTest::addColumn<QString>("toolTip");
 
     const QString details =
         QStringLiteral("MAC address: 02:00:00:00:00:0a\nNetmask: 255.255.255.0\n"
-                       "Gateway: 192.0.2.1\nHTTP port: %1\nCard: lan7");
+                       "Gateway: 192.0.2.1\nHTTP port: %1\nCard: %2");
     QTest::newRow("inTheCardsSubnet")
-        << Address{192, 0, 2, 10} << 80 << QStringLiteral("192.0.2.10") << false << details.arg(80);
+        << Address{192, 0, 2, 10} << 80 << true << QStringLiteral("192.0.2.10") << false
+        << details.arg(80).arg(QStringLiteral("lan7"));
+    // Without packet information, or with the card gone, nothing is known of its subnets.
+    QTest::newRow("unknownCard") << Address{203, 0, 113, 5} << 80 << false
+                                 << QStringLiteral("203.0.113.5") << false
+                                 << details.arg(80).arg(QStringLiteral("unknown"));
     QTest::newRow("outsideTheCardsSubnets")
-        << Address{203, 0, 113, 5} << 8080 << QStringLiteral("203.0.113.5:8080") << true
-        << details.arg(8080) +
+        << Address{203, 0, 113, 5} << 8080 << true << QStringLiteral("203.0.113.5:8080") << true
+        << details.arg(8080).arg(QStringLiteral("lan7")) +
                QStringLiteral("\nThis camera's address is outside this computer's networks on "
                               "lan7, so its web page may not open until the camera or the card "
                               "is given an address in one subnet.");
@@ -446,6 +453,7 @@ void FinderDialogTest::rowShowsCardDetailsAndSubnetWarning()
 {
     QFETCH(Address, ip);
     QFETCH(int, httpPort);
+    QFETCH(bool, cardKnown);
     QFETCH(QString, text);
     QFETCH(bool, warning);
     QFETCH(QString, toolTip);
@@ -455,7 +463,9 @@ void FinderDialogTest::rowShowsCardDetailsAndSubnetWarning()
                       {{198, 51, 100, 1}, {255, 255, 255, 0}}};
     SimulatedCamera camera{ip, {0x02, 0, 0, 0, 0, 0x0a}, httpPort};
     const auto area = ReplyArea(camera);
-    std::thread([&] { StoreReply(area, kReplyLength, dialog.get(), &card); }).join();
+    std::thread([&] {
+        StoreReply(area, kReplyLength, dialog.get(), cardKnown ? &card : nullptr);
+    }).join();
 
     QTRY_COMPARE(list()->count(), 1);
     const QListWidgetItem* const row = list()->item(0);
@@ -468,6 +478,39 @@ void FinderDialogTest::rowShowsCardDetailsAndSubnetWarning()
     QCOMPARE(rows->child(0)->text(QAccessible::Name), text);
     QCOMPARE(rows->child(0)->text(QAccessible::Description),
              warning ? toolTip.section(QLatin1Char('\n'), 5) : QString());
+}
+
+void FinderDialogTest::camerasAtOneAddressAreFlaggedUntilOneMoves()
+{
+    const QString conflict = QStringLiteral(
+        "Another camera reports the same address, so neither camera's web page or settings can "
+        "be reached reliably until one of them is moved; connect the cameras one at a time to "
+        "give each its own address.");
+    const auto flagged = [this, &conflict](int row) {
+        const QListWidgetItem* const item = list()->item(row);
+        return !item->icon().isNull() && item->toolTip().endsWith(QLatin1Char('\n') + conflict) &&
+               item->data(Qt::AccessibleDescriptionRole).toString() == conflict;
+    };
+    const auto clear = [this](int row) {
+        const QListWidgetItem* const item = list()->item(row);
+        return item->icon().isNull() && !item->toolTip().contains(QStringLiteral("Another")) &&
+               item->data(Qt::AccessibleDescriptionRole).toString().isEmpty();
+    };
+    store(cameraA);
+    store(cameraC);
+    // A factory-fresh camera at the first one's address: the first one's row, untouched by
+    // this reply, is flagged too.
+    store(SimulatedCamera{cameraA.ip, cameraB.mac, 80});
+    QTRY_COMPARE(list()->count(), 3);
+    QTRY_VERIFY(flagged(0) && clear(1) && flagged(2));
+    QAccessibleInterface* const rows = QAccessible::queryAccessibleInterface(list());
+    QVERIFY(rows != nullptr);
+    QCOMPARE(rows->child(0)->text(QAccessible::Description), conflict);
+
+    // Once the second one has moved, neither row is flagged.
+    store(cameraB);
+    QTRY_VERIFY(clear(0) && clear(1) && clear(2));
+    QCOMPARE(list()->item(2)->text(), QStringLiteral("192.0.2.11"));
 }
 
 void FinderDialogTest::refreshEmptiesListFieldsAndSelection()

@@ -21,6 +21,8 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +30,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <arpa/inet.h>
@@ -46,7 +49,8 @@ const QStringList kCameraActions{
     QStringLiteral("Open web interface"), QStringLiteral("Copy address"),
     QStringLiteral("Copy MAC address"),   QString(),
     QStringLiteral("Network settings…"),  QStringLiteral("Advanced configuration…"),
-    QStringLiteral("DDNS settings…")};
+    QStringLiteral("DDNS settings…"),     QString(),
+    QStringLiteral("Export list…")};
 constexpr int kPollMs = 5;
 constexpr qint64 kGiveUpMs = 10000;
 
@@ -146,7 +150,9 @@ private slots:
     void cleanup();
 
     void rowMenuOffersTheCameraActions();
-    void emptySpaceMenuOffersOnlyRefresh();
+    void emptySpaceMenuOffersRefreshAndExport();
+    void exportListSavesTheCamerasAsCsv_data();
+    void exportListSavesTheCamerasAsCsv();
     void menuKeysOpenTheMenuOfTheSelectedRow_data();
     void menuKeysOpenTheMenuOfTheSelectedRow();
     void openWebInterfaceOpensTheChosenCamera();
@@ -341,12 +347,13 @@ void FinderMenuTest::rowMenuOffersTheCameraActions()
     QCOMPARE(SelectedCamera, entryOfRow(row));
 }
 
-void FinderMenuTest::emptySpaceMenuOffersOnlyRefresh()
+void FinderMenuTest::emptySpaceMenuOffersRefreshAndExport()
 {
     rightClick(QPoint(5, list()->viewport()->height() - 3));
     QMenu* refresh = menu("refreshMenu");
     QTRY_VERIFY(refresh->isVisible());
-    QCOMPARE(ActionTexts(*refresh), QStringList{QStringLiteral("Refresh")});
+    QCOMPARE(ActionTexts(*refresh),
+             (QStringList{QStringLiteral("Refresh"), QStringLiteral("Export list…")}));
     QVERIFY(!shown("cameraMenu"));
 
     const int probes = camsim->ProbesHeard();
@@ -354,6 +361,55 @@ void FinderMenuTest::emptySpaceMenuOffersOnlyRefresh()
     QTRY_VERIFY(camsim->ProbesHeard() > probes);
     QTRY_COMPARE(list()->count(), 2);
     QCOMPARE(SelectedCamera, nullptr);
+}
+
+void FinderMenuTest::exportListSavesTheCamerasAsCsv_data()
+{
+    QTest::addColumn<bool>("onRow");
+    QTest::newRow("fromTheCameraMenu") << true;
+    QTest::newRow("fromTheEmptySpaceMenu") << false;
+}
+
+void FinderMenuTest::exportListSavesTheCamerasAsCsv()
+{
+    QFETCH(bool, onRow);
+    const QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("site.csv"));
+    QString suggested;
+    // The user pastes the file's path into the dialog and presses Enter.
+    WhenModalWindow<QFileDialog>([&](QFileDialog& files) {
+        auto& name = ControlOf<QLineEdit>(files, "fileNameEdit");
+        suggested = name.text();
+        QGuiApplication::clipboard()->setText(path);
+        name.selectAll();
+        QTest::keyClick(&name, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(&name, Qt::Key_Return);
+    });
+    if (onRow) {
+        rightClickRow(0);
+        choose(menu("cameraMenu"), QStringLiteral("Export list…"));
+    } else {
+        rightClick(QPoint(5, list()->viewport()->height() - 3));
+        QTRY_VERIFY(menu("refreshMenu")->isVisible());
+        choose(menu("refreshMenu"), QStringLiteral("Export list…"));
+    }
+    QCOMPARE(suggested, QStringLiteral("cameras.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines =
+        QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0], QStringLiteral("mac,ip,netmask,gateway,http_port,interface,same_subnet,"
+                                      "address_conflict"));
+    for (const auto& [mac, host] : {std::pair{kFirstMac, 10}, std::pair{kSecondMac, 11}}) {
+        const QString port = camsim->HttpAddress(mac).section(QLatin1Char(':'), 1);
+        const QString start = QStringLiteral("%1,%2,255.0.0.0,%3,%4,")
+                                  .arg(mac, LoopbackAddress(host), LoopbackAddress(254), port);
+        QVERIFY2(lines.filter(start).size() == 1, qPrintable(start));
+        QVERIFY(lines.filter(start).front().endsWith(QStringLiteral(",0")));
+    }
+    QVERIFY(MessageBox::recordedTexts().isEmpty());
 }
 
 void FinderMenuTest::menuKeysOpenTheMenuOfTheSelectedRow_data()

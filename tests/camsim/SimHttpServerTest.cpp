@@ -148,7 +148,7 @@ TEST_P(Routing, answersWithTheStatusOfTheCommand)
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, Routing,
-    testing::Values(RouteCase{"root", "/", 404}, RouteCase{"unknownPath", "/Status.cgi", 404},
+    testing::Values(RouteCase{"root", "/", 200}, RouteCase{"unknownPath", "/Status.cgi", 404},
                     RouteCase{"pathIsCaseSensitive", "/cmd.cgi?Cmd=Reboot.cgi", 404},
                     RouteCase{"cmdWithoutQuery", "/Cmd.cgi", 400},
                     RouteCase{"parameterBeforeCmd", "/Cmd.cgi?RebootNow=1&Cmd=Reboot.cgi", 400},
@@ -164,6 +164,34 @@ INSTANTIATE_TEST_SUITE_P(
                     RouteCase{"setDdnsBadEnable", "/SetDDNS.cgi?Enable=1", 400},
                     RouteCase{"brokenEscape", "/SetDDNS.cgi?User=%4", 400}),
     CaseName());
+
+// A browser opened on the camera, as the finder's double-click does, shows which camera it is.
+TEST_F(SimHttpServerTest, homePageNamesTheCamera)
+{
+    Start();
+    const ClientReply reply = CurlGet(Url("/"));
+    ASSERT_TRUE(reply.connected);
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_NE(reply.body.find("<html"), std::string::npos);
+    EXPECT_NE(reply.body.find("MAC address: 00:11:22:33:44:55"), std::string::npos);
+    EXPECT_NE(reply.body.find("Address: " + Ip() + ":" + std::to_string(Port())),
+              std::string::npos);
+    EXPECT_NE(Raw("GET / HTTP/1.0\r\n\r\n").find("Content-Type: text/html"), std::string::npos);
+}
+
+// A slow camera answers no sooner than its delay, and a request put aside answers in the end.
+TEST_F(SimHttpServerTest, answerDelayHoldsEveryReply)
+{
+    HttpServerConfig config;
+    config.answerDelay = std::chrono::milliseconds(300);
+    Start(std::move(config));
+    const auto start = std::chrono::steady_clock::now();
+    const ClientReply reply = CurlGet(Url("/GetDDNS.cgi"));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    ASSERT_TRUE(reply.connected);
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_NE(reply.body.find("User = "), std::string::npos);
+}
 
 TEST_F(SimHttpServerTest, chainedSubCommandsEachApplyTheirOwnParameters)
 {
@@ -434,22 +462,21 @@ INSTANTIATE_TEST_SUITE_P(
     Requests, MalformedRequest,
     // A request line without any space is dropped without a reply (status 0), and an obsolete
     // folded header line is joined to the one before it.
-    testing::Values(MalformedCase{"garbage", "garbage\r\n\r\n", 0},
-                    MalformedCase{"noVersion", "GET /GetDDNS.cgi\r\n\r\n", 400},
-                    MalformedCase{"wrongVersion", "GET /GetDDNS.cgi HTTP/2.0\r\n\r\n", 505},
-                    MalformedCase{"relativeTarget", "GET GetDDNS.cgi HTTP/1.0\r\n\r\n", 400},
-                    MalformedCase{"extraSpace", "GET /GetDDNS.cgi  HTTP/1.0\r\n\r\n", 400},
-                    MalformedCase{"eightBitTarget", "GET /Get\xff.cgi HTTP/1.0\r\n\r\n", 400},
-                    MalformedCase{"headerWithoutColon", "GET / HTTP/1.0\r\nHost\r\n\r\n", 400},
-                    MalformedCase{"foldedHeader", "GET / HTTP/1.0\r\nA: b\r\n c\r\n\r\n", 404},
-                    MalformedCase{"post", "POST /SetDDNS.cgi HTTP/1.0\r\n\r\n", 405},
-                    MalformedCase{"hugeRequestLine",
-                                  "GET /Cmd.cgi?" + std::string(20000, 'a') + " HTTP/1.0\r\n\r\n",
-                                  414},
-                    MalformedCase{"hugeHeaders",
-                                  "GET / HTTP/1.0\r\nX: " + std::string(20000, 'b') + "\r\n\r\n",
-                                  431},
-                    MalformedCase{"bareLineFeeds", "GET /Nothing HTTP/1.0\n\n", 404}),
+    testing::Values(
+        MalformedCase{"garbage", "garbage\r\n\r\n", 0},
+        MalformedCase{"noVersion", "GET /GetDDNS.cgi\r\n\r\n", 400},
+        MalformedCase{"wrongVersion", "GET /GetDDNS.cgi HTTP/2.0\r\n\r\n", 505},
+        MalformedCase{"relativeTarget", "GET GetDDNS.cgi HTTP/1.0\r\n\r\n", 400},
+        MalformedCase{"extraSpace", "GET /GetDDNS.cgi  HTTP/1.0\r\n\r\n", 400},
+        MalformedCase{"eightBitTarget", "GET /Get\xff.cgi HTTP/1.0\r\n\r\n", 400},
+        MalformedCase{"headerWithoutColon", "GET / HTTP/1.0\r\nHost\r\n\r\n", 400},
+        MalformedCase{"foldedHeader", "GET /Status.cgi HTTP/1.0\r\nA: b\r\n c\r\n\r\n", 404},
+        MalformedCase{"post", "POST /SetDDNS.cgi HTTP/1.0\r\n\r\n", 405},
+        MalformedCase{"hugeRequestLine",
+                      "GET /Cmd.cgi?" + std::string(20000, 'a') + " HTTP/1.0\r\n\r\n", 414},
+        MalformedCase{"hugeHeaders", "GET / HTTP/1.0\r\nX: " + std::string(20000, 'b') + "\r\n\r\n",
+                      431},
+        MalformedCase{"bareLineFeeds", "GET /Nothing HTTP/1.0\n\n", 404}),
     CaseName());
 
 TEST_F(SimHttpServerTest, silentClientIsCutOffAfterTheTimeOut)

@@ -19,6 +19,7 @@ namespace {
 
 const QString finder = QStringLiteral(FINDER_PATH);
 const QString discover = QStringLiteral(DISCOVER_PATH);
+const QString config = QStringLiteral(CONFIG_PATH);
 const QString version = QStringLiteral(QUARN_VERSION);
 
 // Whole-output patterns.
@@ -27,8 +28,15 @@ const QString finderUsage = QStringLiteral("Usage: \\S*ombrin-finder \\[options\
                                            "  -h, --help +Show this help and exit\\.\n"
                                            "  -v, --version +Show the version and exit\\.\n");
 const QString discoverUsage =
-    QStringLiteral("Usage: ombrin-discover \\[--timeout SECONDS\\] \\[--json\\]\n.*\nOptions:\n"
-                   "  --timeout SECONDS .*\n  --json .*\n  --help .*\n  --version .*\n");
+    QStringLiteral("Usage: ombrin-discover \\[--timeout SECONDS\\] \\[--json \\| --csv\\]\n.*\n"
+                   "Options:\n  --timeout SECONDS .*\n  --json .*\n  --csv .*\n  --help .*\n"
+                   "  --version .*\n");
+
+const QString configUsage = QStringLiteral(
+    "Usage: ombrin-config apply FILE\\.csv \\[--user NAME\\] \\[--password-file FILE\\] "
+    "\\[--jobs N\\]\n.*\nOptions:\n  --user NAME .*\n  --password-file FILE .*\n"
+    "  --jobs N .*\n  --timeout SECONDS .*\n  --dry-run .*\n  --json .*\n"
+    "  --help .*\n  --version .*\nExit status: .*");
 
 QString Exactly(const QString& text)
 {
@@ -100,6 +108,49 @@ void CommandLineTest::answersItsCommandLine_data()
         << discover << QStringList{QStringLiteral("--timeout")} << QString() << 2 << nothing
         << Error(QStringLiteral("ombrin-discover"), QStringLiteral("--timeout needs a value"),
                  discoverUsage);
+    QTest::newRow("discover --json with --csv")
+        << discover << QStringList{QStringLiteral("--json"), QStringLiteral("--csv")} << QString()
+        << 2 << nothing
+        << Error(QStringLiteral("ombrin-discover"),
+                 QStringLiteral("--json and --csv exclude each other"), discoverUsage);
+    QTest::newRow("config --help") << config << QStringList{QStringLiteral("--help")} << QString()
+                                   << 0 << configUsage << nothing;
+    QTest::newRow("config --version")
+        << config << QStringList{QStringLiteral("--version")} << QString() << 0
+        << Exactly(QStringLiteral("ombrin-config %1\n").arg(version)) << nothing;
+    QTest::newRow("config without a command")
+        << config << QStringList{} << QString() << 2 << nothing
+        << Error(QStringLiteral("ombrin-config"), QStringLiteral("no command: give apply FILE.csv"),
+                 configUsage);
+    QTest::newRow("config apply without a file")
+        << config << QStringList{QStringLiteral("apply")} << QString() << 2 << nothing
+        << Error(QStringLiteral("ombrin-config"), QStringLiteral("apply needs a FILE.csv"),
+                 configUsage);
+    QTest::newRow("config unknown option")
+        << config
+        << QStringList{QStringLiteral("apply"), QStringLiteral("site.csv"),
+                       QStringLiteral("--password")}
+        << QString() << 2 << nothing
+        << Error(QStringLiteral("ombrin-config"), QStringLiteral("unknown option --password"),
+                 configUsage);
+    QTest::newRow("config --jobs 0")
+        << config
+        << QStringList{QStringLiteral("apply"), QStringLiteral("site.csv"),
+                       QStringLiteral("--jobs"), QStringLiteral("0")}
+        << QString() << 2 << nothing
+        << Error(QStringLiteral("ombrin-config"), QStringLiteral("bad value for --jobs: 0"),
+                 configUsage);
+    QTest::newRow("config --password-file without --user")
+        << config
+        << QStringList{QStringLiteral("apply"), QStringLiteral("site.csv"),
+                       QStringLiteral("--password-file"), QStringLiteral("pw")}
+        << QString() << 2 << nothing
+        << Error(QStringLiteral("ombrin-config"), QStringLiteral("--password-file needs --user"),
+                 configUsage);
+    QTest::newRow("config file that cannot be read")
+        << config << QStringList{QStringLiteral("apply"), QStringLiteral("/nonexistent/site.csv")}
+        << QString() << 2 << nothing
+        << Exactly(QStringLiteral("ombrin-config: cannot read /nonexistent/site.csv\n"));
     QTest::newRow("discover --timeout with a bad value")
         << discover << QStringList{QStringLiteral("--timeout"), QStringLiteral("soon")} << QString()
         << 2 << nothing

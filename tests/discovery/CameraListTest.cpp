@@ -1,8 +1,10 @@
 #include "CameraList.h"
 
+#include "NetworkCards.h"
 #include "ReplyBytes.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -281,3 +283,102 @@ TEST_F(CameraListTest, callbackRunsWithLockHeldAndTheContext)
 }
 
 } // namespace
+
+namespace {
+
+// Whether each entry shares its address, in list order, and the entries whose conflict the
+// latest reply began or ended.
+struct ConflictView
+{
+    std::vector<bool> sharing;
+    std::vector<Mac> changed;
+};
+
+ConflictView Conflicts()
+{
+    const CameraListLock lock;
+    ConflictView view;
+    for (const CameraEntry* e = CameraList.head; e != nullptr; e = e->next) {
+        view.sharing.push_back(SharesAddress(*e));
+    }
+    for (const CameraEntry* e : CameraList.conflictChanged) {
+        if (e != nullptr) {
+            view.changed.push_back(e->mac);
+        }
+    }
+    return view;
+}
+
+} // namespace
+
+TEST_F(CameraListTest, twoMacsAtOneAddressConflictUntilOneMoves)
+{
+    Receive(MacA, {192, 0, 2, 10});
+    Receive(MacC, {192, 0, 2, 30});
+    EXPECT_EQ(Conflicts().sharing, (std::vector<bool>{false, false}));
+
+    // The second camera at the address starts the conflict of the first, whose row must show it.
+    Receive(MacB, {192, 0, 2, 10});
+    ConflictView view = Conflicts();
+    EXPECT_EQ(view.sharing, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(view.changed, std::vector<Mac>{MacA});
+
+    // A repeated reply changes nothing.
+    Receive(MacA, {192, 0, 2, 10});
+    EXPECT_TRUE(Conflicts().changed.empty());
+
+    // A third camera at the address: the two others were in conflict already.
+    Receive(MacC, {192, 0, 2, 10});
+    view = Conflicts();
+    EXPECT_EQ(view.sharing, (std::vector<bool>{true, true, true}));
+    EXPECT_TRUE(view.changed.empty());
+
+    // One moves away: two still share the address.
+    Receive(MacC, {192, 0, 2, 31});
+    view = Conflicts();
+    EXPECT_EQ(view.sharing, (std::vector<bool>{true, false, true}));
+    EXPECT_TRUE(view.changed.empty());
+
+    // Moving into the address of another camera ends one conflict and begins another.
+    Receive(MacB, {192, 0, 2, 31});
+    view = Conflicts();
+    EXPECT_EQ(view.sharing, (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(view.changed, (std::vector<Mac>{MacA, MacC}));
+
+    Receive(MacB, {192, 0, 2, 11});
+    view = Conflicts();
+    EXPECT_EQ(view.sharing, (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(view.changed, std::vector<Mac>{MacC});
+}
+
+TEST_F(CameraListTest, clearedListForgetsTheAddresses)
+{
+    Receive(MacA, {192, 0, 2, 10});
+    Receive(MacB, {192, 0, 2, 10});
+    ClearCameraList();
+    Receive(MacA, {192, 0, 2, 10});
+    const ConflictView view = Conflicts();
+    EXPECT_EQ(view.sharing, std::vector<bool>{false});
+    EXPECT_TRUE(view.changed.empty());
+}
+
+TEST_F(CameraListTest, replyWithoutItsCardLeavesTheCardUnknown)
+{
+    NetworkCard card;
+    card.name = "lan7";
+    card.addresses = {{{192, 0, 2, 1}, {255, 255, 255, 0}}};
+    ReplyFields f;
+    f.mac = MacA;
+    const auto datagram = ReplyDatagram(f);
+    StoreReply(AreaOf(datagram), static_cast<long>(datagram.size()), nullptr, &card);
+    {
+        const CameraListLock lock;
+        EXPECT_EQ(CameraList.head->interfaceName, "lan7");
+        EXPECT_EQ(CameraList.head->sameSubnet, std::optional<bool>(true));
+    }
+    // The next reply came by a card that is gone: nothing is known of its subnet either.
+    StoreReply(AreaOf(datagram), static_cast<long>(datagram.size()), nullptr, nullptr);
+    const CameraListLock lock;
+    EXPECT_EQ(CameraList.head->interfaceName, "");
+    EXPECT_FALSE(CameraList.head->sameSubnet.has_value());
+}

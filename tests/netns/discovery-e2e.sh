@@ -4,7 +4,7 @@
 #
 #   discovery-e2e.sh CASE CAMSIM DISCOVER HOLD_UDP_PORT
 #
-# CASE: output | probe-bytes | fast-reply | port-held. Exit 77 (skipped) when not root.
+# CASE: output | conflict | probe-bytes | fast-reply | port-held. Exit 77 (skipped) when not root.
 set -euo pipefail
 
 [ $# -eq 4 ] || { echo "usage: $0 CASE CAMSIM DISCOVER HOLD_UDP_PORT" >&2; exit 2; }
@@ -41,6 +41,25 @@ case $case_name in
     [ ! -s "$work/text.err" ] && [ ! -s "$work/json.err" ] || fail "ombrin-discover wrote to stderr"
     diff -u "$here/expected/three-cameras.txt" "$work/text.out" || fail "text output differs"
     diff -u "$here/expected/three-cameras.json" "$work/json.out" || fail "json output differs"
+    ;;
+  conflict)
+    # Two factory-fresh cameras at one address, a third elsewhere.
+    start_camsim --camera 02:00:00:00:00:01,192.0.2.10 --camera 02:00:00:00:00:02,192.0.2.10 \
+      --camera 02:00:00:00:00:03,192.0.2.11
+    ip netns exec "$finder_ns" "$discover" --timeout 1 --json >"$work/json.out" || fail "json run failed"
+    python3 -m json.tool "$work/json.out" >/dev/null || fail "the output is not valid JSON"
+    for camera in '"02:00:00:00:00:01".*"addressConflict": true' \
+      '"02:00:00:00:00:02".*"addressConflict": true' '"02:00:00:00:00:03".*"addressConflict": false'; do
+      grep -qE "$camera" "$work/json.out" || fail "no camera matching $camera"
+    done
+    ip netns exec "$finder_ns" "$discover" --timeout 1 --csv >"$work/csv.out" || fail "csv run failed"
+    sort "$work/csv.out" | tr -d '\r' >"$work/csv.sorted"
+    diff -u - "$work/csv.sorted" <<'LINES' || fail "csv output differs"
+02:00:00:00:00:01,192.0.2.10,255.255.255.0,192.0.2.1,80,lan0,1,1
+02:00:00:00:00:02,192.0.2.10,255.255.255.0,192.0.2.1,80,lan0,1,1
+02:00:00:00:00:03,192.0.2.11,255.255.255.0,192.0.2.1,80,lan0,1,0
+mac,ip,netmask,gateway,http_port,interface,same_subnet,address_conflict
+LINES
     ;;
   probe-bytes)
     start_camsim "${three_cameras[@]}" --exit-after 1

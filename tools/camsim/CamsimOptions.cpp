@@ -152,6 +152,15 @@ const OptionRow kOptions[] = {
      [](Reading& r, const std::string& value) {
          return ApplyDdnsSetting(value, r.options.http.ddns);
      }},
+    {"Web servers", "--http-delay", "MS",
+     "answer every HTTP request MS milliseconds after it arrived, as a slow\n"
+     "camera does; the cameras still serve each other meanwhile (default 0)",
+     [](Reading& r, const std::string& value) {
+         int delay = 0;
+         const Refusal refusal = SetDecimal<int>(value, 0, 600'000, delay);
+         r.options.http.answerDelay = std::chrono::milliseconds(delay);
+         return refusal;
+     }},
     {"Web servers", "--ddns-crlf", "", "end the GetDDNS reply lines with CR LF instead of LF",
      [](Reading& r, const std::string&) {
          r.options.http.ddnsCrlf = true;

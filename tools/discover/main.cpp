@@ -1,5 +1,5 @@
-#include "CameraList.h"
-#include "FoundCamera.h"
+#include "CameraExport.h"
+#include "DiscoverOutput.h"
 #include "RxThread.h"
 
 #include <chrono>
@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* const kUsage = R"(Usage: ombrin-discover [--timeout SECONDS] [--json]
+const char* const kUsage = R"(Usage: ombrin-discover [--timeout SECONDS] [--json | --csv]
 Broadcasts the discovery probe on UDP port 4000, listens for SECONDS (default 2) and prints
 the cameras that answered, in the order they were first heard.
 
@@ -24,28 +24,16 @@ Diagnostics ("ERROR:" lines) go to standard error.
 Options:
   --timeout SECONDS  listen for SECONDS after the probe (default 2, at most 86400)
   --json             print a JSON array of objects with row, ip, netmask, gateway, mac,
-                     httpPort, secondPort, hasFlagByte, flagByte, tag, extra, interface and
-                     sameSubnet (whether the camera's address lies in a subnet of that card)
-                     instead
+                     httpPort, secondPort, hasFlagByte, flagByte, tag, extra, interface,
+                     sameSubnet (whether the camera's address lies in a subnet of that card;
+                     interface and sameSubnet are null when the card is not known) and
+                     addressConflict (another camera reports the same address) instead
+  --csv              print CSV (RFC 4180) instead, with the header
+                     mac,ip,netmask,gateway,http_port,interface,same_subnet,address_conflict;
+                     the file ombrin-config apply takes, once edited
   --help             show this help and exit
   --version          show the version and exit
 )";
-
-// The cameras by row, in the order they were first reported, like the finder window's list.
-// Written by the receive thread in the callback and read by main, both under listSemaphore.
-std::vector<FoundCamera> rows;
-
-// The registered callback: runs on the receive thread with listSemaphore held.
-void UpdateRow(void*)
-{
-    CameraEntry* entry = CameraList.lastTouched;
-    if (entry->listIndex == -1) {
-        entry->listIndex = static_cast<std::int32_t>(rows.size());
-        rows.push_back({*entry, *entry});
-    } else {
-        rows[static_cast<std::size_t>(entry->listIndex)] = {*entry, *entry};
-    }
-}
 
 int UsageError(const std::string& what)
 {
@@ -58,11 +46,20 @@ int UsageError(const std::string& what)
 int main(int argc, char** argv)
 {
     double timeoutSeconds = 2;
-    bool json = false;
+    enum class Format
+    {
+        Text,
+        Json,
+        Csv,
+    } format = Format::Text;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
-        if (option == "--json") {
-            json = true;
+        if (option == "--json" || option == "--csv") {
+            const Format chosen = option == "--json" ? Format::Json : Format::Csv;
+            if (format != Format::Text && format != chosen) {
+                return UsageError("--json and --csv exclude each other");
+            }
+            format = chosen;
         } else if (option == "--help") {
             std::fputs(kUsage, stdout);
             return 0;
@@ -92,18 +89,16 @@ int main(int argc, char** argv)
         return EXIT_FAILURE;
     }
 
-    SetCameraCallback(UpdateRow);
     std::thread(RxThread, nullptr).detach();
     std::this_thread::sleep_for(std::chrono::duration<double>(timeoutSeconds));
 
-    std::vector<FoundCamera> found;
-    {
-        const CameraListLock lock;
-        found = rows;
-    }
-    std::fputs((json ? JsonArray(found) : TextLines(found)).c_str(), results);
+    const std::vector<ListedCamera> found = ListedCameras();
+    const std::string output = format == Format::Json  ? JsonArray(found)
+                               : format == Format::Csv ? CameraListCsv(found)
+                                                       : TextLines(found);
+    std::fputs(output.c_str(), results);
     std::fflush(results);
     // The receive thread has no stop request and may be storing a reply right now, so the
-    // process ends without destroying the list and the rows under it.
+    // process ends without destroying the list under it.
     std::_Exit(EXIT_SUCCESS);
 }

@@ -168,6 +168,20 @@ Refusal ApplySetDdns(const std::vector<QueryParam>& params, DdnsSettings& ddns)
 
 } // namespace
 
+HttpReply HomePage(const std::string& mac, const Ipv4Address& ip, std::uint16_t port)
+{
+    // The MAC and the address are hex digits, digits, colons and dots: nothing to escape.
+    const std::string address = FormatDotted(ip) + ":" + std::to_string(port);
+    return {200,
+            "<!DOCTYPE html>\n<html lang=\"en\">\n<head><meta charset=\"utf-8\">"
+            "<title>Simulated camera " +
+                mac +
+                "</title></head>\n<body>\n"
+                "<h1>Simulated camera</h1>\n<p>MAC address: " +
+                mac + "</p>\n<p>Address: " + address + "</p>\n</body>\n</html>\n",
+            "text/html; charset=utf-8"};
+}
+
 std::string DdnsReplyBody(const DdnsSettings& ddns, bool crlf)
 {
     const std::string end = crlf ? "\r\n" : "\n";

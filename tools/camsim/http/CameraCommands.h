@@ -4,6 +4,7 @@
 #include "HttpReply.h"
 #include "QueryParams.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct CommandOutcome
 // changes nothing, also when an earlier sub-command of it was fine.
 CommandOutcome RunCameraCommand(const std::string& path, const std::vector<QueryParam>& params,
                                 DeviceSettings& settings, bool ddnsCrlf);
+
+// The camera's web page at "/": a small HTML page that names the camera by its MAC address and
+// the address it serves on, so that a browser opened on the camera shows which one it reached.
+HttpReply HomePage(const std::string& mac, const Ipv4Address& ip, std::uint16_t port);
 
 // The GetDDNS reply: one "Key = value" line per setting, Enable as 0 or 1.
 std::string DdnsReplyBody(const DdnsSettings& ddns, bool crlf);

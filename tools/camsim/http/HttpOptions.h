@@ -3,6 +3,7 @@
 #include "DeviceSettings.h"
 #include "HttpAuth.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,8 @@ struct HttpOptions
     bool ddnsCrlf = false;
     std::string commandLogPath; // empty: no command log
     DdnsSettings ddns;          // every camera starts with these
+    // Every request is answered this long after it has arrived, as a slow camera's is.
+    std::chrono::milliseconds answerDelay{0};
 };
 
 // Each gives an error text when the value is not one the option takes.

@@ -7,9 +7,10 @@ struct HttpReply
 {
     int status = 200;
     std::string body;
+    std::string contentType = "text/plain";
 };
 
 inline HttpReply TextReply(int status, std::string body)
 {
-    return HttpReply{status, std::move(body)};
+    return HttpReply{status, std::move(body), "text/plain"};
 }

@@ -35,13 +35,23 @@ bool IsPlainTarget(const std::string& target)
            std::ranges::all_of(target, [](char c) { return c > ' ' && c < 0x7f; });
 }
 
-ResponsePtr PlainResponse(const std::string& body)
+// What libmicrohttpd keeps for one request between the calls of its handler.
+struct RequestState
+{
+    // The target as it came, before libmicrohttpd decodes it: the command log and the query
+    // decoding need the raw bytes ("+" stays "+", a broken escape is refused).
+    std::string target;
+    // The answer delay has passed.
+    bool delayed = false;
+};
+
+ResponsePtr PlainResponse(const std::string& body, const std::string& contentType = "text/plain")
 {
     ResponsePtr response(MHD_create_response_from_buffer(
                              body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY),
                          &MHD_destroy_response);
     if (response) {
-        MHD_add_response_header(response.get(), MHD_HTTP_HEADER_CONTENT_TYPE, "text/plain");
+        MHD_add_response_header(response.get(), MHD_HTTP_HEADER_CONTENT_TYPE, contentType.c_str());
         // One request per connection, as the finder's HTTP/1.0 client expects.
         MHD_add_response_header(response.get(), MHD_HTTP_HEADER_CONNECTION, "close");
         MHD_set_response_options(response.get(), MHD_RF_HTTP_1_0_SERVER, MHD_RO_END);
@@ -60,26 +70,30 @@ std::string CannotListen(const std::string& mac, const Ipv4Address& ip, std::uin
 
 struct SimHttpServer::Callbacks
 {
-    // Keeps the request target as it came, before libmicrohttpd decodes it: the command log and
-    // the query decoding need the raw bytes ("+" stays "+", a broken escape is refused).
     static void* KeepTarget(void*, const char* uri, MHD_Connection*)
     {
-        return new std::string(uri);
+        return new RequestState{uri, false};
     }
 
-    static void DropTarget(void*, MHD_Connection*, void** target, MHD_RequestTerminationCode)
+    static void DropTarget(void*, MHD_Connection*, void** state, MHD_RequestTerminationCode)
     {
-        delete static_cast<std::string*>(*target);
-        *target = nullptr;
+        delete static_cast<RequestState*>(*state);
+        *state = nullptr;
     }
 
     static MHD_Result OnRequest(void* cls, MHD_Connection* connection, const char*,
                                 const char* method, const char*, const char*, std::size_t*,
-                                void** target)
+                                void** state)
     {
         const auto& listener = *static_cast<Listener*>(cls);
-        const bool queued = listener.server->Answer(listener.camera, connection, method,
-                                                    *static_cast<std::string*>(*target));
+        auto& request = *static_cast<RequestState*>(*state);
+        if (listener.server->config_.answerDelay.count() > 0 && !request.delayed) {
+            request.delayed = true;
+            listener.server->Delay(connection);
+            return MHD_YES;
+        }
+        const bool queued =
+            listener.server->Answer(listener.camera, connection, method, request.target);
         return queued ? MHD_YES : MHD_NO;
     }
 };
@@ -163,10 +177,11 @@ SimHttpServer::Listener& SimHttpServer::StartListener(std::size_t camera, const 
     // Run from Serve's own loop (no thread of its own), with epoll so that any number of
     // cameras can be waited on.
     listener->daemon = MHD_start_daemon(
-        MHD_USE_EPOLL, port, nullptr, nullptr, &Callbacks::OnRequest, listener.get(),
-        MHD_OPTION_SOCK_ADDR, &address, MHD_OPTION_URI_LOG_CALLBACK, &Callbacks::KeepTarget,
-        nullptr, MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::DropTarget, nullptr,
-        MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned int>(config_.clientTimeout.count()),
+        MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME, port, nullptr, nullptr, &Callbacks::OnRequest,
+        listener.get(), MHD_OPTION_SOCK_ADDR, &address, MHD_OPTION_URI_LOG_CALLBACK,
+        &Callbacks::KeepTarget, nullptr, MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::DropTarget,
+        nullptr, MHD_OPTION_CONNECTION_TIMEOUT,
+        static_cast<unsigned int>(config_.clientTimeout.count()),
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory, MHD_OPTION_DIGEST_AUTH_RANDOM,
         digestRandom.size(), digestRandom.data(), MHD_OPTION_NONCE_NC_SIZE, kRememberedNonces,
         MHD_OPTION_END);
@@ -193,6 +208,7 @@ void SimHttpServer::Serve()
                 waitMs = std::min(waitMs, timeoutMs);
             }
         }
+        waitMs = UntilNextDue(waitMs);
         if (poll(polled.data(), polled.size(), static_cast<int>(waitMs)) < 0 && errno != EINTR) {
             std::perror("ERROR: http poll");
             return;
@@ -200,6 +216,7 @@ void SimHttpServer::Serve()
         if (polled[0].revents != 0) {
             return;
         }
+        ResumeDueRequests();
         // A SetIP may add a listener while one runs; the new one is run from the next round.
         const std::size_t count = listeners.size();
         for (std::size_t i = 0; i < count; ++i) {
@@ -207,6 +224,36 @@ void SimHttpServer::Serve()
         }
         StopRetiredListeners();
     }
+}
+
+void SimHttpServer::Delay(MHD_Connection* connection)
+{
+    // Every request waits as long, so the list stays in the order the requests are due.
+    MHD_suspend_connection(connection);
+    delayed.push_back({std::chrono::steady_clock::now() + config_.answerDelay, connection});
+}
+
+void SimHttpServer::ResumeDueRequests()
+{
+    const auto now = std::chrono::steady_clock::now();
+    const auto due = std::ranges::find_if(
+        delayed, [now](const DelayedRequest& request) { return request.due > now; });
+    for (auto request = delayed.begin(); request != due; ++request) {
+        // The handler is called again for the request and answers it.
+        MHD_resume_connection(request->connection);
+    }
+    delayed.erase(delayed.begin(), due);
+}
+
+std::uint64_t SimHttpServer::UntilNextDue(std::uint64_t limit) const
+{
+    if (delayed.empty()) {
+        return limit;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+        delayed.front().due - std::chrono::steady_clock::now());
+    return std::min<std::uint64_t>(limit,
+                                   static_cast<std::uint64_t>(std::max<long>(left.count(), 0)));
 }
 
 void SimHttpServer::StopRetiredListeners()
@@ -264,7 +311,7 @@ bool SimHttpServer::Answer(std::size_t camera, MHD_Connection* connection,
         config_.log->Write(record);
     }
 
-    const ResponsePtr response = PlainResponse(reply.body);
+    const ResponsePtr response = PlainResponse(reply.body, reply.contentType);
     if (!response) {
         return false;
     }
@@ -285,6 +332,10 @@ HttpReply SimHttpServer::RunCommand(std::size_t camera, const std::string& path,
     WlanSettings wlan;
     {
         const std::lock_guard lock(mutex_);
+        if (path == "/") {
+            const Camera& shown = cameras_[camera];
+            return HomePage(shown.mac, shown.settings.wlan.ip, shown.port);
+        }
         outcome = RunCameraCommand(path, params, cameras_[camera].settings, config_.ddnsCrlf);
         wlan = cameras_[camera].settings.wlan;
     }

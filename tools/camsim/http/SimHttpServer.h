@@ -32,6 +32,8 @@ struct HttpServerConfig
     // How long a connection may stay silent before it is closed (without a reply).
     std::chrono::seconds clientTimeout{5};
     CommandLog* log = nullptr;
+    // How long after its arrival each request is answered.
+    std::chrono::milliseconds answerDelay{0};
 };
 
 // Learns what the cameras' web servers do, so the rest of the simulator can follow.
@@ -98,6 +100,11 @@ private:
     // False when the reply could not be queued.
     bool Answer(std::size_t camera, MHD_Connection* connection, const std::string& method,
                 const std::string& target);
+    // Puts a request aside until its answer is due; the daemon serves others meanwhile.
+    void Delay(MHD_Connection* connection);
+    void ResumeDueRequests();
+    // Milliseconds until the next delayed request is due, at most `limit`.
+    std::uint64_t UntilNextDue(std::uint64_t limit) const;
 
     // libmicrohttpd's callbacks, which reach the members above.
     struct Callbacks;
@@ -110,6 +117,13 @@ private:
     mutable std::mutex mutex_;
     std::vector<Camera> cameras_;
     std::vector<std::unique_ptr<Listener>> listeners; // server thread only once started
+    // Requests put aside by Delay, in the order they are due; server thread only.
+    struct DelayedRequest
+    {
+        std::chrono::steady_clock::time_point due;
+        MHD_Connection* connection = nullptr;
+    };
+    std::vector<DelayedRequest> delayed;
     int wakeRead = -1;
     int wakeWrite = -1;
     std::thread thread_;

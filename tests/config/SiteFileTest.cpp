@@ -1,0 +1,170 @@
+#include "SiteFile.h"
+
+#include "CaseName.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+struct BadFile
+{
+    const char* name;
+    std::string text;
+    // The first error, as ombrin-config prints it for a file named site.csv.
+    std::string error;
+};
+
+class BadSiteFileTest : public testing::TestWithParam<BadFile>
+{};
+
+// One bad row, or a bad header, refuses the whole file: no row comes back to be sent.
+TEST_P(BadSiteFileTest, isRefusedWithLineAndColumn)
+{
+    std::vector<SiteFileError> errors;
+    EXPECT_FALSE(ReadSiteFile(GetParam().text, errors).has_value());
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(ErrorText("site.csv", errors.front()), GetParam().error);
+}
+
+std::string Repeated(const std::string& text, int times)
+{
+    std::string repeated;
+    for (int i = 0; i < times; ++i) {
+        repeated += text;
+    }
+    return repeated;
+}
+
+const std::string kGood = "02:00:00:00:00:01,192.0.2.110\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    , BadSiteFileTest,
+    testing::Values(
+        BadFile{"unknownColumn", "mac,ip,colour\r\n02:00:00:00:00:01,192.0.2.110,red\r\n",
+                "site.csv: line 1, column 3 (colour): unknown column"},
+        BadFile{"columnTwice", "mac,ip,ip\r\n",
+                "site.csv: line 1, column 3 (ip): the column is "
+                "also column 2"},
+        BadFile{"noMacColumn", "ip\r\n192.0.2.110\r\n", "site.csv: line 1: there is no mac column"},
+        BadFile{"emptyFile", "",
+                "site.csv: line 1: the file is empty: it needs a header line "
+                "with mac"},
+        BadFile{"duplicateMac",
+                "mac,ip\r\n" + kGood + "02:00:00:00:00:02,192.0.2.111\n02:00:00:00:00:01,\n",
+                "site.csv: line 4, column 1 (mac): 02:00:00:00:00:01 is also on line 2"},
+        BadFile{"macInCapitalsIsTheSameMac",
+                "mac,ip\r\n" + kGood + "02:00:00:00:00:0A,\n02:00:00:00:00:0a,\n",
+                "site.csv: line 4, column 1 (mac): 02:00:00:00:00:0a is also on line 3"},
+        BadFile{"twoRowsWantOneAddress", "mac,ip\r\n" + kGood + "02:00:00:00:00:02,192.0.2.110\r\n",
+                "site.csv: line 3, column 2 (ip): 192.0.2.110 is also wanted on line 2"},
+        BadFile{"octetOver255", "mac,ip\r\n" + kGood + "02:00:00:00:00:02,192.0.2.300\r\n",
+                "site.csv: line 3, column 2 (ip): 300 is not a valid entry. Please specify a "
+                "value between 0 and 255."},
+        BadFile{"gatewayOctetOver255", "mac,gateway\r\n02:00:00:00:00:01,256.0.2.1\r\n",
+                "site.csv: line 2, column 2 (gateway): 256 is not a valid entry. Please specify "
+                "a value between 0 and 255."},
+        BadFile{"notAnAddress", "mac,ip\r\n02:00:00:00:00:01,192.0.2\r\n",
+                "site.csv: line 2, column 2 (ip): 192.0.2 is not an IPv4 address"},
+        BadFile{"netmaskNotContiguous", "mac,netmask\r\n02:00:00:00:00:01,255.0.255.0\r\n",
+                "site.csv: line 2, column 2 (netmask): 255.0.255.0 is not a netmask: its ones "
+                "are not contiguous"},
+        BadFile{"nameOver20Bytes", "mac,name\r\n02:00:00:00:00:01,Front door camera 001\r\n",
+                "site.csv: line 2, column 2 (name): the text is 21 bytes long, at most 20"},
+        // Counted in the Latin-1 bytes sent, not in the file's 42 bytes of UTF-8.
+        BadFile{"nameOver20BytesInLatin1",
+                "mac,name\r\n02:00:00:00:00:01," + Repeated("\xC3\xA9", 21) + "\r\n",
+                "site.csv: line 2, column 2 (name): the text is 21 bytes long, at most 20"},
+        BadFile{"ddnsTextOverItsLimit",
+                "mac,ddns_domain\r\n02:00:00:00:00:01," + std::string(51, 'd') + "\r\n",
+                "site.csv: line 2, column 2 (ddns_domain): the text is 51 bytes long, at most "
+                "50"},
+        BadFile{"noLatin1Byte", "mac,name\r\n02:00:00:00:00:01,Caf\xE2\x82\xAC\r\n",
+                "site.csv: line 2, column 2 (name): Caf\xE2\x82\xAC holds a character that has "
+                "no Latin-1 byte"},
+        BadFile{"dhcpNotAFlag", "mac,dhcp\r\n02:00:00:00:00:01,yes\r\n",
+                "site.csv: line 2, column 2 (dhcp): yes is not 0 or 1"},
+        BadFile{"badMac", "mac\r\n02:00:00:00:00\r\n",
+                "site.csv: line 2, column 1 (mac): 02:00:00:00:00 is not a MAC address (six hex "
+                "bytes, as 00:11:22:33:44:55)"},
+        BadFile{"missingMac", "mac,ip\r\n,192.0.2.110\r\n",
+                "site.csv: line 2, column 1 (mac): the MAC address is missing"},
+        BadFile{"wrongFieldCount", "mac,ip\r\n02:00:00:00:00:01\r\n",
+                "site.csv: line 2: the line has 1 fields, the header 2"},
+        BadFile{"quoteNeverClosed", "mac,name\r\n02:00:00:00:00:01,\"Porch\r\n",
+                "site.csv: line 2: a quoted field is never closed"},
+        // A quoted line break counts: the bad row starts on line 4.
+        BadFile{"lineAfterAQuotedLineBreak",
+                "mac,name\r\n02:00:00:00:00:01,\"Porch\r\nDoor\"\r\n02:00:00:00:00:02,x,y\r\n",
+                "site.csv: line 4: the line has 3 fields, the header 2"}),
+    CaseName());
+
+TEST(SiteFileTest, badFileNamesEveryError)
+{
+    std::vector<SiteFileError> errors;
+    EXPECT_FALSE(ReadSiteFile("mac,ip\n02:00:00:00:00:01,192.0.2.300\n"
+                              "02:00:00:00:00:02,10.0.0\n",
+                              errors));
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].line, 2);
+    EXPECT_EQ(errors[1].line, 3);
+}
+
+TEST(SiteFileTest, goodFileGivesItsRowsInOrderAsLatin1)
+{
+    std::vector<SiteFileError> errors;
+    // UTF-8 with its byte order mark, quoted fields, the exported list's columns, CR LF and LF.
+    const auto rows = ReadSiteFile(
+        "\xEF\xBB\xBFmac,ip,netmask,gateway,http_port,interface,same_subnet,address_conflict,"
+        "name,dhcp,ddns_enable,ddns_pass\r\n"
+        "02:00:00:00:00:02,192.0.2.111,255.255.0.0,,80,lan0,1,0,\"Caf\xC3\xA9, \"\"A\"\"\",0,1,"
+        "s3cret\n"
+        "02:00:00:00:00:01,,,,,,,,,1,,\r\n",
+        errors);
+    ASSERT_TRUE(rows.has_value()) << (errors.empty() ? "" : ErrorText("f", errors.front()));
+    ASSERT_EQ(rows->size(), 2u);
+    const SiteRow& first = (*rows)[0];
+    EXPECT_EQ(first.line, 2);
+    EXPECT_EQ(first.mac, (std::array<std::uint8_t, 6>{2, 0, 0, 0, 0, 2}));
+    EXPECT_EQ(first.ip, (Ipv4{192, 0, 2, 111}));
+    EXPECT_EQ(first.netmask, (Ipv4{255, 255, 0, 0}));
+    EXPECT_FALSE(first.gateway.has_value());
+    EXPECT_EQ(first.name, std::string("Caf\xE9, \"A\""));
+    EXPECT_EQ(first.dhcp, false);
+    EXPECT_EQ(first.ddnsEnable, true);
+    EXPECT_EQ(first.ddnsPass, std::string("s3cret"));
+    EXPECT_FALSE(first.ddnsUser.has_value());
+    const SiteRow& second = (*rows)[1];
+    EXPECT_EQ(second.line, 3);
+    EXPECT_EQ(second.dhcp, true);
+    EXPECT_FALSE(second.ip || second.name || second.ChangesDdns());
+}
+
+TEST(SiteFileTest, nameOfTwentyLatin1BytesIsTaken)
+{
+    std::vector<SiteFileError> errors;
+    const auto rows =
+        ReadSiteFile("mac,name\n02:00:00:00:00:01," + Repeated("\xC3\xA9", 20) + "\n", errors);
+    ASSERT_TRUE(rows.has_value());
+    EXPECT_EQ(rows->front().name, std::string(20, '\xE9'));
+}
+
+TEST(SiteFileTest, latin1FileIsTakenByteForByte)
+{
+    std::vector<SiteFileError> errors;
+    const auto rows = ReadSiteFile("mac,name\n02:00:00:00:00:01,Caf\xE9\n", errors);
+    ASSERT_TRUE(rows.has_value());
+    EXPECT_EQ(rows->front().name, std::string("Caf\xE9"));
+}
+
+// Two DHCP cameras have no address of their own to clash over.
+TEST(SiteFileTest, dhcpRowsMayShareTheirIpCell)
+{
+    std::vector<SiteFileError> errors;
+    EXPECT_TRUE(ReadSiteFile("mac,dhcp,ip\n02:00:00:00:00:01,1,192.0.2.5\n"
+                             "02:00:00:00:00:02,1,192.0.2.5\n",
+                             errors)
+                    .has_value());
+}
+
+} // namespace

@@ -1,0 +1,51 @@
+#include "DiscoverOutput.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+ListedCamera Camera(std::string card, std::optional<bool> sameSubnet, bool conflict)
+{
+    ListedCamera c;
+    c.mac = {0x02, 0, 0, 0, 0, 0x0a};
+    c.ip = {192, 0, 2, 10};
+    c.interfaceName = std::move(card);
+    c.sameSubnet = sameSubnet;
+    c.addressConflict = conflict;
+    return c;
+}
+
+// Card names are whatever bytes the system gives: control bytes, quotes, backslashes, bytes
+// that are not UTF-8.
+TEST(DiscoverOutputTest, jsonStaysValidWhateverTheCardName)
+{
+    const std::string name = std::string("l\x01"
+                                         "a\"n\\0\x7f\n") +
+                             "\xff";
+    const nlohmann::json json = nlohmann::json::parse(JsonArray({Camera(name, true, false)}));
+    ASSERT_EQ(json.size(), 1u);
+    EXPECT_EQ(json[0]["interface"], "l\x01"
+                                    "a\"n\\0\x7f\n\xEF\xBF\xBD");
+    EXPECT_EQ(json[0]["sameSubnet"], true);
+}
+
+TEST(DiscoverOutputTest, unknownCardIsNullInJson)
+{
+    const nlohmann::json json = nlohmann::json::parse(
+        JsonArray({Camera("", std::nullopt, true), Camera("lan0", false, false)}));
+    ASSERT_EQ(json.size(), 2u);
+    EXPECT_TRUE(json[0]["interface"].is_null());
+    EXPECT_TRUE(json[0]["sameSubnet"].is_null());
+    EXPECT_EQ(json[0]["addressConflict"], true);
+    EXPECT_EQ(json[1]["interface"], "lan0");
+    EXPECT_EQ(json[1]["sameSubnet"], false);
+    EXPECT_EQ(json[1]["addressConflict"], false);
+}
+
+TEST(DiscoverOutputTest, noCameraIsAnEmptyArray)
+{
+    EXPECT_EQ(JsonArray({}), "[]\n");
+}
+
+} // namespace

@@ -1,0 +1,174 @@
+#!/usr/bin/env bash
+# ombrin-config end to end on a namespace LAN: ombrin-camsim plays the cameras, ombrin-discover
+# exports the list, the test edits it as a user would, ombrin-config applies it.
+#
+#   config-e2e.sh CASE CAMSIM DISCOVER CONFIG
+#
+# CASE: move | credentials | dry-run | ddns | occupied. Exit 77 (skipped) when not root.
+set -euo pipefail
+
+[ $# -eq 4 ] || { echo "usage: $0 CASE CAMSIM DISCOVER CONFIG" >&2; exit 2; }
+case_name=$1
+camsim=$2
+discover=$3
+config=$4
+here=$(cd "$(dirname "$0")" && pwd)
+
+source "$here/e2e-lan.sh"
+
+# 20 cameras at 192.0.2.10 to .29; their new addresses are 100 higher.
+addresses=()
+for ((host = 10; host < 30; host++)); do
+  addresses+=("192.0.2.$host" "192.0.2.$((host + 100))")
+done
+lan_up "qc$$-$case_name" "${addresses[@]}"
+
+# Nineteen cameras behind Digest authentication and, in a second simulator, a twentieth behind
+# Basic with the password given as $1.
+start_cameras() {
+  local last_password=$1
+  shift
+  ip netns exec "$cam_ns" "$camsim" --http --count 19 --first-address 192.0.2.10 \
+    --auth digest --auth-user admin --auth-password site-secret \
+    --command-log "$work/commands.jsonl" "$@" >"$work/camsim.log" 2>&1 &
+  ip netns exec "$cam_ns" "$camsim" --http --camera 02:00:00:00:01:00,192.0.2.29 \
+    --auth basic --auth-user admin --auth-password "$last_password" \
+    --command-log "$work/commands-last.jsonl" "$@" >"$work/camsim-last.log" 2>&1 &
+  wait_for_line "$work/camsim.log" '^ombrin-camsim: .* listening on '
+  wait_for_line "$work/camsim-last.log" '^ombrin-camsim: .* listening on '
+  echo site-secret >"$work/password"
+}
+
+# The exported list, each camera given its new address in the ip column.
+export_and_edit() {
+  ip netns exec "$finder_ns" "$discover" --timeout 1.5 --csv >"$work/list.csv" ||
+    fail "ombrin-discover --csv failed"
+  [ "$(tail -n +2 "$work/list.csv" | wc -l)" -eq 20 ] || fail "the export does not list 20 cameras"
+  tr -d '\r' <"$work/list.csv" |
+    awk -F, -v OFS=, 'NR > 1 { split($2, a, "."); $2 = a[1] "." a[2] "." a[3] "." a[4] + 100 } { print }' \
+      >"$work/site.csv"
+}
+
+# Runs ombrin-config apply on site.csv and sets status; sanitizer builds report there too.
+apply() {
+  status=0
+  ip netns exec "$finder_ns" "$config" apply "$work/site.csv" "$@" >"$work/report.out" \
+    2>"$work/report.err" || status=$?
+  check_diagnostics
+}
+
+check_diagnostics() {
+  ! grep -qE 'Sanitizer|runtime error' "$work/report.err" || fail "a sanitizer reported"
+}
+
+# Every camera but those given answers by its MAC from its new address.
+check_moved() {
+  ip netns exec "$finder_ns" "$discover" --timeout 1.5 --json >"$work/after.json" ||
+    fail "the second ombrin-discover failed"
+  python3 - "$work/list.csv" "$work/after.json" "$@" <<'CHECK' || fail "a camera is not at its new address"
+import csv, json, sys
+before = {row["mac"]: row["ip"] for row in csv.DictReader(open(sys.argv[1], newline=""))}
+after = {camera["mac"]: camera["ip"] for camera in json.load(open(sys.argv[2]))}
+unmoved = set(sys.argv[3:])
+for mac, ip in before.items():
+    a, b, c, d = ip.split(".")
+    expected = ip if mac in unmoved else f"{a}.{b}.{c}.{int(d) + 100}"
+    if after.get(mac) != expected:
+        sys.exit(f"{mac}: expected at {expected}, found at {after.get(mac)}")
+CHECK
+}
+
+case $case_name in
+  move)
+    start_cameras site-secret
+    export_and_edit
+    apply --user admin --password-file "$work/password" --jobs 4
+    [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
+    [ "$(grep -c ' moved$' "$work/report.out")" -eq 20 ] || fail "not every camera moved"
+    check_moved
+    ;;
+  credentials)
+    start_cameras another-secret
+    export_and_edit
+    # The password reaches the program through the environment, never its command line.
+    status=0
+    OMBRIN_PASSWORD=site-secret ip netns exec "$finder_ns" "$config" apply "$work/site.csv" \
+      --user admin --json >"$work/report.out" 2>"$work/report.err" || status=$?
+    check_diagnostics
+    [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
+    python3 - "$work/report.out" <<'CHECK' || fail "the report is not as expected"
+import json, sys
+rows = json.load(open(sys.argv[1]))
+assert len(rows) == 20, len(rows)
+failed = [row for row in rows if row["result"] != "moved"]
+assert [row["mac"] for row in failed] == ["02:00:00:00:01:00"], failed
+assert failed[0]["result"] == "failed: Save setting Error!", failed[0]
+CHECK
+    ! grep -q site-secret "$work/report.out" "$work/report.err" "$work/commands.jsonl" ||
+      fail "the password was printed or logged"
+    check_moved 02:00:00:00:01:00
+    ;;
+  dry-run)
+    start_cameras site-secret
+    export_and_edit
+    apply --user admin --dry-run
+    [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
+    [ "$(grep -c ' not sent (dry run)$' "$work/report.out")" -eq 20 ] || fail "not every camera was found"
+    [ "$(grep -c '^  GET http://192\.0\.2\.[0-9]*/Cmd\.cgi?Cmd=SetIP\.cgi&' "$work/report.out")" -eq 20 ] ||
+      fail "not every request was shown"
+    [ ! -s "$work/commands.jsonl" ] && [ ! -s "$work/commands-last.jsonl" ] ||
+      fail "the dry run sent requests"
+    ;;
+  ddns)
+    start_cameras site-secret --ddns Enable=0 --ddns User=old-user --ddns Pass=old-pass \
+      --ddns DomainName=keep.example --ddns ProxyPass=proxy-secret
+    cat >"$work/site.csv" <<'FILE'
+mac,ddns_enable,ddns_user,ddns_pass,ddns_domain,ddns_proxy_pass
+02:00:00:00:00:00,1,new-user,,,
+02:00:00:00:00:01,,,"new pass, with ""quotes""",,
+FILE
+    apply --user admin --password-file "$work/password"
+    [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
+    [ "$(grep -c ' set$' "$work/report.out")" -eq 2 ] || fail "not both cameras were set"
+    python3 - "$work/commands.jsonl" <<'CHECK' || fail "SetDDNS did not carry the file's values over the device's"
+import json, sys
+sets = {}
+for line in open(sys.argv[1]):
+    record = json.loads(line)
+    if record["path"] == "/SetDDNS.cgi" and record["status"] == 200:
+        sets[record["mac"]] = dict(record["params"])
+assert sorted(sets) == ["02:00:00:00:00:00", "02:00:00:00:00:01"], sets
+first, second = sets["02:00:00:00:00:00"], sets["02:00:00:00:00:01"]
+assert (first["Enable"], first["User"], first["Pass"], first["DomainName"]) == \
+    ("true", "new-user", "old-pass", "keep.example"), first
+assert (second["Enable"], second["User"], second["Pass"]) == \
+    ("false", "old-user", 'new pass, with "quotes"'), second
+assert first["ProxyPass"] == second["ProxyPass"] == "proxy-secret"
+CHECK
+    # The dry run shows the request with passwords hidden and the kept values marked.
+    apply --dry-run
+    grep -qF 'SetDDNS.cgi?Enable=(kept)&User=(kept)&Pass=***&DomainName=(kept)&Proxy=(kept)&ProxyUser=(kept)&ProxyPass=(kept)' \
+      "$work/report.out" || fail "the dry run does not show the SetDDNS as expected"
+    ;;
+  occupied)
+    # A move onto a camera that stays where it is would make two cameras share an address.
+    start_cameras site-secret
+    cat >"$work/site.csv" <<'FILE'
+mac,ip
+02:00:00:00:00:00,192.0.2.11
+02:00:00:00:00:02,192.0.2.112
+FILE
+    apply --user admin --password-file "$work/password"
+    [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
+    diff -u - "$work/report.out" <<'REPORT' || fail "the report differs"
+02:00:00:00:00:00 192.0.2.10 192.0.2.11 failed: camera 02:00:00:00:00:01 answers at 192.0.2.11 and stays there
+02:00:00:00:00:02 192.0.2.12 192.0.2.112 moved
+REPORT
+    ! grep -q '"mac":"02:00:00:00:00:00"' "$work/commands.jsonl" || fail "the refused move was sent"
+    ;;
+  *)
+    echo "unknown case $case_name" >&2
+    exit 2
+    ;;
+esac
+echo "PASS: $case_name"

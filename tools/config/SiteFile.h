@@ -1,0 +1,61 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using Ipv4 = std::array<std::uint8_t, 4>;
+
+// One camera's row of a site file: what to set, found by its MAC address. A value that is not
+// there (an empty cell, or a column the file does not have) keeps the camera's current one.
+struct SiteRow
+{
+    int line = 0;
+    std::array<std::uint8_t, 6> mac{};
+    // Network settings, sent with SetIP. Texts are Latin-1 bytes, as the device takes them.
+    std::optional<std::string> name;
+    std::optional<bool> dhcp;
+    std::optional<Ipv4> ip;
+    std::optional<Ipv4> netmask;
+    std::optional<Ipv4> gateway;
+    // DDNS settings, sent with SetDDNS over the camera's own GetDDNS reply.
+    std::optional<bool> ddnsEnable;
+    std::optional<std::string> ddnsUser;
+    std::optional<std::string> ddnsPass;
+    std::optional<std::string> ddnsDomain;
+    std::optional<std::string> ddnsProxy;
+    std::optional<std::string> ddnsProxyUser;
+    std::optional<std::string> ddnsProxyPass;
+
+    bool ChangesNetwork() const { return name || dhcp || ip || netmask || gateway; }
+    bool ChangesDdns() const
+    {
+        return ddnsEnable || ddnsUser || ddnsPass || ddnsDomain || ddnsProxy || ddnsProxyUser ||
+               ddnsProxyPass;
+    }
+};
+
+// One thing wrong with a site file: where (line and column, counting from 1; column 0 when it
+// is the line as a whole) and what.
+struct SiteFileError
+{
+    int line = 0;
+    int column = 0;
+    std::string columnName;
+    std::string message;
+};
+
+// "FILE: line L, column C (NAME): MESSAGE", or without the column part when there is none.
+std::string ErrorText(const std::string& fileName, const SiteFileError& error);
+
+// Reads and checks a whole site file (UTF-8 or Latin-1 text, CSV with a header line). Returns
+// its rows in file order, or nothing with every error found in `errors`.
+std::optional<std::vector<SiteRow>> ReadSiteFile(std::string_view bytes,
+                                                 std::vector<SiteFileError>& errors);
+
+// The columns a site file may have: the settings, and the columns of the exported list, which
+// are there to be read by the user and are ignored.
+const std::vector<std::string_view>& SiteFileColumns();

@@ -1,0 +1,99 @@
+#include "ApplyReport.h"
+#include "ConfigCommandLine.h"
+#include "Password.h"
+#include "RxThread.h"
+#include "Secrets.h"
+#include "SiteApply.h"
+#include "SiteFile.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <curl/curl.h>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+int UsageError(const std::string& what)
+{
+    std::fprintf(stderr, "ombrin-config: %s\n\n%s", what.c_str(), kConfigUsage);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ApplyOptions options;
+    if (const std::string error = ParseApplyOptions({argv + 1, argv + argc}, options);
+        !error.empty()) {
+        return UsageError(error);
+    }
+    if (options.help) {
+        std::fputs(kConfigUsage, stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::puts("ombrin-config " QUARN_VERSION);
+        return 0;
+    }
+
+    std::ifstream file(options.file, std::ios::binary);
+    if (!file) {
+        std::fprintf(stderr, "ombrin-config: cannot read %s\n", options.file.c_str());
+        return 2;
+    }
+    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+    std::vector<SiteFileError> errors;
+    const auto rows = ReadSiteFile(bytes, errors);
+    if (!rows) {
+        for (const SiteFileError& error : errors) {
+            std::fprintf(stderr, "ombrin-config: %s\n", ErrorText(options.file, error).c_str());
+        }
+        std::fputs("ombrin-config: nothing was sent\n", stderr);
+        return 2;
+    }
+
+    ApplySettings settings;
+    settings.window = std::chrono::milliseconds(static_cast<long>(options.timeoutSeconds * 1000));
+    settings.jobs = options.jobs;
+    settings.dryRun = options.dryRun;
+    if (!options.user.empty() && !options.dryRun) {
+        std::string problem;
+        std::optional<std::string> password =
+            ReadPassword(options.user, options.passwordFile, problem);
+        if (!password) {
+            std::fprintf(stderr, "ombrin-config: %s\n", problem.c_str());
+            return 2;
+        }
+        settings.credentials = Credentials{options.user, std::move(*password)};
+    }
+
+    // The discovery core writes its "ERROR:" lines to standard output; here they go to standard
+    // error, so that standard output holds only the report.
+    std::FILE* const report = fdopen(dup(STDOUT_FILENO), "w");
+    if (report == nullptr || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+        std::perror("ombrin-config");
+        return 2;
+    }
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+        std::fputs("ombrin-config: libcurl cannot start\n", stderr);
+        return 1;
+    }
+    std::thread(RxThread, nullptr).detach();
+    const std::vector<RowResult> results = ApplySite(*rows, settings);
+    if (settings.credentials) {
+        WipeCredentials(*settings.credentials);
+    }
+
+    const std::string output =
+        options.json ? ReportJson(results, options.dryRun) : ReportLines(results);
+    std::fputs(output.c_str(), report);
+    std::fflush(report);
+    // The receive thread has no stop request and may be storing a reply right now, so the
+    // process ends without destroying the list under it.
+    std::_Exit(ReportExitStatus(results));
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "CameraExport.h"
+
+#include <string>
+#include <vector>
+
+// One line per camera: row text, MAC, netmask, gateway, second port, card.
+std::string TextLines(const std::vector<ListedCamera>& cameras);
+
+// A JSON array with one object per camera, in the given order, one object a line.
+std::string JsonArray(const std::vector<ListedCamera>& cameras);
