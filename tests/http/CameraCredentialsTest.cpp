@@ -1,4 +1,5 @@
 #include "CameraCredentials.h"
+
 #include "CredentialsPrompt.h"
 #include "Secrets.h"
 
