@@ -2,6 +2,7 @@
 
 #include "AdvanceCfg.h"
 #include "CameraList.h"
+#include "CameraRows.h"
 #include "NetworkSettingsDlg.h"
 #include "QuarnDlg.h"
 
@@ -107,11 +108,12 @@ void CameraMenu::Popup(const QPoint& globalPos)
 std::optional<CameraAddresses> CameraMenu::SelectedAddresses() const
 {
     // The receive thread may rewrite the entry at any time.
-    CameraListLock lock;
-    if (SelectedCamera == nullptr) {
+    const CameraListLock lock;
+    const CameraEntry* entry = SelectedCamera(list);
+    if (entry == nullptr) {
         return std::nullopt;
     }
-    return AddressesOf(*SelectedCamera);
+    return AddressesOf(*entry);
 }
 
 void CameraMenu::CopyAddress()

@@ -6,9 +6,8 @@
 
 #include <QElapsedTimer>
 #include <QListWidget>
-#include <QSignalBlocker>
+#include <algorithm>
 #include <chrono>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -48,7 +47,41 @@ const QIcon& SubnetWarningIcon()
     return icon;
 }
 
+// Writes only what differs, so a camera that answers again unchanged costs no repaint.
+void ApplyLook(QListWidgetItem& item, const RowLook& look)
+{
+    item.setText(look.text);
+    item.setToolTip(look.toolTip);
+    const QVariant description =
+        look.subnetWarning.isEmpty() ? QVariant() : QVariant(look.subnetWarning);
+    if (item.data(Qt::AccessibleDescriptionRole) != description) {
+        item.setIcon(look.subnetWarning.isEmpty() ? QIcon() : SubnetWarningIcon());
+        item.setData(Qt::AccessibleDescriptionRole, description);
+    }
+}
+
 } // namespace
+
+std::optional<CameraMac> CameraOfRow(const QListWidgetItem& row)
+{
+    const QByteArray bytes = row.data(kCameraMacRole).toByteArray();
+    CameraMac mac{};
+    if (bytes.size() != static_cast<qsizetype>(mac.size())) {
+        return std::nullopt;
+    }
+    std::copy(bytes.begin(), bytes.end(), mac.begin());
+    return mac;
+}
+
+CameraEntry* SelectedCamera(const QListWidget& list)
+{
+    const QList<QListWidgetItem*> selection = list.selectedItems();
+    if (selection.isEmpty()) {
+        return nullptr;
+    }
+    const std::optional<CameraMac> mac = CameraOfRow(*selection.front());
+    return mac ? FindCamera(*mac) : nullptr;
+}
 
 QString RowTextOf(const CameraEntry& entry)
 {
@@ -74,27 +107,12 @@ RowLook RowLookOf(const CameraEntry& entry)
     return {RowTextOf(entry), toolTip, warning};
 }
 
-RowPlacement PlaceRow(CameraEntry& entry, int& rowCount)
+RowUpdate PlaceRow(CameraEntry& entry, int& rowCount)
 {
-    if (entry.listIndex != -1) {
-        return {entry.listIndex, true};
+    if (entry.listIndex == -1) {
+        entry.listIndex = rowCount++;
     }
-    entry.listIndex = rowCount++;
-    return {entry.listIndex, false};
-}
-
-void ShowRow(QListWidget& list, RowPlacement placement, const RowLook& look)
-{
-    if (placement.replaces) {
-        delete list.takeItem(placement.index);
-    }
-    auto* item = new QListWidgetItem(look.text);
-    item->setToolTip(look.toolTip);
-    if (!look.subnetWarning.isEmpty()) {
-        item->setIcon(SubnetWarningIcon());
-        item->setData(Qt::AccessibleDescriptionRole, look.subnetWarning);
-    }
-    list.insertItem(placement.index, item);
+    return {entry.mac, RowLookOf(entry)};
 }
 
 RowHandOff::RowHandOff(QListWidget& listBox, const void* callbackContext)
@@ -144,13 +162,26 @@ void RowHandOff::QueueLastTouched(const void* context)
     }
 }
 
+void RowHandOff::Show(const RowUpdate& update)
+{
+    QListWidgetItem*& row = rowOfCamera[update.mac];
+    const bool isNew = row == nullptr;
+    if (isNew) {
+        row = new QListWidgetItem;
+        row->setData(kCameraMacRole, QByteArray(reinterpret_cast<const char*>(update.mac.data()),
+                                                static_cast<qsizetype>(update.mac.size())));
+    }
+    ApplyLook(*row, update.look);
+    if (isNew) {
+        list.addItem(row);
+    }
+}
+
 void RowHandOff::Drain()
 {
-    // Replacing a row is no selection by the user.
-    const QSignalBlocker quiet(list);
     QElapsedTimer slice;
     slice.start();
-    std::vector<std::pair<RowPlacement, RowLook>> rows;
+    std::vector<RowUpdate> rows;
     for (;;) {
         // Rows are placed under the lock, which the receive thread needs for every reply, and
         // shown after it has been given back.
@@ -169,15 +200,15 @@ void RowHandOff::Drain()
                 CameraEntry* const entry = waiting.front();
                 waiting.pop_front();
                 isWaiting.erase(entry);
-                rows.emplace_back(PlaceRow(*entry, rowCount), RowLookOf(*entry));
+                rows.push_back(PlaceRow(*entry, rowCount));
             }
             drained = waiting.empty();
             if (drained) {
                 wakePending = false;
             }
         }
-        for (const auto& [placement, look] : rows) {
-            ShowRow(list, placement, look);
+        for (const RowUpdate& row : rows) {
+            Show(row);
         }
         if (drained) {
             return;
@@ -196,9 +227,9 @@ void RowHandOff::Cut()
     // their rows here, in list order, with what they hold now.
     waiting.clear();
     isWaiting.clear();
-    const QSignalBlocker quiet(list);
+    rowOfCamera.clear();
     int rowCount = list.count();
     for (CameraEntry* entry = CameraList.head; entry != nullptr; entry = entry->next) {
-        ShowRow(list, PlaceRow(*entry, rowCount), RowLookOf(*entry));
+        Show(PlaceRow(*entry, rowCount));
     }
 }

@@ -154,8 +154,6 @@ void CQuarnDlg::OnDestroy()
 {
     destroyed = true;
     cameraRows->Disconnect();
-    // The entries go with the list; a window that outlives this keeps no pointer into them.
-    SelectedCamera = nullptr;
     ClearCameraList();
     if (rxThreadHandle.joinable()) {
         rxThreadHandle.detach();
@@ -181,18 +179,9 @@ void CQuarnDlg::UpdateCameraRow(void* context)
 
 void CQuarnDlg::OnSelchangeCameraList()
 {
-    const QList<QListWidgetItem*> selection = cameraListBox->selectedItems();
-    const int selected = selection.isEmpty() ? -1 : cameraListBox->row(selection.front());
-    if (selected == -1 || cameraListBox->count() == 0) {
-        return;
-    }
     CameraListLock lock;
-    for (CameraEntry* entry = CameraList.head; entry != nullptr; entry = entry->next) {
-        if (entry->listIndex == selected) {
-            SelectedCamera = entry;
-            ShowSelectedCamera(*entry);
-            return;
-        }
+    if (const CameraEntry* entry = SelectedCamera(*cameraListBox)) {
+        ShowSelectedCamera(*entry);
     }
 }
 
@@ -223,7 +212,7 @@ void CQuarnDlg::SetAddressCtrlsEnabled(bool enabled)
 
 void CQuarnDlg::OnSubmit()
 {
-    if (SelectedCamera == nullptr) {
+    if (!SelectedBaseUrl()) {
         return;
     }
     if (!UpdateData(true)) {
@@ -232,14 +221,24 @@ void CQuarnDlg::OnSubmit()
     savedGateway = gatewayCtrl->GetAddress();
     savedIp = ipCtrl->GetAddress();
     savedNetmask = netmaskCtrl->GetAddress();
-    std::string baseUrl;
-    {
-        // The receive thread may rewrite the entry's address at any time; the lock is given
-        // back before the wait for the camera.
-        CameraListLock lock;
-        baseUrl = DeviceBaseUrl(SelectedCamera->ip, SelectedCamera->httpPort);
+    // Read again, as it is when sent: the camera may have answered with a new address while a
+    // validation message was up.
+    if (const std::optional<std::string> baseUrl = SelectedBaseUrl()) {
+        SubmitWlanSettings(*this, *baseUrl,
+                           {useDhcp, cameraName, savedIp, savedNetmask, savedGateway});
     }
-    SubmitWlanSettings(*this, baseUrl, {useDhcp, cameraName, savedIp, savedNetmask, savedGateway});
+}
+
+std::optional<std::string> CQuarnDlg::SelectedBaseUrl() const
+{
+    // The receive thread may rewrite the entry's address at any time; the lock is given back
+    // before anything waits for the camera.
+    const CameraListLock lock;
+    const CameraEntry* entry = SelectedCamera(*cameraListBox);
+    if (entry == nullptr) {
+        return std::nullopt;
+    }
+    return DeviceBaseUrl(entry->ip, entry->httpPort);
 }
 
 void CQuarnDlg::OnAdvanced() {}
@@ -265,15 +264,9 @@ bool CQuarnDlg::eventFilter(QObject* watched, QEvent* event)
 
 void CQuarnDlg::OnDblclkCameraList()
 {
-    std::string url;
-    {
-        CameraListLock lock;
-        if (SelectedCamera == nullptr) {
-            return;
-        }
-        url = DeviceBaseUrl(SelectedCamera->ip, SelectedCamera->httpPort);
+    if (const std::optional<std::string> url = SelectedBaseUrl()) {
+        QDesktopServices::openUrl(QUrl(QString::fromStdString(*url)));
     }
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
 }
 
 void CQuarnDlg::OnRefresh()
@@ -292,7 +285,6 @@ void CQuarnDlg::OnRefresh()
     ui->statusGateway->clear();
     ui->statusIp->clear();
     ui->statusNetmask->clear();
-    SelectedCamera = nullptr;
     ClearCameraList();
     cameraRows->Cut();
     StartProbeRounds();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -71,6 +72,9 @@ protected:
 private:
     // Fills the hidden panel from the selected entry; caller holds listSemaphore.
     void ShowSelectedCamera(const CameraEntry& entry);
+    // The web address of the highlighted row's camera, as it is now; nothing when no row with a
+    // camera is highlighted.
+    std::optional<std::string> SelectedBaseUrl() const;
     void SetAddressCtrlsEnabled(bool enabled);
 
     std::unique_ptr<Ui::CQuarnDlg> ui;

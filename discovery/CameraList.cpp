@@ -10,7 +10,6 @@
 #include <utility>
 
 CameraListRecord CameraList;
-CameraEntry* SelectedCamera = nullptr;
 
 namespace {
 
@@ -91,6 +90,12 @@ void ClearCameraList()
     while (entry != nullptr) {
         delete std::exchange(entry, entry->next);
     }
+}
+
+CameraEntry* FindCamera(const std::array<std::uint8_t, 6>& mac)
+{
+    const auto found = macIndex.find(MacKey(mac));
+    return found == macIndex.end() ? nullptr : found->second;
 }
 
 void StoreReply(const std::array<std::uint8_t, 100>& receiveArea, long received, void* context,

@@ -54,15 +54,14 @@ public:
     CameraListLock& operator=(const CameraListLock&) = delete;
 };
 
-// The entry of the row the user last selected; not owned. Used on the dialog thread only,
-// and its fields are read under listSemaphore.
-extern CameraEntry* SelectedCamera;
-
 // Replaces the registered callback; called once, before RxThread starts.
 void SetCameraCallback(CameraCallback callback);
 
 // Frees every entry and resets head, tail and lastTouched; the callback stays registered.
 void ClearCameraList();
+
+// The entry with this MAC address, or null. Caller holds listSemaphore.
+CameraEntry* FindCamera(const std::array<std::uint8_t, 6>& mac);
 
 // Stores one received datagram the way the receive loop does: the acceptance tests, the
 // lookup by MAC, the update of the entry and the callback, all under listSemaphore.

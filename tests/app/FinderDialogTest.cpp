@@ -1,5 +1,6 @@
 #include "AboutDlg.h"
 #include "CameraList.h"
+#include "CameraRows.h"
 #include "CameraRowsCheck.h"
 #include "CameraText.h"
 #include "DialogUnits.h"
@@ -113,6 +114,7 @@ private slots:
     void rowTextAndOpenedUrl();
     void laterReplyRewritesOnlyItsRow();
     void portChangeKeepsTheRow();
+    void laterReplyChangesTheSameRowInPlace();
     void rowsStandInReplyOrderUnsorted();
     void waitingRowWorkKeepsOneUpdatePerCamera();
     void rowShowsCardDetailsAndSubnetWarning_data();
@@ -289,6 +291,49 @@ void FinderDialogTest::portChangeKeepsTheRow()
     QVERIFY(RowsMatchCameraList(*list()));
 }
 
+void FinderDialogTest::laterReplyChangesTheSameRowInPlace()
+{
+    NetworkCard card;
+    card.name = "lan7";
+    card.addresses = {{{192, 0, 2, 1}, {255, 255, 255, 0}}};
+    const auto storeByCard = [&](const SimulatedCamera& camera) {
+        const auto area = ReplyArea(camera);
+        std::thread([&] { StoreReply(area, kReplyLength, dialog.get(), &card); }).join();
+    };
+    storeByCard(cameraA);
+    storeByCard(cameraB);
+    storeByCard(cameraC);
+    QTRY_COMPARE(list()->count(), 3);
+    selectRow(1);
+    QListWidgetItem* const rowB = list()->item(1);
+    QSignalSpy selectionChanges(list()->selectionModel(), &QItemSelectionModel::selectionChanged);
+    QSignalSpy currentChanges(list()->selectionModel(), &QItemSelectionModel::currentChanged);
+
+    // Moved out of the card's subnet, to another port: the row gains the warning.
+    SimulatedCamera movedB = WithPort(cameraB, 8081);
+    movedB.ip = {203, 0, 113, 7};
+    storeByCard(movedB);
+    QTRY_COMPARE(rowB->text(), QStringLiteral("203.0.113.7:8081"));
+    QCOMPARE(list()->item(1), rowB);
+    QVERIFY(rowB->toolTip().contains(QStringLiteral("HTTP port: 8081")));
+    QVERIFY(!rowB->icon().isNull());
+    QVERIFY(rowB->data(Qt::AccessibleDescriptionRole).toString().contains(QStringLiteral("lan7")));
+
+    // Back in the subnet: the warning goes, from the same row.
+    storeByCard(cameraB);
+    QTRY_COMPARE(rowB->text(), QStringLiteral("192.0.2.11"));
+    QCOMPARE(list()->item(1), rowB);
+    QVERIFY(rowB->toolTip().contains(QStringLiteral("HTTP port: 80")));
+    QVERIFY(rowB->icon().isNull());
+    QVERIFY(rowB->data(Qt::AccessibleDescriptionRole).isNull());
+
+    // The user's choice never moved.
+    QCOMPARE(selectionChanges.count(), 0);
+    QCOMPARE(currentChanges.count(), 0);
+    QCOMPARE(list()->selectedItems(), QList<QListWidgetItem*>{rowB});
+    QVERIFY(RowsMatchCameraList(*list()));
+}
+
 void FinderDialogTest::rowsStandInReplyOrderUnsorted()
 {
     SimulatedCamera high = cameraA;
@@ -330,8 +375,9 @@ void FinderDialogTest::waitingRowWorkKeepsOneUpdatePerCamera()
     QTRY_COMPARE(Rows(*list()),
                  (QStringList{"192.0.2.11:8499", "192.0.2.10:5499", "192.0.2.12:6499"}));
     QCoreApplication::processEvents();
-    QCOMPARE(inserted.count(), 5);
-    QCOMPARE(removed.count(), 2);
+    // The rows already there changed in place.
+    QCOMPARE(inserted.count(), 3);
+    QCOMPARE(removed.count(), 0);
     QVERIFY(RowsMatchCameraList(*list()));
 }
 
@@ -345,7 +391,11 @@ void FinderDialogTest::selectionFillsThePanel()
     QTRY_COMPARE(list()->count(), 2);
     selectRow(1);
 
-    QCOMPARE(SelectedCamera, EntryWithMac(cameraA.mac));
+    const CameraEntry* const chosen = EntryWithMac(cameraA.mac);
+    {
+        const CameraListLock lock;
+        QCOMPARE(SelectedCamera(*list()), chosen);
+    }
     QCOMPARE(control<QLineEdit>("macEdit")->text(), QStringLiteral("00:1a:2b:3c:4d:5e"));
     QCOMPARE(control<QLabel>("statusIp")->text(), QStringLiteral("192.0.2.10"));
     QCOMPARE(control<QLabel>("statusNetmask")->text(), QStringLiteral("255.255.254.0"));
@@ -393,14 +443,15 @@ void FinderDialogTest::selectionOfRowWithoutEntryChangesNothing()
     store(cameraA);
     QTRY_COMPARE(list()->count(), 1);
     selectRow(0);
-    const CameraEntry* const selected = SelectedCamera;
-    QVERIFY(selected != nullptr);
 
+    // A row that stands for no camera: the panel keeps the camera it shows, and an action on
+    // the highlighted row reaches no camera at all rather than the one highlighted before.
     list()->addItem(QStringLiteral("198.51.100.1"));
     selectRow(1);
-    QCOMPARE(SelectedCamera, selected);
     QCOMPARE(control<QLabel>("statusIp")->text(), QStringLiteral("192.0.2.10"));
     doubleClickRow(1);
+    QCOMPARE(openedUrls, QStringList());
+    doubleClickRow(0);
     QCOMPARE(openedUrls, QStringList{"http://192.0.2.10"});
 }
 
@@ -412,7 +463,7 @@ void FinderDialogTest::doubleClickWithNothingSelectedOpensNothing()
     dialog->OnRefresh();
     store(cameraB);
     QTRY_COMPARE(list()->count(), 1);
-    // Below the last row: no selection is made, and SelectedCamera is null since Refresh.
+    // Below the last row: no selection is made, and nothing is highlighted since Refresh.
     const QPoint below(5, list()->viewport()->height() - 3);
     QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, below);
     dialog->OnDblclkCameraList();
@@ -484,7 +535,7 @@ void FinderDialogTest::refreshEmptiesListFieldsAndSelection()
     QTest::mouseClick(control<QPushButton>("refreshButton"), Qt::LeftButton);
 
     QCOMPARE(list()->count(), 0);
-    QCOMPARE(SelectedCamera, nullptr);
+    QVERIFY(list()->selectedItems().isEmpty());
     QCOMPARE(CameraList.head, nullptr);
     QCOMPARE(control<QLineEdit>("nameEdit")->text(), QString());
     QCOMPARE(control<QLineEdit>("macEdit")->text(), QString());
@@ -509,10 +560,12 @@ void FinderDialogTest::closingTheWindowForgetsTheSelection()
     store(cameraA);
     QTRY_COMPARE(list()->count(), 1);
     selectRow(0);
-    QVERIFY(SelectedCamera != nullptr);
     dialog->reject();
     QCOMPARE(CameraList.head, nullptr);
-    QCOMPARE(SelectedCamera, nullptr);
+    {
+        const CameraListLock lock;
+        QCOMPARE(SelectedCamera(*list()), nullptr);
+    }
     // The window is still there, and a double-click reaches no freed entry.
     dialog->OnDblclkCameraList();
     QCOMPARE(openedUrls, QStringList());

@@ -311,7 +311,7 @@ void FinderMenuTest::rowMenuOffersTheCameraActions()
     rightClickRow(row);
     QCOMPARE(ActionTexts(*menu("cameraMenu")), kCameraActions);
     QVERIFY(!shown("refreshMenu"));
-    QCOMPARE(SelectedCamera, entryOfRow(row));
+    QCOMPARE(list()->selectedItems(), QList<QListWidgetItem*>{list()->item(row)});
 }
 
 void FinderMenuTest::emptySpaceMenuOffersOnlyRefresh()
@@ -326,7 +326,7 @@ void FinderMenuTest::emptySpaceMenuOffersOnlyRefresh()
     choose(refresh, QStringLiteral("Refresh"));
     QTRY_VERIFY(camsim->ProbesHeard() > probes);
     QTRY_COMPARE(list()->count(), 2);
-    QCOMPARE(SelectedCamera, nullptr);
+    QVERIFY(list()->selectedItems().isEmpty());
 }
 
 void FinderMenuTest::menuKeysOpenTheMenuOfTheSelectedRow_data()
@@ -403,7 +403,7 @@ void FinderMenuTest::copyShortcutCopiesTheAddress()
     QFETCH(QString, focus);
     QGuiApplication::clipboard()->clear();
     activateFinder();
-    list()->setCurrentRow(rowOf(kFirstMac));
+    selectRow(rowOf(kFirstMac));
     QWidget& focused = ControlOf<QWidget>(*dialog, qPrintable(focus));
     focused.setFocus();
     QTest::keyClick(&focused, Qt::Key_C, Qt::ControlModifier);
@@ -414,12 +414,10 @@ void FinderMenuTest::copyShortcutCopiesTheAddress()
 void FinderMenuTest::refreshShortcutProbesAgain()
 {
     activateFinder();
-    list()->setFocus();
-    list()->setCurrentRow(0);
-    QVERIFY(SelectedCamera != nullptr);
+    selectRow(0);
     const int probes = camsim->ProbesHeard();
     QTest::keyClick(list(), Qt::Key_F5);
-    QCOMPARE(SelectedCamera, nullptr);
+    QVERIFY(list()->selectedItems().isEmpty());
     QTRY_VERIFY(camsim->ProbesHeard() > probes);
     QTRY_COMPARE(list()->count(), 2);
 }
