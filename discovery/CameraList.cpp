@@ -4,6 +4,7 @@
 #include "NetworkCards.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <new>
 #include <optional>
 #include <unordered_map>
@@ -20,6 +21,11 @@ namespace {
 using MacIndex = std::unordered_map<std::uint64_t, CameraEntry*>;
 MacIndex& macIndex = *new MacIndex;
 
+// Replies from new MAC addresses dropped since the list was last emptied, and whether that has
+// been reported; guarded by listSemaphore.
+unsigned long long droppedReplies = 0;
+bool droppedReported = false;
+
 std::uint64_t MacKey(const std::array<std::uint8_t, 6>& mac)
 {
     std::uint64_t key = 0;
@@ -29,13 +35,17 @@ std::uint64_t MacKey(const std::array<std::uint8_t, 6>& mac)
     return key;
 }
 
-// The entry with this MAC address, appended at the tail when the device is new. Null only when
-// memory for a new entry cannot be obtained. Called with listSemaphore held.
+// The entry with this MAC address, appended at the tail when the device is new. Null when the
+// list is full or memory for a new entry cannot be obtained. Called with listSemaphore held.
 CameraEntry* FindOrAppend(const std::array<std::uint8_t, 6>& mac)
 {
     const std::uint64_t key = MacKey(mac);
     if (const auto found = macIndex.find(key); found != macIndex.end()) {
         return found->second;
+    }
+    if (macIndex.size() >= kMaxCameras) {
+        ++droppedReplies;
+        return nullptr;
     }
     auto* entry = new (std::nothrow) CameraEntry{};
     if (entry == nullptr) {
@@ -84,6 +94,8 @@ void ClearCameraList()
         CameraList.tail = nullptr;
         CameraList.lastTouched = nullptr;
         index.swap(macIndex);
+        droppedReplies = 0;
+        droppedReported = false;
     }
     // The detached chain and its index are no longer reachable by anyone, so they are freed
     // outside the lock.
@@ -96,6 +108,23 @@ CameraEntry* FindCamera(const std::array<std::uint8_t, 6>& mac)
 {
     const auto found = macIndex.find(MacKey(mac));
     return found == macIndex.end() ? nullptr : found->second;
+}
+
+void ReportDroppedCameras()
+{
+    unsigned long long dropped = 0;
+    {
+        const CameraListLock lock;
+        if (droppedReported || droppedReplies == 0) {
+            return;
+        }
+        droppedReported = true;
+        dropped = droppedReplies;
+    }
+    std::fprintf(stderr,
+                 "The camera list is full at %zu cameras: dropped %llu replies from new MAC "
+                 "addresses\n",
+                 kMaxCameras, dropped);
 }
 
 void StoreReply(const std::array<std::uint8_t, 100>& receiveArea, long received, void* context,
