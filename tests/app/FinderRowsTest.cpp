@@ -111,8 +111,8 @@ void FinderRowsTest::initTestCase()
     QAbstractItemModel* rows = list()->model();
     connect(rows, &QAbstractItemModel::dataChanged, this, [this] { ++rowChanges; });
     connect(rows, &QAbstractItemModel::rowsInserted, this, [this] { ++rowChanges; });
-    replies = std::make_unique<ReplyLoop>(ProcessLoopbackAddress(1),
-                                          CurrentDiscoveryEndpoint().port);
+    replies =
+        std::make_unique<ReplyLoop>(ProcessLoopbackAddress(1), CurrentDiscoveryEndpoint().port);
     QTRY_COMPARE_WITH_TIMEOUT(list()->count(), kCameraCount, 10000);
 }
 
