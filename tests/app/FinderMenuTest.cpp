@@ -167,10 +167,7 @@ private:
     void activateFinder();
     int rowOf(const QString& mac);
     QString rowText(const QString& ip, const QString& mac);
-    void rightClick(const QPoint& viewportPos);
     void rightClickRow(int row);
-    // Chooses the action with the keyboard, as a user without a mouse does.
-    void choose(QMenu* opened, const QString& action);
     std::vector<CamsimProcess::Command> commandsOf(const QString& mac) const;
     CameraEntry* entryOfRow(int row);
 
@@ -251,16 +248,6 @@ int FinderMenuTest::rowOf(const QString& mac)
     return -1;
 }
 
-void FinderMenuTest::rightClick(const QPoint& viewportPos)
-{
-    QWidget* viewport = list()->viewport();
-    QTest::mousePress(viewport, Qt::RightButton, {}, viewportPos);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, viewportPos,
-                            viewport->mapToGlobal(viewportPos));
-    QApplication::sendEvent(viewport, &event);
-    QTest::mouseRelease(viewport, Qt::RightButton, {}, viewportPos);
-}
-
 void FinderMenuTest::rightClickRow(int row)
 {
     QListWidgetItem* item = list()->item(row);
@@ -268,19 +255,6 @@ void FinderMenuTest::rightClickRow(int row)
     rightClick(list()->visualItemRect(item).center());
     QTRY_VERIFY(shown("cameraMenu"));
     QCOMPARE(list()->currentRow(), row);
-}
-
-void FinderMenuTest::choose(QMenu* opened, const QString& text)
-{
-    QVERIFY(opened->isVisible());
-    for (QAction* action : opened->actions()) {
-        if (action->text() == text) {
-            opened->setActiveAction(action);
-            QTest::keyClick(opened, Qt::Key_Return);
-            return;
-        }
-    }
-    QFAIL(qPrintable(QStringLiteral("no action %1").arg(text)));
 }
 
 std::vector<CamsimProcess::Command> FinderMenuTest::commandsOf(const QString& mac) const

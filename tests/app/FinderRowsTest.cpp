@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QListWidget>
 #include <QMenu>
@@ -93,8 +92,6 @@ private:
     QPoint centreOf(int row) const { return list()->visualItemRect(list()->item(row)).center(); }
     // Waits until the list has been told of a few more changes of its rows.
     void waitForRowUpdates();
-    void rightClickRow(int row);
-    void chooseFromMenu(const QString& text);
     // The single highlighted row, or -1.
     int highlightedRow() const;
 
@@ -134,31 +131,6 @@ int FinderRowsTest::highlightedRow() const
     return selection.size() == 1 ? list()->row(selection.front()) : -1;
 }
 
-void FinderRowsTest::rightClickRow(int row)
-{
-    QWidget* viewport = list()->viewport();
-    const QPoint at = centreOf(row);
-    QTest::mousePress(viewport, Qt::RightButton, {}, at);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
-    QApplication::sendEvent(viewport, &event);
-    QTest::mouseRelease(viewport, Qt::RightButton, {}, at);
-}
-
-void FinderRowsTest::chooseFromMenu(const QString& text)
-{
-    auto* menu = dialog->findChild<QMenu*>(QStringLiteral("cameraMenu"));
-    QVERIFY(menu != nullptr);
-    QTRY_VERIFY(menu->isVisible());
-    for (QAction* action : menu->actions()) {
-        if (action->text() == text) {
-            menu->setActiveAction(action);
-            QTest::keyClick(menu, Qt::Key_Return);
-            return;
-        }
-    }
-    QFAIL(qPrintable(QStringLiteral("no action %1").arg(text)));
-}
-
 void FinderRowsTest::nothingIsHighlightedUntilTheUserChooses()
 {
     // Tab leaves the list and comes back, as a user moves the focus with the keyboard; the list
@@ -175,7 +147,7 @@ void FinderRowsTest::nothingIsHighlightedUntilTheUserChooses()
 
 void FinderRowsTest::actionReachesTheChosenRowsCamera_data()
 {
-    QTest::addColumn<QString>("choose");
+    QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("act");
     QTest::newRow("click, then Ctrl+C") << "click"
                                         << "Ctrl+C";
@@ -189,17 +161,17 @@ void FinderRowsTest::actionReachesTheChosenRowsCamera_data()
 
 void FinderRowsTest::actionReachesTheChosenRowsCamera()
 {
-    QFETCH(QString, choose);
+    QFETCH(QString, how);
     QFETCH(QString, act);
     // Back and forth, so that each row is chosen coming from either side.
     for (const int row : {0, 1, 2, 1, 0, 2, 0}) {
         QGuiApplication::clipboard()->clear();
         openedUrls.clear();
         const QString host = HostOf(list()->item(row)->text());
-        if (choose == QLatin1String("click")) {
+        if (how == QLatin1String("click")) {
             QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, centreOf(row));
-        } else if (choose == QLatin1String("right click")) {
-            rightClickRow(row);
+        } else if (how == QLatin1String("right click")) {
+            rightClick(centreOf(row));
         } else {
             list()->setFocus();
             QTest::keyClick(list(), Qt::Key_Home);
@@ -217,7 +189,10 @@ void FinderRowsTest::actionReachesTheChosenRowsCamera()
             QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier);
             reached = QGuiApplication::clipboard()->text();
         } else if (act == QLatin1String("Copy address")) {
-            chooseFromMenu(act);
+            auto* menu = dialog->findChild<QMenu*>(QStringLiteral("cameraMenu"));
+            QVERIFY(menu != nullptr);
+            QTRY_VERIFY(menu->isVisible());
+            choose(menu, act);
             reached = QGuiApplication::clipboard()->text();
         } else {
             QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, centreOf(row));

@@ -29,11 +29,7 @@ ip netns exec "$cam_ns" "$camsim" --announce-every 300 \
   >"$work/camsim.log" 2>&1 &
 retry grep -q 'listening on' "$work/camsim.log" || fail "the simulator did not start"
 
-in_finder_ns env PATH="$work/bin:$PATH" QT_QPA_PLATFORM=xcb "$finder" >"$work/finder.log" 2>&1 &
-window=$(retry in_finder_ns xdotool search --onlyvisible --name '^Ombrin finder$' | head -n 1) ||
-  fail "the finder window did not appear"
-[ -n "$window" ] || fail "the finder window did not appear"
-in_finder_ns xdotool windowmove "$window" 0 0
+finder_up "$finder"
 
 # Rows stand in the order the cameras first answered, which is the simulator's order.
 urls=(http://192.0.2.10 http://192.0.2.11:8080 http://192.0.2.12:81)
