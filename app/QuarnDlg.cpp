@@ -10,6 +10,7 @@
 #include "DialogUnits.h"
 #include "IconButton.h"
 #include "IpAddressCtrl.h"
+#include "ListPlaceholder.h"
 #include "MessageBox.h"
 #include "Probe.h"
 #include "Resources.h"
@@ -19,8 +20,11 @@
 
 #include <QDesktopServices>
 #include <QMouseEvent>
+#include <QSettings>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QUrl>
+#include <chrono>
 #include <cstdlib>
 #include <system_error>
 #include <utility>
@@ -29,6 +33,25 @@ namespace {
 
 constexpr int kNameLimit = 20;
 constexpr int kRequestBlockSize = 512;
+// Where the finder keeps what the user chose between runs: ~/.config/ombrin/ombrin-finder.conf.
+std::unique_ptr<QSettings> FinderSettingsStore()
+{
+    return std::make_unique<QSettings>(QStringLiteral("ombrin"), QStringLiteral("ombrin-finder"));
+}
+
+const QString kWindowSizeKey = QStringLiteral("window/size");
+
+// The last probe round goes out 750 ms after the first; cameras answer well within the rest.
+constexpr std::chrono::milliseconds kSearchTime{2000};
+
+// What the empty list says.
+const char16_t* const kSearchingText = u"Searching for cameras\u2026";
+const char16_t* const kNoAnswerText = u"No camera answered. Check the cable, the network card and "
+                                      u"that the firewall lets UDP port 4000 through.";
+const char16_t* const kNoCardText = u"No network card can broadcast, so no camera can be found. "
+                                    u"Connect a cable or turn on a network card, then press "
+                                    u"Refresh.";
+
 // The system menu's Close. Its other commands (move, size, minimise) are the window manager's
 // own here and never reach the window.
 constexpr unsigned kCloseCommand = 0xF060u;
@@ -52,9 +75,25 @@ CQuarnDlg::CQuarnDlg(CredentialsPrompt& sharedPrompt, RxThreadStarter starter, Q
 {
     ui->setupUi(this);
     ApplyDialogUnits(*this);
+    templateSize = size();
+    templateList = ui->cameraList->geometry();
+    templateHelpText = ui->helpText->geometry();
+    templateRefresh = ui->refreshButton->geometry();
+    setMinimumSize(templateSize);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(FinderSettingsStore()->value(kWindowSizeKey, templateSize).toSize());
     cameraRows = std::make_unique<RowHandOff>(*ui->cameraList, this);
     NameAddressFields(*this);
     cameraMenu = new CameraMenu(*this, *ui->cameraList, credentialsPrompt);
+    placeholder = new ListPlaceholder(*ui->cameraList);
+    searchTimer = new QTimer(this);
+    searchTimer->setSingleShot(true);
+    searchTimer->setInterval(kSearchTime);
+    connect(searchTimer, &QTimer::timeout, this, &CQuarnDlg::OnSearchOver);
+    const QAbstractItemModel* rows = ui->cameraList->model();
+    connect(rows, &QAbstractItemModel::rowsInserted, this, &CQuarnDlg::UpdateTitle);
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, &CQuarnDlg::UpdateTitle);
+    connect(rows, &QAbstractItemModel::modelReset, this, &CQuarnDlg::UpdateTitle);
 
     connect(ui->cameraList, &QListWidget::itemSelectionChanged, this,
             &CQuarnDlg::OnSelchangeCameraList);
@@ -68,6 +107,8 @@ CQuarnDlg::CQuarnDlg(CredentialsPrompt& sharedPrompt, RxThreadStarter starter, Q
 
 CQuarnDlg::~CQuarnDlg()
 {
+    // The list empties its rows as it is destroyed, after this object's members.
+    disconnect(ui->cameraList->model(), nullptr, this, nullptr);
     if (initialised && !destroyed) {
         OnDestroy();
     }
@@ -121,6 +162,7 @@ bool CQuarnDlg::OnInitDialog()
         // Static objects are left alone: Qt's widgets are still alive.
         std::quick_exit(-1);
     }
+    StartSearch();
     return true;
 }
 
@@ -141,6 +183,16 @@ void CQuarnDlg::showEvent(QShowEvent* event)
     FrameworkDialog::showEvent(event);
 }
 
+void CQuarnDlg::resizeEvent(QResizeEvent* event)
+{
+    const QSize gained = size() - templateSize;
+    ui->cameraList->setGeometry(templateList.adjusted(0, 0, gained.width(), gained.height()));
+    const QPoint below(gained.width() / 2, gained.height());
+    ui->helpText->setGeometry(templateHelpText.translated(below));
+    ui->refreshButton->setGeometry(templateRefresh.translated(below));
+    FrameworkDialog::resizeEvent(event);
+}
+
 void CQuarnDlg::done(int result)
 {
     CommandDialog::done(result);
@@ -153,6 +205,7 @@ void CQuarnDlg::done(int result)
 void CQuarnDlg::OnDestroy()
 {
     destroyed = true;
+    FinderSettingsStore()->setValue(kWindowSizeKey, size());
     cameraRows->Disconnect();
     ClearCameraList();
     if (rxThreadHandle.joinable()) {
@@ -288,4 +341,33 @@ void CQuarnDlg::OnRefresh()
     ClearCameraList();
     cameraRows->Cut();
     StartProbeRounds();
+    StartSearch();
+}
+
+void CQuarnDlg::StartSearch()
+{
+    if (!HasProbeCard()) {
+        searchTimer->stop();
+        placeholder->SetText(QString::fromUtf16(kNoCardText));
+        return;
+    }
+    placeholder->SetText(QString::fromUtf16(kSearchingText));
+    searchTimer->start();
+}
+
+void CQuarnDlg::OnSearchOver()
+{
+    placeholder->SetText(QString::fromUtf16(kNoAnswerText));
+}
+
+void CQuarnDlg::UpdateTitle()
+{
+    const int cameras = ui->cameraList->count();
+    QString title = QStringLiteral("Ombrin finder");
+    if (cameras == 1) {
+        title += QStringLiteral(" \u2014 1 camera");
+    } else if (cameras > 1) {
+        title += QStringLiteral(" \u2014 %1 cameras").arg(cameras);
+    }
+    setWindowTitle(title);
 }

@@ -26,7 +26,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -117,6 +119,8 @@ private slots:
     void laterReplyChangesTheSameRowInPlace();
     void rowsStandInReplyOrderUnsorted();
     void waitingRowWorkKeepsOneUpdatePerCamera();
+    void emptyListSaysWhatItWaitsFor();
+    void listTakesTheRoomOfAResizedWindow();
     void rowShowsCardDetailsAndSubnetWarning_data();
     void rowShowsCardDetailsAndSubnetWarning();
     void selectionFillsThePanel();
@@ -141,6 +145,8 @@ private:
 
 void FinderDialogTest::initTestCase()
 {
+    // The window's remembered size goes to a settings file of the tests' own.
+    QStandardPaths::setTestModeEnabled(true);
     // Probes from Refresh go to this socket on loopback, never onto the network.
     QVERIFY(probeReceiver.IsOpen());
     SetDiscoveryEndpoint({probeReceiver.Port(), "127.0.0.1"});
@@ -156,6 +162,7 @@ void FinderDialogTest::init()
 {
     MessageBox::clearRecorded();
     openedUrls.clear();
+    QSettings(QStringLiteral("ombrin"), QStringLiteral("ombrin-finder")).clear();
     dialog = std::make_unique<CQuarnDlg>(credentials, IdleRxThread());
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
@@ -468,6 +475,65 @@ void FinderDialogTest::doubleClickWithNothingSelectedOpensNothing()
     QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, below);
     dialog->OnDblclkCameraList();
     QCOMPARE(openedUrls, QStringList());
+}
+
+void FinderDialogTest::emptyListSaysWhatItWaitsFor()
+{
+    const QString searching = QStringLiteral("Searching for cameras\u2026");
+    const QString noAnswer =
+        QStringLiteral("No camera answered. Check the cable, the network card and that the "
+                       "firewall lets UDP port 4000 through.");
+    auto* placeholder = list()->viewport()->findChild<QLabel*>(QStringLiteral("listPlaceholder"));
+    QVERIFY(placeholder != nullptr);
+    QVERIFY(placeholder->isVisible());
+    QCOMPARE(placeholder->text(), searching);
+    QVERIFY(list()->viewport()->rect().contains(placeholder->geometry()));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Ombrin finder"));
+    QTRY_COMPARE_WITH_TIMEOUT(placeholder->text(), noAnswer, 5000);
+    QVERIFY(placeholder->isVisible());
+
+    // The text is no row, and gives way to the first camera.
+    store(cameraA);
+    QTRY_COMPARE(list()->count(), 1);
+    QVERIFY(!placeholder->isVisible());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Ombrin finder \u2014 1 camera"));
+    store(cameraB);
+    QTRY_COMPARE(dialog->windowTitle(), QStringLiteral("Ombrin finder \u2014 2 cameras"));
+
+    QTest::mouseClick(control<QPushButton>("refreshButton"), Qt::LeftButton);
+    QCOMPARE(list()->count(), 0);
+    QVERIFY(placeholder->isVisible());
+    QCOMPARE(placeholder->text(), searching);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Ombrin finder"));
+    QTRY_COMPARE_WITH_TIMEOUT(placeholder->text(), noAnswer, 5000);
+}
+
+void FinderDialogTest::listTakesTheRoomOfAResizedWindow()
+{
+    const QSize least = dialog->size();
+    QLabel* help = control<QLabel>("helpText");
+    QPushButton* refresh = control<QPushButton>("refreshButton");
+    const QRect listAtLeast = list()->geometry();
+    const QRect helpAtLeast = help->geometry();
+    const QRect refreshAtLeast = refresh->geometry();
+    QCOMPARE(dialog->minimumSize(), least);
+
+    const QSize gained(200, 120);
+    dialog->resize(least + gained);
+    QCOMPARE(list()->geometry(), listAtLeast.adjusted(0, 0, gained.width(), gained.height()));
+    QCOMPARE(help->geometry(), helpAtLeast.translated(gained.width() / 2, gained.height()));
+    QCOMPARE(refresh->geometry(), refreshAtLeast.translated(gained.width() / 2, gained.height()));
+    dialog->resize(least - QSize(50, 50));
+    QCOMPARE(dialog->size(), least);
+
+    // The next run opens at the size the window had when it closed.
+    dialog->resize(least + gained);
+    QTest::keyClick(list(), Qt::Key_Escape);
+    dialog = std::make_unique<CQuarnDlg>(credentials, IdleRxThread());
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    QCOMPARE(dialog->size(), least + gained);
+    QCOMPARE(list()->geometry(), listAtLeast.adjusted(0, 0, gained.width(), gained.height()));
 }
 
 using Address = std::array<std::uint8_t, 4>;

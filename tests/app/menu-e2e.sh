@@ -30,11 +30,7 @@ ip netns exec "$cam_ns" "$camsim" --http --command-log "$work/commands.jsonl" \
   >"$work/camsim.log" 2>&1 &
 retry grep -q 'listening on' "$work/camsim.log" || fail "the simulator did not start"
 
-in_finder_ns env PATH="$work/bin:$PATH" QT_QPA_PLATFORM=xcb "$finder" >"$work/finder.log" 2>&1 &
-window=$(retry in_finder_ns xdotool search --onlyvisible --name '^Ombrin finder$' | head -n 1) ||
-  fail "the finder window did not appear"
-[ -n "$window" ] || fail "the finder window did not appear"
-in_finder_ns xdotool windowmove "$window" 0 0
+finder_up "$finder"
 retry grep -q '^answered ' "$work/camsim.log" || fail "the simulator answered no probe"
 
 # The list stands at 16,5 dialog units with base units 8 by 18 pixels ("Arial Narrow" 12 pt or

@@ -12,9 +12,9 @@
 #                                    programs there with in_finder_ns) and puts a stand-in
 #                                    xdg-open in $work/bin that appends every URL it is asked
 #                                    to open to $work/opened.urls
-#   finder_up FINDER                 starts FINDER on that desktop with the stand-in browser
-#                                    (output in $work/finder.log) and sets window to its window,
-#                                    moved to the top left corner
+#   finder_up FINDER                 starts FINDER on that desktop with the stand-in browser and
+#                                    its settings in $work (output in $work/finder.log), and sets
+#                                    window to its window, moved to the top left corner
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "SKIPPED: creating network namespaces needs root"
@@ -86,7 +86,8 @@ STANDIN
 in_finder_ns() { ip netns exec "$finder_ns" env DISPLAY="$display" "$@"; }
 
 finder_up() {
-  in_finder_ns env PATH="$work/bin:$PATH" QT_QPA_PLATFORM=xcb "$1" >"$work/finder.log" 2>&1 &
+  in_finder_ns env PATH="$work/bin:$PATH" XDG_CONFIG_HOME="$work/settings" QT_QPA_PLATFORM=xcb \
+    "$1" >"$work/finder.log" 2>&1 &
   window=$(retry in_finder_ns xdotool search --onlyvisible --name '^Ombrin finder' | head -n 1) ||
     fail "the finder window did not appear"
   [ -n "$window" ] || fail "the finder window did not appear"
