@@ -10,6 +10,7 @@
 #include "IpAddressCtrl.h"
 #include "MessageBox.h"
 #include "NetworkCards.h"
+#include "Probe.h"
 #include "QuarnApp.h"
 #include "QuarnDlg.h"
 #include "ScriptedCredentialsPrompt.h"
@@ -121,6 +122,7 @@ private slots:
     void waitingRowWorkKeepsOneUpdatePerCamera();
     void emptyListSaysWhatItWaitsFor();
     void listTakesTheRoomOfAResizedWindow();
+    void withoutACardTheListSaysSo();
     void rowShowsCardDetailsAndSubnetWarning_data();
     void rowShowsCardDetailsAndSubnetWarning();
     void selectionFillsThePanel();
@@ -534,6 +536,26 @@ void FinderDialogTest::listTakesTheRoomOfAResizedWindow()
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     QCOMPARE(dialog->size(), least + gained);
     QCOMPARE(list()->geometry(), listAtLeast.adjusted(0, 0, gained.width(), gained.height()));
+}
+
+// Proves something only where no card can broadcast: the namespace test netns.finder.no-card
+// runs it there.
+void FinderDialogTest::withoutACardTheListSaysSo()
+{
+    const DiscoveryEndpoint loopback = CurrentDiscoveryEndpoint();
+    SetDiscoveryEndpoint({loopback.port, "255.255.255.255"});
+    if (HasProbeCard()) {
+        SetDiscoveryEndpoint(loopback);
+        QSKIP("a card here can broadcast");
+    }
+    QTest::mouseClick(control<QPushButton>("refreshButton"), Qt::LeftButton);
+    SetDiscoveryEndpoint(loopback);
+    auto* placeholder = list()->viewport()->findChild<QLabel*>(QStringLiteral("listPlaceholder"));
+    QVERIFY(placeholder != nullptr);
+    QVERIFY(placeholder->isVisible());
+    QCOMPARE(placeholder->text(),
+             QStringLiteral("No network card can broadcast, so no camera can be found. Connect a "
+                            "cable or turn on a network card, then press Refresh."));
 }
 
 using Address = std::array<std::uint8_t, 4>;
