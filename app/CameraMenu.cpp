@@ -38,6 +38,16 @@ CameraMenu::CameraMenu(CQuarnDlg& window_, QListWidget& list_, CredentialsPrompt
     refreshAction = new QAction(QStringLiteral("Refresh"), this);
     refreshAction->setShortcut(QKeySequence(Qt::Key_F5));
     connect(refreshAction, &QAction::triggered, &window, &CQuarnDlg::OnRefresh);
+    auto* sortAction = new QAction(QStringLiteral("Sort by address"), this);
+    sortAction->setCheckable(true);
+    sortAction->setChecked(window.SortsByAddress());
+    connect(sortAction, &QAction::toggled, &window, &CQuarnDlg::SetSortByAddress);
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    // Linux window menus have no place for it.
+    auto* aboutAction = new QAction(QStringLiteral("About Ombrin finder"), this);
+    connect(aboutAction, &QAction::triggered, &window, &CQuarnDlg::OnAbout);
+    listActions = {refreshAction, sortAction, separator, aboutAction};
 
     // The shortcuts work in the window, with or without the menu.
     window.addAction(copyAddress);
@@ -68,7 +78,7 @@ void CameraMenu::OnContextMenuRequested(const QPoint& viewportPos)
     QListWidgetItem* item = list.itemAt(viewportPos);
     const QPoint globalPos = list.viewport()->mapToGlobal(viewportPos);
     if (item == nullptr) {
-        Show(refreshMenu, "refreshMenu", QStringLiteral("Camera list"), {refreshAction}, globalPos);
+        Show(refreshMenu, "refreshMenu", QStringLiteral("Camera list"), listActions, globalPos);
         return;
     }
     list.setCurrentItem(item);
@@ -101,7 +111,7 @@ void CameraMenu::Popup(const QPoint& globalPos)
     if (!list.selectedItems().isEmpty() && SelectedAddresses().has_value()) {
         Show(cameraMenu, "cameraMenu", QStringLiteral("Camera"), cameraActions, globalPos);
     } else {
-        Show(refreshMenu, "refreshMenu", QStringLiteral("Camera list"), {refreshAction}, globalPos);
+        Show(refreshMenu, "refreshMenu", QStringLiteral("Camera list"), listActions, globalPos);
     }
 }
 

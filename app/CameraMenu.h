@@ -16,8 +16,8 @@ class QPoint;
 
 // The context menu of the finder's camera list. On a camera row (right click, or the Menu key
 // or Shift+F10 on the selected row) it offers what can be done with that camera; on empty
-// space it offers Refresh. Ctrl+C copies the selected camera's address and F5 refreshes
-// without the menu. Every action works on the selected camera.
+// space it offers Refresh, sorting by address and About. Ctrl+C copies the selected camera's
+// address and F5 refreshes without the menu. Every action works on the selected camera.
 class CameraMenu : public QObject
 {
     Q_OBJECT
@@ -48,6 +48,8 @@ private:
     CredentialsPrompt& credentialsPrompt;
     QList<QAction*> cameraActions;
     QAction* refreshAction = nullptr;
+    // What the menu on empty space offers.
+    QList<QAction*> listActions;
     QMenu* cameraMenu = nullptr;
     QMenu* refreshMenu = nullptr;
 };

@@ -47,6 +47,32 @@ const QIcon& SubnetWarningIcon()
     return icon;
 }
 
+// The roles that hold a row's two places, and the one the list sorts by now.
+constexpr int kArrivalOrderRole = kCameraMacRole + 1;
+constexpr int kAddressOrderRole = kCameraMacRole + 2;
+constexpr int kSortOrderRole = kCameraMacRole + 3;
+
+// A row the list sorts by the number in its sort role, rather than by its text.
+class CameraRowItem : public QListWidgetItem
+{
+public:
+    bool operator<(const QListWidgetItem& other) const override
+    {
+        return data(kSortOrderRole).toULongLong() < other.data(kSortOrderRole).toULongLong();
+    }
+};
+
+std::uint64_t AddressOrder(const CameraEntry& entry)
+{
+    std::uint64_t order = 0;
+    for (const std::uint8_t octet : entry.ip) {
+        order = order << 8 | octet;
+    }
+    // Ports outside 0 to 65535 sort at their ends; at most 65536 cameras take the last bits.
+    const auto port = static_cast<std::uint64_t>(std::clamp(entry.httpPort, 0, 0xFFFF));
+    return order << 32 | port << 16 | static_cast<std::uint64_t>(entry.listIndex & 0xFFFF);
+}
+
 // Writes only what differs, so a camera that answers again unchanged costs no repaint.
 void ApplyLook(QListWidgetItem& item, const RowLook& look)
 {
@@ -112,12 +138,14 @@ RowUpdate PlaceRow(CameraEntry& entry, int& rowCount)
     if (entry.listIndex == -1) {
         entry.listIndex = rowCount++;
     }
-    return {entry.mac, RowLookOf(entry)};
+    return {entry.mac, AddressOrder(entry), entry.listIndex, RowLookOf(entry)};
 }
 
 RowHandOff::RowHandOff(QListWidget& listBox, const void* callbackContext)
     : list(listBox), context(callbackContext)
 {
+    // In the order of arrival, a new row sorts last.
+    list.setSortingEnabled(true);
     // A queued signal rather than a queued call: the event that carries it is made and freed
     // by Qt alone, so ThreadSanitizer, blind to Qt's own locks, sees no object of ours pass
     // between threads.
@@ -127,6 +155,20 @@ RowHandOff::RowHandOff(QListWidget& listBox, const void* callbackContext)
 RowHandOff::~RowHandOff()
 {
     Disconnect();
+}
+
+void RowHandOff::SortByAddress(bool sortByAddress)
+{
+    byAddress = sortByAddress;
+    // Unsorted while the keys change, so that no row moves under the loop; sorted after.
+    list.setSortingEnabled(false);
+    for (int row = 0; row < list.count(); ++row) {
+        QListWidgetItem* item = list.item(row);
+        item->setData(kSortOrderRole,
+                      item->data(byAddress ? kAddressOrderRole : kArrivalOrderRole));
+    }
+    list.setSortingEnabled(true);
+    list.sortItems();
 }
 
 void RowHandOff::Connect()
@@ -167,10 +209,13 @@ void RowHandOff::Show(const RowUpdate& update)
     QListWidgetItem*& row = rowOfCamera[update.mac];
     const bool isNew = row == nullptr;
     if (isNew) {
-        row = new QListWidgetItem;
+        row = new CameraRowItem;
         row->setData(kCameraMacRole, QByteArray(reinterpret_cast<const char*>(update.mac.data()),
                                                 static_cast<qsizetype>(update.mac.size())));
+        row->setData(kArrivalOrderRole, static_cast<qulonglong>(update.listIndex));
     }
+    row->setData(kAddressOrderRole, static_cast<qulonglong>(update.addressOrder));
+    row->setData(kSortOrderRole, row->data(byAddress ? kAddressOrderRole : kArrivalOrderRole));
     ApplyLook(*row, update.look);
     if (isNew) {
         list.addItem(row);

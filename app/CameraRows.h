@@ -47,6 +47,10 @@ RowLook RowLookOf(const CameraEntry& entry);
 struct RowUpdate
 {
     CameraMac mac{};
+    // The place of the camera in the order rows are sorted by address: address, then port,
+    // then the order of arrival among cameras that share both.
+    std::uint64_t addressOrder = 0;
+    std::int32_t listIndex = 0;
     RowLook look;
 };
 
@@ -69,6 +73,11 @@ public:
     // Updates for callbacks whose context is `callbackContext` go to `listBox`, once connected.
     RowHandOff(QListWidget& listBox, const void* callbackContext);
     ~RowHandOff() override;
+
+    // Rows stand in the order their cameras were first heard, or numerically by address and
+    // port. Sorting moves rows, never the highlight off its camera.
+    void SortByAddress(bool byAddress);
+    bool SortsByAddress() const { return byAddress; }
 
     // From now on the camera callback hands its rows to this object; one object at a time.
     void Connect();
@@ -103,6 +112,8 @@ private:
     // A drain is on its way and will take everything waiting.
     bool wakePending = false;
 
+    // GUI thread only, as are the rows.
+    bool byAddress = false;
     // Each camera's row by MAC address; GUI thread only. Emptied with the rows.
     std::map<CameraMac, QListWidgetItem*> rowOfCamera;
 };

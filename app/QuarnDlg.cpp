@@ -34,12 +34,13 @@ namespace {
 constexpr int kNameLimit = 20;
 constexpr int kRequestBlockSize = 512;
 // Where the finder keeps what the user chose between runs: ~/.config/ombrin/ombrin-finder.conf.
-std::unique_ptr<QSettings> FinderSettingsStore()
+QSettings FinderSettings()
 {
-    return std::make_unique<QSettings>(QStringLiteral("ombrin"), QStringLiteral("ombrin-finder"));
+    return QSettings(QStringLiteral("ombrin"), QStringLiteral("ombrin-finder"));
 }
 
 const QString kWindowSizeKey = QStringLiteral("window/size");
+const QString kSortByAddressKey = QStringLiteral("list/sortByAddress");
 
 // The last probe round goes out 750 ms after the first; cameras answer well within the rest.
 constexpr std::chrono::milliseconds kSearchTime{2000};
@@ -81,8 +82,9 @@ CQuarnDlg::CQuarnDlg(CredentialsPrompt& sharedPrompt, RxThreadStarter starter, Q
     templateRefresh = ui->refreshButton->geometry();
     setMinimumSize(templateSize);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    resize(FinderSettingsStore()->value(kWindowSizeKey, templateSize).toSize());
+    resize(FinderSettings().value(kWindowSizeKey, templateSize).toSize());
     cameraRows = std::make_unique<RowHandOff>(*ui->cameraList, this);
+    cameraRows->SortByAddress(FinderSettings().value(kSortByAddressKey, false).toBool());
     NameAddressFields(*this);
     cameraMenu = new CameraMenu(*this, *ui->cameraList, credentialsPrompt);
     placeholder = new ListPlaceholder(*ui->cameraList);
@@ -205,7 +207,7 @@ void CQuarnDlg::done(int result)
 void CQuarnDlg::OnDestroy()
 {
     destroyed = true;
-    FinderSettingsStore()->setValue(kWindowSizeKey, size());
+    FinderSettings().setValue(kWindowSizeKey, size());
     cameraRows->Disconnect();
     ClearCameraList();
     if (rxThreadHandle.joinable()) {
@@ -218,11 +220,27 @@ void CQuarnDlg::OnSysCommand(unsigned id, long)
     // The low four bits of a system command are the platform's own.
     const unsigned command = id & 0xFFF0u;
     if (command == 0x0010u) {
-        CAboutDlg about;
-        about.exec();
+        OnAbout();
     } else if (command == kCloseCommand) {
         close();
     }
+}
+
+void CQuarnDlg::OnAbout()
+{
+    CAboutDlg about(this);
+    about.exec();
+}
+
+void CQuarnDlg::SetSortByAddress(bool byAddress)
+{
+    cameraRows->SortByAddress(byAddress);
+    FinderSettings().setValue(kSortByAddressKey, byAddress);
+}
+
+bool CQuarnDlg::SortsByAddress() const
+{
+    return cameraRows->SortsByAddress();
 }
 
 void CQuarnDlg::UpdateCameraRow(void* context)

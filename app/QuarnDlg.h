@@ -58,6 +58,10 @@ public:
     void OnDhcp();
     void OnSubmit();
     void OnAdvanced();
+    // Rows by address rather than in the order of arrival; remembered between runs.
+    void SetSortByAddress(bool byAddress);
+    bool SortsByAddress() const;
+    void OnAbout();
 
     // The Advanced Configuration dialog, created at its first use.
     CAdvanceCfg& AdvanceCfgDialog();

@@ -455,12 +455,14 @@ void FinderDialogTest::selectionOfRowWithoutEntryChangesNothing()
 
     // A row that stands for no camera: the panel keeps the camera it shows, and an action on
     // the highlighted row reaches no camera at all rather than the one highlighted before.
-    list()->addItem(QStringLiteral("198.51.100.1"));
-    selectRow(1);
+    auto* stray = new QListWidgetItem(QStringLiteral("198.51.100.1"));
+    list()->addItem(stray);
+    const int strayRow = list()->row(stray);
+    selectRow(strayRow);
     QCOMPARE(control<QLabel>("statusIp")->text(), QStringLiteral("192.0.2.10"));
-    doubleClickRow(1);
+    doubleClickRow(strayRow);
     QCOMPARE(openedUrls, QStringList());
-    doubleClickRow(0);
+    doubleClickRow(1 - strayRow);
     QCOMPARE(openedUrls, QStringList{"http://192.0.2.10"});
 }
 

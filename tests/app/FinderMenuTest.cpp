@@ -137,7 +137,8 @@ private slots:
     void cleanup();
 
     void rowMenuOffersTheCameraActions();
-    void emptySpaceMenuOffersOnlyRefresh();
+    void emptySpaceMenuOffersTheListsActions();
+    void aboutFromTheEmptySpaceMenuShowsTheVersion();
     void menuKeysOpenTheMenuOfTheSelectedRow_data();
     void menuKeysOpenTheMenuOfTheSelectedRow();
     void openWebInterfaceOpensTheChosenCamera();
@@ -288,12 +289,14 @@ void FinderMenuTest::rowMenuOffersTheCameraActions()
     QCOMPARE(list()->selectedItems(), QList<QListWidgetItem*>{list()->item(row)});
 }
 
-void FinderMenuTest::emptySpaceMenuOffersOnlyRefresh()
+void FinderMenuTest::emptySpaceMenuOffersTheListsActions()
 {
     rightClick(QPoint(5, list()->viewport()->height() - 3));
     QMenu* refresh = menu("refreshMenu");
     QTRY_VERIFY(refresh->isVisible());
-    QCOMPARE(ActionTexts(*refresh), QStringList{QStringLiteral("Refresh")});
+    QCOMPARE(ActionTexts(*refresh),
+             (QStringList{QStringLiteral("Refresh"), QStringLiteral("Sort by address"), QString(),
+                          QStringLiteral("About Ombrin finder")}));
     QVERIFY(!shown("cameraMenu"));
 
     const int probes = camsim->ProbesHeard();
@@ -301,6 +304,20 @@ void FinderMenuTest::emptySpaceMenuOffersOnlyRefresh()
     QTRY_VERIFY(camsim->ProbesHeard() > probes);
     QTRY_COMPARE(list()->count(), 2);
     QVERIFY(list()->selectedItems().isEmpty());
+}
+
+void FinderMenuTest::aboutFromTheEmptySpaceMenuShowsTheVersion()
+{
+    QCoreApplication::setApplicationVersion(QStringLiteral("9.8.7"));
+    rightClick(QPoint(5, list()->viewport()->height() - 3));
+    QTRY_VERIFY(shown("refreshMenu"));
+    QString version;
+    WhenModalWindow<CAboutDlg>([&](CAboutDlg& about) {
+        version = ControlOf<QLabel>(about, "applicationVersion").text();
+        QTest::keyClick(&about, Qt::Key_Escape);
+    });
+    choose(menu("refreshMenu"), QStringLiteral("About Ombrin finder"));
+    QCOMPARE(version, QStringLiteral("Version 9.8.7"));
 }
 
 void FinderMenuTest::menuKeysOpenTheMenuOfTheSelectedRow_data()

@@ -12,6 +12,8 @@
 #include <QDesktopServices>
 #include <QListWidget>
 #include <QMenu>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 #include <atomic>
 #include <memory>
@@ -22,11 +24,13 @@ namespace {
 // Three cameras; the first keeps its row text, the other two flip their HTTP port with every
 // reply, so their rows change text while the user works on them.
 const SimulatedCamera kCameras[] = {
-    {{192, 0, 2, 10}, {0x02, 0x00, 0x5e, 0x10, 0x00, 0x0a}, 80},
-    {{192, 0, 2, 11}, {0x02, 0x00, 0x5e, 0x10, 0x00, 0x0b}, 8080},
-    {{192, 0, 2, 12}, {0x02, 0x00, 0x5e, 0x10, 0x00, 0x0c}, 81},
+    {{192, 0, 2, 30}, {0x02, 0x00, 0x5e, 0x10, 0x00, 0x0a}, 80},
+    {{192, 0, 2, 4}, {0x02, 0x00, 0x5e, 0x10, 0x00, 0x0b}, 8080},
+    {{192, 0, 2, 17}, {0x02, 0x00, 0x5e, 0x10, 0x00, 0x0c}, 81},
 };
 constexpr int kCameraCount = 3;
+const SimulatedCamera& kWanderer = kCameras[1];
+constexpr std::array<std::uint8_t, 4> kWandererElsewhere{192, 0, 2, 40};
 // Bounds the replies of one run, whatever the test does.
 constexpr long kMostReplies = 20'000'000;
 
@@ -45,6 +49,10 @@ public:
                   if (camera.httpPort != 80) {
                       camera.httpPort += static_cast<int>(round % 2);
                   }
+                  if (&kCameras[sent % kCameraCount] == &kWanderer && wandering.load() &&
+                      round % 2 == 1) {
+                      camera.ip = kWandererElsewhere;
+                  }
                   sender.SendTo(finderAddress, port, ReplyDatagram(camera));
               }
           })
@@ -57,10 +65,20 @@ public:
     ReplyLoop(const ReplyLoop&) = delete;
     ReplyLoop& operator=(const ReplyLoop&) = delete;
 
+    // With every other reply, the second camera answers from another address, which sorts
+    // after the others.
+    void Wander(bool on) { wandering.store(on); }
+
 private:
     std::atomic<bool> stop{false};
+    std::atomic<bool> wandering{false};
     std::thread worker;
 };
+
+QSettings FinderSettings()
+{
+    return QSettings(QStringLiteral("ombrin"), QStringLiteral("ombrin-finder"));
+}
 
 // The camera's address as its row shows it, without the port that the replies flip.
 QString HostOf(const QString& rowOrUrl)
@@ -86,6 +104,7 @@ private slots:
     void nothingIsHighlightedUntilTheUserChooses();
     void actionReachesTheChosenRowsCamera_data();
     void actionReachesTheChosenRowsCamera();
+    void sortingByAddressKeepsTheChosenCamera();
     void rowAndCameraStayTogetherUnderAFlood();
 
 private:
@@ -94,6 +113,10 @@ private:
     void waitForRowUpdates();
     // The single highlighted row, or -1.
     int highlightedRow() const;
+    // The cameras' addresses, row by row.
+    QStringList hosts() const;
+    // Right-clicks below the rows and takes "Sort by address".
+    void toggleSortByAddress();
 
     ScriptedCredentialsPrompt credentials;
     std::unique_ptr<ReplyLoop> replies;
@@ -102,6 +125,9 @@ private:
 
 void FinderRowsTest::initTestCase()
 {
+    // The remembered sort order goes to a settings file of the tests' own.
+    QStandardPaths::setTestModeEnabled(true);
+    FinderSettings().clear();
     QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "openUrl");
     QVERIFY(showWithReceiveThread(credentials));
     // A row changed in place or put in anew: either way the list heard of a reply.
@@ -129,6 +155,24 @@ int FinderRowsTest::highlightedRow() const
 {
     const QList<QListWidgetItem*> selection = list()->selectedItems();
     return selection.size() == 1 ? list()->row(selection.front()) : -1;
+}
+
+QStringList FinderRowsTest::hosts() const
+{
+    QStringList hosts;
+    for (int row = 0; row < list()->count(); ++row) {
+        hosts << HostOf(list()->item(row)->text());
+    }
+    return hosts;
+}
+
+void FinderRowsTest::toggleSortByAddress()
+{
+    rightClick(QPoint(5, list()->viewport()->height() - 3));
+    auto* menu = dialog->findChild<QMenu*>(QStringLiteral("refreshMenu"));
+    QVERIFY(menu != nullptr);
+    QTRY_VERIFY(menu->isVisible());
+    choose(menu, QStringLiteral("Sort by address"));
 }
 
 void FinderRowsTest::nothingIsHighlightedUntilTheUserChooses()
@@ -205,6 +249,45 @@ void FinderRowsTest::actionReachesTheChosenRowsCamera()
         waitForRowUpdates();
         QCOMPARE(highlightedRow(), row);
     }
+}
+
+void FinderRowsTest::sortingByAddressKeepsTheChosenCamera()
+{
+    const QStringList arrival{"192.0.2.30", "192.0.2.4", "192.0.2.17"};
+    QCOMPARE(hosts(), arrival);
+    toggleSortByAddress();
+    // By number, not by text.
+    QCOMPARE(hosts(), (QStringList{"192.0.2.4", "192.0.2.17", "192.0.2.30"}));
+    QCOMPARE(FinderSettings().value(QStringLiteral("list/sortByAddress")).toBool(), true);
+
+    // One camera keeps moving between the first and the last row, and the others with it; the
+    // highlight follows the camera chosen, and so does every action.
+    replies->Wander(true);
+    for (const QString& host : {QStringLiteral("192.0.2.17"), QStringLiteral("192.0.2.30")}) {
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                          centreOf(static_cast<int>(hosts().indexOf(host))));
+        QListWidgetItem* const chosen = list()->item(highlightedRow());
+        QCOMPARE(HostOf(chosen->text()), host);
+        for (int round = 0; round < 10; ++round) {
+            waitForRowUpdates();
+            QCOMPARE(list()->selectedItems(), QList<QListWidgetItem*>{chosen});
+            QCOMPARE(HostOf(chosen->text()), host);
+            QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier);
+            QCOMPARE(HostOf(QGuiApplication::clipboard()->text()), host);
+        }
+        openedUrls.clear();
+        const QPoint at = list()->visualItemRect(chosen).center();
+        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(list()->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(openedUrls.size(), 1);
+        QCOMPARE(HostOf(openedUrls.front()), host);
+    }
+    replies->Wander(false);
+    QTRY_VERIFY(hosts().contains(QStringLiteral("192.0.2.4")));
+
+    toggleSortByAddress();
+    QCOMPARE(hosts(), arrival);
+    QCOMPARE(FinderSettings().value(QStringLiteral("list/sortByAddress")).toBool(), false);
 }
 
 void FinderRowsTest::rowAndCameraStayTogetherUnderAFlood()
