@@ -1,6 +1,7 @@
 #include "CameraAddresses.h"
 
 #include "CameraList.h"
+#include "CameraRows.h"
 #include "CameraText.h"
 
 CameraAddresses AddressesOf(const CameraEntry& entry)
@@ -12,6 +13,6 @@ CameraAddresses AddressesOf(const CameraEntry& entry)
     addresses.ip = entry.ip;
     addresses.netmask = entry.netmask;
     addresses.gateway = entry.gateway;
-    addresses.sameSubnet = entry.sameSubnet;
+    addresses.warning = RowLookOf(entry).subnetWarning;
     return addresses;
 }

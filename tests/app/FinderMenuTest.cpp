@@ -456,12 +456,22 @@ void FinderMenuTest::networkSettingsNotesAnotherSubnet()
     }
     rightClickRow(row);
     bool noted = false;
+    QString note;
     WhenModalWindow<NetworkSettingsDlg>([&](NetworkSettingsDlg& window) {
-        noted = ControlOf<QLabel>(window, "subnetNote").isVisible();
+        const QLabel& label = ControlOf<QLabel>(window, "subnetNote");
+        noted = label.isVisible();
+        note = label.text();
         window.reject();
     });
     choose(menu("cameraMenu"), QStringLiteral("Network settings…"));
     QVERIFY(noted);
+    // The row's warning in words, then what it means for the settings sent from there.
+    QVERIFY2(note.startsWith(QStringLiteral("This camera's address is outside this computer's "
+                                            "networks on ")),
+             qPrintable(note));
+    QVERIFY2(note.endsWith(QStringLiteral("\nThis camera is on another subnet than this "
+                                          "computer: the command may not reach it.")),
+             qPrintable(note));
 }
 
 void FinderMenuTest::networkSettingsSubmitMovesTheChosenCamera()
