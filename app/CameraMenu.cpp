@@ -73,8 +73,8 @@ void CameraMenu::Show(QMenu*& menu, const char* name, const QString& accessibleN
 
 void CameraMenu::OnContextMenuRequested(const QPoint& viewportPos)
 {
-    // A right click on a row chooses its camera; on empty space the selection stays, but the
-    // menu offers only Refresh.
+    // A right click on a row chooses its camera; one on empty space offers what concerns the
+    // whole list.
     QListWidgetItem* item = list.itemAt(viewportPos);
     const QPoint globalPos = list.viewport()->mapToGlobal(viewportPos);
     if (item == nullptr) {
