@@ -23,12 +23,10 @@ lan_up "qf$$" 192.0.2.10 192.0.2.11 192.0.2.12
 
 desktop_up
 
-ip netns exec "$cam_ns" "$camsim" \
+camsim_up "$camsim" \
   --camera 00:11:22:33:44:55,192.0.2.10,255.255.255.0,192.0.2.1,80 \
   --camera 00:11:22:33:44:66,192.0.2.11,255.255.255.0,192.0.2.1,8080 \
-  --camera 00:11:22:33:44:77,192.0.2.12,255.255.255.0,192.0.2.1,0 \
-  >"$work/camsim.log" 2>&1 &
-retry grep -q 'listening on' "$work/camsim.log" || fail "the simulator did not start"
+  --camera 00:11:22:33:44:77,192.0.2.12,255.255.255.0,192.0.2.1,0
 
 finder_up "$finder"
 

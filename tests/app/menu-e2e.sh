@@ -24,11 +24,9 @@ lan_up "qm$$" 192.0.2.10 192.0.2.11
 
 desktop_up
 
-ip netns exec "$cam_ns" "$camsim" --http --command-log "$work/commands.jsonl" \
+camsim_up "$camsim" --http --command-log "$work/commands.jsonl" \
   --camera 00:11:22:33:44:55,192.0.2.10,255.255.255.0,192.0.2.1,80 \
-  --camera 00:11:22:33:44:66,192.0.2.11,255.255.255.0,192.0.2.1,80 \
-  >"$work/camsim.log" 2>&1 &
-retry grep -q 'listening on' "$work/camsim.log" || fail "the simulator did not start"
+  --camera 00:11:22:33:44:66,192.0.2.11,255.255.255.0,192.0.2.1,80
 
 finder_up "$finder"
 retry grep -q '^answered ' "$work/camsim.log" || fail "the simulator answered no probe"

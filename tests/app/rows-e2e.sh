@@ -22,12 +22,10 @@ lan_up "qr$$" 192.0.2.10 192.0.2.11 192.0.2.12
 
 desktop_up
 
-ip netns exec "$cam_ns" "$camsim" --announce-every 300 \
+camsim_up "$camsim" --announce-every 300 \
   --camera 00:11:22:33:44:55,192.0.2.10,255.255.255.0,192.0.2.1,80 \
   --camera 00:11:22:33:44:66,192.0.2.11,255.255.255.0,192.0.2.1,8080 \
-  --camera 00:11:22:33:44:77,192.0.2.12,255.255.255.0,192.0.2.1,81 \
-  >"$work/camsim.log" 2>&1 &
-retry grep -q 'listening on' "$work/camsim.log" || fail "the simulator did not start"
+  --camera 00:11:22:33:44:77,192.0.2.12,255.255.255.0,192.0.2.1,81
 
 finder_up "$finder"
 

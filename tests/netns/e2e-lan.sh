@@ -12,6 +12,9 @@
 #                                    programs there with in_finder_ns) and puts a stand-in
 #                                    xdg-open in $work/bin that appends every URL it is asked
 #                                    to open to $work/opened.urls
+#   camsim_up CAMSIM ARGUMENT...     starts the simulator with ARGUMENTs in the camera-side
+#                                    namespace (output in $work/camsim.log) and waits until it
+#                                    listens
 #   finder_up FINDER                 starts FINDER on that desktop with the stand-in browser and
 #                                    its settings in $work (output in $work/finder.log), and sets
 #                                    window to its window, moved to the top left corner
@@ -84,6 +87,11 @@ STANDIN
 }
 
 in_finder_ns() { ip netns exec "$finder_ns" env DISPLAY="$display" "$@"; }
+
+camsim_up() {
+  ip netns exec "$cam_ns" "$@" >"$work/camsim.log" 2>&1 &
+  retry grep -q 'listening on' "$work/camsim.log" || fail "the simulator did not start"
+}
 
 finder_up() {
   in_finder_ns env PATH="$work/bin:$PATH" XDG_CONFIG_HOME="$work/settings" QT_QPA_PLATFORM=xcb \
