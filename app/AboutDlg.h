@@ -8,7 +8,7 @@ namespace Ui {
 class CAboutDlg;
 }
 
-// The About box: the application's icon and name; Esc, Enter or the close box end it.
+// The About box: the application's icon, name and version; Esc, Enter or the close box end it.
 class CAboutDlg : public FrameworkDialog
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "CameraAddresses.h"
 
 #include "CameraList.h"
+#include "CameraRows.h"
 #include "CameraText.h"
 
 CameraAddresses AddressesOf(const CameraEntry& entry)
@@ -12,7 +13,6 @@ CameraAddresses AddressesOf(const CameraEntry& entry)
     addresses.ip = entry.ip;
     addresses.netmask = entry.netmask;
     addresses.gateway = entry.gateway;
-    // A camera whose card is not known gets no note: nothing says it is on another subnet.
-    addresses.sameSubnet = entry.sameSubnet.value_or(true);
+    addresses.warning = RowLookOf(entry).warning;
     return addresses;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -16,7 +17,8 @@ struct CameraAddresses
     std::array<std::uint8_t, 4> ip{};
     std::array<std::uint8_t, 4> netmask{};
     std::array<std::uint8_t, 4> gateway{};
-    bool sameSubnet = true;
+    // The warning its row carries, empty for a camera that has none.
+    QString warning;
 };
 
 // Caller holds listSemaphore.

@@ -3,6 +3,7 @@
 #include "AdvanceCfg.h"
 #include "CameraExport.h"
 #include "CameraList.h"
+#include "CameraRows.h"
 #include "MessageBox.h"
 #include "NetworkSettingsDlg.h"
 #include "QuarnDlg.h"
@@ -46,6 +47,16 @@ CameraMenu::CameraMenu(CQuarnDlg& window_, QListWidget& list_, CredentialsPrompt
     refreshAction = new QAction(QStringLiteral("Refresh"), this);
     refreshAction->setShortcut(QKeySequence(Qt::Key_F5));
     connect(refreshAction, &QAction::triggered, &window, &CQuarnDlg::OnRefresh);
+    auto* sortAction = new QAction(QStringLiteral("Sort by address"), this);
+    sortAction->setCheckable(true);
+    sortAction->setChecked(window.SortsByAddress());
+    connect(sortAction, &QAction::toggled, &window, &CQuarnDlg::SetSortByAddress);
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    // Linux window menus have no place for it.
+    auto* aboutAction = new QAction(QStringLiteral("About Ombrin finder"), this);
+    connect(aboutAction, &QAction::triggered, &window, &CQuarnDlg::OnAbout);
+    listActions = {refreshAction, exportAction, sortAction, separator, aboutAction};
 
     // The shortcuts work in the window, with or without the menu.
     window.addAction(copyAddress);
@@ -71,13 +82,12 @@ void CameraMenu::Show(QMenu*& menu, const char* name, const QString& accessibleN
 
 void CameraMenu::OnContextMenuRequested(const QPoint& viewportPos)
 {
-    // A right click on a row chooses its camera; on empty space the selection stays, but the
-    // menu offers only Refresh.
+    // A right click on a row chooses its camera; one on empty space offers what concerns the
+    // whole list.
     QListWidgetItem* item = list.itemAt(viewportPos);
     const QPoint globalPos = list.viewport()->mapToGlobal(viewportPos);
     if (item == nullptr) {
-        Show(refreshMenu, "refreshMenu", QStringLiteral("Camera list"),
-             {refreshAction, exportAction}, globalPos);
+        Show(refreshMenu, "refreshMenu", QStringLiteral("Camera list"), listActions, globalPos);
         return;
     }
     list.setCurrentItem(item);
@@ -110,19 +120,19 @@ void CameraMenu::Popup(const QPoint& globalPos)
     if (!list.selectedItems().isEmpty() && SelectedAddresses().has_value()) {
         Show(cameraMenu, "cameraMenu", QStringLiteral("Camera"), cameraActions, globalPos);
     } else {
-        Show(refreshMenu, "refreshMenu", QStringLiteral("Camera list"),
-             {refreshAction, exportAction}, globalPos);
+        Show(refreshMenu, "refreshMenu", QStringLiteral("Camera list"), listActions, globalPos);
     }
 }
 
 std::optional<CameraAddresses> CameraMenu::SelectedAddresses() const
 {
     // The receive thread may rewrite the entry at any time.
-    CameraListLock lock;
-    if (SelectedCamera == nullptr) {
+    const CameraListLock lock;
+    const CameraEntry* entry = SelectedCamera(list);
+    if (entry == nullptr) {
         return std::nullopt;
     }
-    return AddressesOf(*SelectedCamera);
+    return AddressesOf(*entry);
 }
 
 void CameraMenu::CopyAddress()

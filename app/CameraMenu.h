@@ -16,8 +16,9 @@ class QPoint;
 
 // The context menu of the finder's camera list. On a camera row (right click, or the Menu key
 // or Shift+F10 on the selected row) it offers what can be done with that camera; on empty
-// space it offers Refresh. Both offer "Export list…". Ctrl+C copies the selected camera's
-// address and F5 refreshes without the menu. Every camera action works on the selected camera.
+// space it offers Refresh, sorting by address and About. Both offer "Export list…". Ctrl+C
+// copies the selected camera's address and F5 refreshes without the menu. Every action works on
+// the selected camera.
 class CameraMenu : public QObject
 {
     Q_OBJECT
@@ -52,6 +53,8 @@ private:
     QList<QAction*> cameraActions;
     QAction* refreshAction = nullptr;
     QAction* exportAction = nullptr;
+    // What the menu on empty space offers.
+    QList<QAction*> listActions;
     QMenu* cameraMenu = nullptr;
     QMenu* refreshMenu = nullptr;
 };

@@ -6,10 +6,9 @@
 
 #include <QElapsedTimer>
 #include <QListWidget>
-#include <QSignalBlocker>
 #include <QStringList>
+#include <algorithm>
 #include <chrono>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -55,7 +54,66 @@ const QIcon& AddressConflictIcon()
     return icon;
 }
 
+// The roles that hold a row's two places, and the one the list sorts by now.
+constexpr int kArrivalOrderRole = kCameraMacRole + 1;
+constexpr int kAddressOrderRole = kCameraMacRole + 2;
+constexpr int kSortOrderRole = kCameraMacRole + 3;
+
+// A row the list sorts by the number in its sort role, rather than by its text.
+class CameraRowItem : public QListWidgetItem
+{
+public:
+    bool operator<(const QListWidgetItem& other) const override
+    {
+        return data(kSortOrderRole).toULongLong() < other.data(kSortOrderRole).toULongLong();
+    }
+};
+
+std::uint64_t AddressOrder(const CameraEntry& entry)
+{
+    std::uint64_t order = 0;
+    for (const std::uint8_t octet : entry.ip) {
+        order = order << 8 | octet;
+    }
+    // Ports outside 0 to 65535 sort at their ends; at most 65536 cameras take the last bits.
+    const auto port = static_cast<std::uint64_t>(std::clamp(entry.httpPort, 0, 0xFFFF));
+    return order << 32 | port << 16 | static_cast<std::uint64_t>(entry.listIndex & 0xFFFF);
+}
+
+// Writes only what differs, so a camera that answers again unchanged costs no repaint.
+void ApplyLook(QListWidgetItem& item, const RowLook& look)
+{
+    item.setText(look.text);
+    item.setToolTip(look.toolTip);
+    const QVariant description = look.warning.isEmpty() ? QVariant() : QVariant(look.warning);
+    if (item.data(Qt::AccessibleDescriptionRole) != description) {
+        item.setIcon(look.icon);
+        item.setData(Qt::AccessibleDescriptionRole, description);
+    }
+}
+
 } // namespace
+
+std::optional<CameraMac> CameraOfRow(const QListWidgetItem& row)
+{
+    const QByteArray bytes = row.data(kCameraMacRole).toByteArray();
+    CameraMac mac{};
+    if (bytes.size() != static_cast<qsizetype>(mac.size())) {
+        return std::nullopt;
+    }
+    std::copy(bytes.begin(), bytes.end(), mac.begin());
+    return mac;
+}
+
+CameraEntry* SelectedCamera(const QListWidget& list)
+{
+    const QList<QListWidgetItem*> selection = list.selectedItems();
+    if (selection.isEmpty()) {
+        return nullptr;
+    }
+    const std::optional<CameraMac> mac = CameraOfRow(*selection.front());
+    return mac ? FindCamera(*mac) : nullptr;
+}
 
 QString RowTextOf(const CameraEntry& entry)
 {
@@ -98,32 +156,19 @@ RowLook RowLookOf(const CameraEntry& entry)
     return look;
 }
 
-RowPlacement PlaceRow(CameraEntry& entry, int& rowCount)
+RowUpdate PlaceRow(CameraEntry& entry, int& rowCount)
 {
-    if (entry.listIndex != -1) {
-        return {entry.listIndex, true};
+    if (entry.listIndex == -1) {
+        entry.listIndex = rowCount++;
     }
-    entry.listIndex = rowCount++;
-    return {entry.listIndex, false};
-}
-
-void ShowRow(QListWidget& list, RowPlacement placement, const RowLook& look)
-{
-    if (placement.replaces) {
-        delete list.takeItem(placement.index);
-    }
-    auto* item = new QListWidgetItem(look.text);
-    item->setToolTip(look.toolTip);
-    if (!look.warning.isEmpty()) {
-        item->setIcon(look.icon);
-        item->setData(Qt::AccessibleDescriptionRole, look.warning);
-    }
-    list.insertItem(placement.index, item);
+    return {entry.mac, AddressOrder(entry), entry.listIndex, RowLookOf(entry)};
 }
 
 RowHandOff::RowHandOff(QListWidget& listBox, const void* callbackContext)
     : list(listBox), context(callbackContext)
 {
+    // In the order of arrival, a new row sorts last.
+    list.setSortingEnabled(true);
     // A queued signal rather than a queued call: the event that carries it is made and freed
     // by Qt alone, so ThreadSanitizer, blind to Qt's own locks, sees no object of ours pass
     // between threads.
@@ -133,6 +178,20 @@ RowHandOff::RowHandOff(QListWidget& listBox, const void* callbackContext)
 RowHandOff::~RowHandOff()
 {
     Disconnect();
+}
+
+void RowHandOff::SortByAddress(bool sortByAddress)
+{
+    byAddress = sortByAddress;
+    // Unsorted while the keys change, so that no row moves under the loop; sorted after.
+    list.setSortingEnabled(false);
+    for (int row = 0; row < list.count(); ++row) {
+        QListWidgetItem* item = list.item(row);
+        item->setData(kSortOrderRole,
+                      item->data(byAddress ? kAddressOrderRole : kArrivalOrderRole));
+    }
+    list.setSortingEnabled(true);
+    list.sortItems();
 }
 
 void RowHandOff::Connect()
@@ -184,13 +243,29 @@ void RowHandOff::QueueConflictChanges()
     }
 }
 
+void RowHandOff::Show(const RowUpdate& update)
+{
+    QListWidgetItem*& row = rowOfCamera[update.mac];
+    const bool isNew = row == nullptr;
+    if (isNew) {
+        row = new CameraRowItem;
+        row->setData(kCameraMacRole, QByteArray(reinterpret_cast<const char*>(update.mac.data()),
+                                                static_cast<qsizetype>(update.mac.size())));
+        row->setData(kArrivalOrderRole, static_cast<qulonglong>(update.listIndex));
+    }
+    row->setData(kAddressOrderRole, static_cast<qulonglong>(update.addressOrder));
+    row->setData(kSortOrderRole, row->data(byAddress ? kAddressOrderRole : kArrivalOrderRole));
+    ApplyLook(*row, update.look);
+    if (isNew) {
+        list.addItem(row);
+    }
+}
+
 void RowHandOff::Drain()
 {
-    // Replacing a row is no selection by the user.
-    const QSignalBlocker quiet(list);
     QElapsedTimer slice;
     slice.start();
-    std::vector<std::pair<RowPlacement, RowLook>> rows;
+    std::vector<RowUpdate> rows;
     for (;;) {
         // Rows are placed under the lock, which the receive thread needs for every reply, and
         // shown after it has been given back.
@@ -209,15 +284,15 @@ void RowHandOff::Drain()
                 CameraEntry* const entry = waiting.front();
                 waiting.pop_front();
                 isWaiting.erase(entry);
-                rows.emplace_back(PlaceRow(*entry, rowCount), RowLookOf(*entry));
+                rows.push_back(PlaceRow(*entry, rowCount));
             }
             drained = waiting.empty();
             if (drained) {
                 wakePending = false;
             }
         }
-        for (const auto& [placement, look] : rows) {
-            ShowRow(list, placement, look);
+        for (const RowUpdate& row : rows) {
+            Show(row);
         }
         if (drained) {
             return;
@@ -236,9 +311,9 @@ void RowHandOff::Cut()
     // their rows here, in list order, with what they hold now.
     waiting.clear();
     isWaiting.clear();
-    const QSignalBlocker quiet(list);
+    rowOfCamera.clear();
     int rowCount = list.count();
     for (CameraEntry* entry = CameraList.head; entry != nullptr; entry = entry->next) {
-        ShowRow(list, PlaceRow(*entry, rowCount), RowLookOf(*entry));
+        Show(PlaceRow(*entry, rowCount));
     }
 }

@@ -3,11 +3,29 @@
 #include <QIcon>
 #include <QObject>
 #include <QString>
+#include <array>
+#include <cstdint>
 #include <deque>
+#include <map>
+#include <optional>
 #include <unordered_set>
 
 class QListWidget;
+class QListWidgetItem;
 struct CameraEntry;
+
+using CameraMac = std::array<std::uint8_t, 6>;
+
+// The item data role in which each row carries its camera's MAC address (6 bytes).
+inline constexpr int kCameraMacRole = Qt::UserRole;
+
+// The camera a row stands for; nothing for a row that stands for none.
+std::optional<CameraMac> CameraOfRow(const QListWidgetItem& row);
+
+// The entry of the camera whose row is highlighted, read from the row now, so that what an
+// action reaches is always what the user sees chosen. Null when no row is highlighted or its
+// camera has left CameraList. Caller holds listSemaphore.
+CameraEntry* SelectedCamera(const QListWidget& list);
 
 // What a camera's row shows: its text, a tooltip with the camera's details, and a warning when
 // another camera reports the same address or the camera's address lies outside the subnets of
@@ -29,21 +47,21 @@ QString RowTextOf(const CameraEntry& entry);
 // The whole row of an entry; caller holds listSemaphore. On the GUI thread.
 RowLook RowLookOf(const CameraEntry& entry);
 
-// Where an entry's row goes: its first row goes to the bottom of the list and fixes its
-// listIndex, a later one replaces its row in place.
-struct RowPlacement
+// What the GUI thread takes of an entry, under listSemaphore, to write its row.
+struct RowUpdate
 {
-    int index = 0;
-    bool replaces = false;
+    CameraMac mac{};
+    // The place of the camera in the order rows are sorted by address: address, then port,
+    // then the order of arrival among cameras that share both.
+    std::uint64_t addressOrder = 0;
+    std::int32_t listIndex = 0;
+    RowLook look;
 };
 
-// Caller holds listSemaphore. `rowCount` is the number of rows once every earlier placement is
-// shown, and counts this one too.
-RowPlacement PlaceRow(CameraEntry& entry, int& rowCount);
-
-// Shows a placed row; needs no lock, as only the GUI thread reads listIndex back against rows.
-// Rows stand where they are put and are never sorted.
-void ShowRow(QListWidget& list, RowPlacement placement, const RowLook& look);
+// Caller holds listSemaphore. An entry's first row goes to the bottom of the list and fixes its
+// listIndex; `rowCount` is the number of rows once every earlier update is shown, and counts
+// this one too.
+RowUpdate PlaceRow(CameraEntry& entry, int& rowCount);
 
 // Carries the receive thread's row updates to a list on the GUI thread. The receive thread,
 // holding listSemaphore, queues the entry it has just stored and wakes the GUI thread without
@@ -60,6 +78,11 @@ public:
     RowHandOff(QListWidget& listBox, const void* callbackContext);
     ~RowHandOff() override;
 
+    // Rows stand in the order their cameras were first heard, or numerically by address and
+    // port. Sorting moves rows, never the highlight off its camera.
+    void SortByAddress(bool byAddress);
+    bool SortsByAddress() const { return byAddress; }
+
     // From now on the camera callback hands its rows to this object; one object at a time.
     void Connect();
     // No update reaches the list after this returns, not even one already on its way.
@@ -70,7 +93,8 @@ public:
     static void QueueLastTouched(const void* context);
 
     // After the list has been emptied with ClearCameraList and the rows removed: drops every
-    // waiting update, whose entry may be freed, and gives each entry stored since its row.
+    // waiting update, whose entry may be freed, forgets the removed rows, and gives each entry
+    // stored since its row.
     void Cut();
 
 signals:
@@ -83,6 +107,8 @@ private:
     void QueueConflictChanges();
     // Writes waiting rows for a few milliseconds, then lets the event loop run.
     void Drain();
+    // Makes the camera's row, or changes the one it has.
+    void Show(const RowUpdate& update);
 
     QListWidget& list;
     const void* const context;
@@ -92,4 +118,9 @@ private:
     std::unordered_set<const CameraEntry*> isWaiting;
     // A drain is on its way and will take everything waiting.
     bool wakePending = false;
+
+    // GUI thread only, as are the rows.
+    bool byAddress = false;
+    // Each camera's row by MAC address; GUI thread only. Emptied with the rows.
+    std::map<CameraMac, QListWidgetItem*> rowOfCamera;
 };

@@ -34,7 +34,13 @@ NetworkSettingsDlg::NetworkSettingsDlg(CredentialsPrompt& credentialsPrompt,
     ui->statusIp->setText(DottedQString(camera.ip));
     ui->statusNetmask->setText(DottedQString(camera.netmask));
     ui->statusGateway->setText(DottedQString(camera.gateway));
-    ui->subnetNote->setVisible(!camera.sameSubnet);
+    // A flagged camera's warning, which its row shows as an icon, in words here too.
+    if (!camera.warning.isEmpty()) {
+        const QString note = camera.warning + QLatin1Char('\n') + ui->subnetNote->text();
+        ui->subnetNote->setText(note);
+        ui->subnetNote->setAccessibleDescription(note);
+    }
+    ui->subnetNote->setVisible(!camera.warning.isEmpty());
     UpdateData(false);
 
     connect(ui->dhcpCheck, &QCheckBox::clicked, this, &NetworkSettingsDlg::OnDhcp);

@@ -14,7 +14,8 @@ class NetworkSettingsDlg;
 
 // The Network settings window of one camera: its name and wireless addressing, sent with the
 // finder panel's Submit, and the addresses it reported last. Opens with the camera's current
-// addresses; a camera on another subnet gets a note that the command may not reach it.
+// addresses; a flagged camera gets its row's warning, and a note that the command may not
+// reach it.
 class NetworkSettingsDlg : public CommandDialog
 {
     Q_OBJECT

@@ -11,6 +11,7 @@
 #include "DialogUnits.h"
 #include "IconButton.h"
 #include "IpAddressCtrl.h"
+#include "ListPlaceholder.h"
 #include "MessageBox.h"
 #include "Probe.h"
 #include "Resources.h"
@@ -20,8 +21,11 @@
 
 #include <QDesktopServices>
 #include <QMouseEvent>
+#include <QSettings>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QUrl>
+#include <chrono>
 #include <cstdlib>
 #include <system_error>
 #include <utility>
@@ -30,6 +34,26 @@ namespace {
 
 constexpr int kNameLimit = 20;
 constexpr int kRequestBlockSize = 512;
+// Where the finder keeps what the user chose between runs: ~/.config/ombrin/ombrin-finder.conf.
+QSettings FinderSettings()
+{
+    return QSettings(QStringLiteral("ombrin"), QStringLiteral("ombrin-finder"));
+}
+
+const QString kWindowSizeKey = QStringLiteral("window/size");
+const QString kSortByAddressKey = QStringLiteral("list/sortByAddress");
+
+// The last probe round goes out 750 ms after the first; cameras answer well within the rest.
+constexpr std::chrono::milliseconds kSearchTime{2000};
+
+// What the empty list says.
+const char16_t* const kSearchingText = u"Searching for cameras\u2026";
+const char16_t* const kNoAnswerText = u"No camera answered. Check the cable, the network card and "
+                                      u"that the firewall lets UDP port 4000 through.";
+const char16_t* const kNoCardText = u"No network card can broadcast, so no camera can be found. "
+                                    u"Connect a cable or turn on a network card, then press "
+                                    u"Refresh.";
+
 // The system menu's Close. Its other commands (move, size, minimise) are the window manager's
 // own here and never reach the window.
 constexpr unsigned kCloseCommand = 0xF060u;
@@ -53,9 +77,26 @@ CQuarnDlg::CQuarnDlg(CredentialsPrompt& sharedPrompt, RxThreadStarter starter, Q
 {
     ui->setupUi(this);
     ApplyDialogUnits(*this);
+    templateSize = size();
+    templateList = ui->cameraList->geometry();
+    templateHelpText = ui->helpText->geometry();
+    templateRefresh = ui->refreshButton->geometry();
+    setMinimumSize(templateSize);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(FinderSettings().value(kWindowSizeKey, templateSize).toSize());
     cameraRows = std::make_unique<RowHandOff>(*ui->cameraList, this);
+    cameraRows->SortByAddress(FinderSettings().value(kSortByAddressKey, false).toBool());
     NameAddressFields(*this);
     cameraMenu = new CameraMenu(*this, *ui->cameraList, credentialsPrompt);
+    placeholder = new ListPlaceholder(*ui->cameraList);
+    searchTimer = new QTimer(this);
+    searchTimer->setSingleShot(true);
+    searchTimer->setInterval(kSearchTime);
+    connect(searchTimer, &QTimer::timeout, this, &CQuarnDlg::OnSearchOver);
+    const QAbstractItemModel* rows = ui->cameraList->model();
+    connect(rows, &QAbstractItemModel::rowsInserted, this, &CQuarnDlg::UpdateTitle);
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, &CQuarnDlg::UpdateTitle);
+    connect(rows, &QAbstractItemModel::modelReset, this, &CQuarnDlg::UpdateTitle);
 
     connect(ui->cameraList, &QListWidget::itemSelectionChanged, this,
             &CQuarnDlg::OnSelchangeCameraList);
@@ -69,6 +110,8 @@ CQuarnDlg::CQuarnDlg(CredentialsPrompt& sharedPrompt, RxThreadStarter starter, Q
 
 CQuarnDlg::~CQuarnDlg()
 {
+    // The list empties its rows as it is destroyed, after this object's members.
+    disconnect(ui->cameraList->model(), nullptr, this, nullptr);
     if (initialised && !destroyed) {
         OnDestroy();
     }
@@ -123,6 +166,7 @@ bool CQuarnDlg::OnInitDialog()
         // Static objects are left alone: Qt's widgets are still alive.
         std::quick_exit(-1);
     }
+    StartSearch();
     return true;
 }
 
@@ -143,6 +187,16 @@ void CQuarnDlg::showEvent(QShowEvent* event)
     FrameworkDialog::showEvent(event);
 }
 
+void CQuarnDlg::resizeEvent(QResizeEvent* event)
+{
+    const QSize gained = size() - templateSize;
+    ui->cameraList->setGeometry(templateList.adjusted(0, 0, gained.width(), gained.height()));
+    const QPoint below(gained.width() / 2, gained.height());
+    ui->helpText->setGeometry(templateHelpText.translated(below));
+    ui->refreshButton->setGeometry(templateRefresh.translated(below));
+    FrameworkDialog::resizeEvent(event);
+}
+
 void CQuarnDlg::done(int result)
 {
     CommandDialog::done(result);
@@ -155,9 +209,8 @@ void CQuarnDlg::done(int result)
 void CQuarnDlg::OnDestroy()
 {
     destroyed = true;
+    FinderSettings().setValue(kWindowSizeKey, size());
     cameraRows->Disconnect();
-    // The entries go with the list; a window that outlives this keeps no pointer into them.
-    SelectedCamera = nullptr;
     ClearCameraList();
     if (rxThreadHandle.joinable()) {
         rxThreadHandle.detach();
@@ -169,11 +222,27 @@ void CQuarnDlg::OnSysCommand(unsigned id, long)
     // The low four bits of a system command are the platform's own.
     const unsigned command = id & 0xFFF0u;
     if (command == 0x0010u) {
-        CAboutDlg about;
-        about.exec();
+        OnAbout();
     } else if (command == kCloseCommand) {
         close();
     }
+}
+
+void CQuarnDlg::OnAbout()
+{
+    CAboutDlg about(this);
+    about.exec();
+}
+
+void CQuarnDlg::SetSortByAddress(bool byAddress)
+{
+    cameraRows->SortByAddress(byAddress);
+    FinderSettings().setValue(kSortByAddressKey, byAddress);
+}
+
+bool CQuarnDlg::SortsByAddress() const
+{
+    return cameraRows->SortsByAddress();
 }
 
 void CQuarnDlg::UpdateCameraRow(void* context)
@@ -183,18 +252,9 @@ void CQuarnDlg::UpdateCameraRow(void* context)
 
 void CQuarnDlg::OnSelchangeCameraList()
 {
-    const QList<QListWidgetItem*> selection = cameraListBox->selectedItems();
-    const int selected = selection.isEmpty() ? -1 : cameraListBox->row(selection.front());
-    if (selected == -1 || cameraListBox->count() == 0) {
-        return;
-    }
     CameraListLock lock;
-    for (CameraEntry* entry = CameraList.head; entry != nullptr; entry = entry->next) {
-        if (entry->listIndex == selected) {
-            SelectedCamera = entry;
-            ShowSelectedCamera(*entry);
-            return;
-        }
+    if (const CameraEntry* entry = SelectedCamera(*cameraListBox)) {
+        ShowSelectedCamera(*entry);
     }
 }
 
@@ -225,7 +285,7 @@ void CQuarnDlg::SetAddressCtrlsEnabled(bool enabled)
 
 void CQuarnDlg::OnSubmit()
 {
-    if (SelectedCamera == nullptr) {
+    if (!SelectedBaseUrl()) {
         return;
     }
     if (!UpdateData(true)) {
@@ -234,14 +294,24 @@ void CQuarnDlg::OnSubmit()
     savedGateway = gatewayCtrl->GetAddress();
     savedIp = ipCtrl->GetAddress();
     savedNetmask = netmaskCtrl->GetAddress();
-    std::string baseUrl;
-    {
-        // The receive thread may rewrite the entry's address at any time; the lock is given
-        // back before the wait for the camera.
-        CameraListLock lock;
-        baseUrl = DeviceBaseUrl(SelectedCamera->ip, SelectedCamera->httpPort);
+    // Read again, as it is when sent: the camera may have answered with a new address while a
+    // validation message was up.
+    if (const std::optional<std::string> baseUrl = SelectedBaseUrl()) {
+        SubmitWlanSettings(*this, *baseUrl,
+                           {useDhcp, cameraName, savedIp, savedNetmask, savedGateway});
     }
-    SubmitWlanSettings(*this, baseUrl, {useDhcp, cameraName, savedIp, savedNetmask, savedGateway});
+}
+
+std::optional<std::string> CQuarnDlg::SelectedBaseUrl() const
+{
+    // The receive thread may rewrite the entry's address at any time; the lock is given back
+    // before anything waits for the camera.
+    const CameraListLock lock;
+    const CameraEntry* entry = SelectedCamera(*cameraListBox);
+    if (entry == nullptr) {
+        return std::nullopt;
+    }
+    return DeviceBaseUrl(entry->ip, entry->httpPort);
 }
 
 void CQuarnDlg::OnAdvanced() {}
@@ -267,15 +337,9 @@ bool CQuarnDlg::eventFilter(QObject* watched, QEvent* event)
 
 void CQuarnDlg::OnDblclkCameraList()
 {
-    std::string url;
-    {
-        CameraListLock lock;
-        if (SelectedCamera == nullptr) {
-            return;
-        }
-        url = DeviceBaseUrl(SelectedCamera->ip, SelectedCamera->httpPort);
+    if (const std::optional<std::string> url = SelectedBaseUrl()) {
+        QDesktopServices::openUrl(QUrl(QString::fromStdString(*url)));
     }
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
 }
 
 void CQuarnDlg::OnRefresh()
@@ -294,9 +358,37 @@ void CQuarnDlg::OnRefresh()
     ui->statusGateway->clear();
     ui->statusIp->clear();
     ui->statusNetmask->clear();
-    SelectedCamera = nullptr;
     ClearCameraList();
     ForgetAllCameraCredentials();
     cameraRows->Cut();
     StartProbeRounds();
+    StartSearch();
+}
+
+void CQuarnDlg::StartSearch()
+{
+    if (!HasProbeCard()) {
+        searchTimer->stop();
+        placeholder->SetText(QString::fromUtf16(kNoCardText));
+        return;
+    }
+    placeholder->SetText(QString::fromUtf16(kSearchingText));
+    searchTimer->start();
+}
+
+void CQuarnDlg::OnSearchOver()
+{
+    placeholder->SetText(QString::fromUtf16(kNoAnswerText));
+}
+
+void CQuarnDlg::UpdateTitle()
+{
+    const int cameras = ui->cameraList->count();
+    QString title = QStringLiteral("Ombrin finder");
+    if (cameras == 1) {
+        title += QStringLiteral(" \u2014 1 camera");
+    } else if (cameras > 1) {
+        title += QStringLiteral(" \u2014 %1 cameras").arg(cameras);
+    }
+    setWindowTitle(title);
 }

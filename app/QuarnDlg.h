@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -15,7 +16,9 @@ class CameraMenu;
 class CredentialsPrompt;
 class IconButton;
 class IpAddressCtrl;
+class ListPlaceholder;
 class QListWidget;
+class QTimer;
 class RowHandOff;
 struct CameraEntry;
 
@@ -55,6 +58,10 @@ public:
     void OnDhcp();
     void OnSubmit();
     void OnAdvanced();
+    // Rows by address rather than in the order of arrival; remembered between runs.
+    void SetSortByAddress(bool byAddress);
+    bool SortsByAddress() const;
+    void OnAbout();
 
     // The Advanced Configuration dialog, created at its first use.
     CAdvanceCfg& AdvanceCfgDialog();
@@ -65,13 +72,25 @@ protected:
     void OnDestroy();
 
     void showEvent(QShowEvent* event) override;
+    // The list takes whatever room the window gains; the help text and Refresh keep their size
+    // and stay centred below it.
+    void resizeEvent(QResizeEvent* event) override;
     void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Fills the hidden panel from the selected entry; caller holds listSemaphore.
     void ShowSelectedCamera(const CameraEntry& entry);
+    // The web address of the highlighted row's camera, as it is now; nothing when no row with a
+    // camera is highlighted.
+    std::optional<std::string> SelectedBaseUrl() const;
     void SetAddressCtrlsEnabled(bool enabled);
+    // The list says it is searching while the probe rounds run, and then, while it stays empty,
+    // that no camera answered; or at once that no card can probe.
+    void StartSearch();
+    void OnSearchOver();
+    // "Ombrin finder", with the number of cameras once one is found.
+    void UpdateTitle();
 
     std::unique_ptr<Ui::CQuarnDlg> ui;
     // The receive thread's rows on their way to the list.
@@ -95,6 +114,13 @@ private:
     IconButton* submitButton = nullptr;
     IconButton* exitButton = nullptr;
     CameraMenu* cameraMenu = nullptr;
+    ListPlaceholder* placeholder = nullptr;
+    QTimer* searchTimer = nullptr;
+    // The template's geometry, which the window and its visible controls have at its least size.
+    QSize templateSize;
+    QRect templateList;
+    QRect templateHelpText;
+    QRect templateRefresh;
 
     bool initialised = false;
     bool destroyed = false;

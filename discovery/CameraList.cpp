@@ -4,6 +4,7 @@
 #include "NetworkCards.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <new>
 #include <optional>
 #include <unordered_map>
@@ -11,7 +12,6 @@
 #include <vector>
 
 CameraListRecord CameraList;
-CameraEntry* SelectedCamera = nullptr;
 
 namespace {
 
@@ -60,6 +60,11 @@ CameraEntry* JoinAddress(CameraEntry& entry, const std::array<std::uint8_t, 4>& 
     return sharing.size() == 2 ? sharing.front() : nullptr;
 }
 
+// Replies from new MAC addresses dropped since the list was last emptied, and whether that has
+// been reported; guarded by listSemaphore.
+unsigned long long droppedReplies = 0;
+bool droppedReported = false;
+
 std::uint64_t MacKey(const std::array<std::uint8_t, 6>& mac)
 {
     std::uint64_t key = 0;
@@ -71,14 +76,18 @@ std::uint64_t MacKey(const std::array<std::uint8_t, 6>& mac)
 
 // The entry with this MAC address, appended at the tail when the device is new, and then
 // standing under `ip` in the address index, with `conflictBegun` set to the one entry already
-// there, if any. Null only when memory for a new entry cannot be obtained. Called with
-// listSemaphore held.
+// there, if any. Null when the list is full or memory for a new entry cannot be obtained.
+// Called with listSemaphore held.
 CameraEntry* FindOrAppend(const std::array<std::uint8_t, 6>& mac,
                           const std::array<std::uint8_t, 4>& ip, CameraEntry*& conflictBegun)
 {
     const std::uint64_t key = MacKey(mac);
     if (const auto found = macIndex.find(key); found != macIndex.end()) {
         return found->second;
+    }
+    if (macIndex.size() >= kMaxCameras) {
+        ++droppedReplies;
+        return nullptr;
     }
     auto* entry = new (std::nothrow) CameraEntry{};
     if (entry == nullptr) {
@@ -144,12 +153,37 @@ void ClearCameraList()
         CameraList.conflictChanged = {};
         index.swap(macIndex);
         addresses.swap(addressIndex);
+        droppedReplies = 0;
+        droppedReported = false;
     }
     // The detached chain and its index are no longer reachable by anyone, so they are freed
     // outside the lock.
     while (entry != nullptr) {
         delete std::exchange(entry, entry->next);
     }
+}
+
+CameraEntry* FindCamera(const std::array<std::uint8_t, 6>& mac)
+{
+    const auto found = macIndex.find(MacKey(mac));
+    return found == macIndex.end() ? nullptr : found->second;
+}
+
+void ReportDroppedCameras()
+{
+    unsigned long long dropped = 0;
+    {
+        const CameraListLock lock;
+        if (droppedReported || droppedReplies == 0) {
+            return;
+        }
+        droppedReported = true;
+        dropped = droppedReplies;
+    }
+    std::fprintf(stderr,
+                 "The camera list is full at %zu cameras: dropped %llu replies from new MAC "
+                 "addresses\n",
+                 kMaxCameras, dropped);
 }
 
 void StoreReply(const std::array<std::uint8_t, 100>& receiveArea, long received, void* context,

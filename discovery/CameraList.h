@@ -3,6 +3,7 @@
 #include "DiscoveryDatagram.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <semaphore>
@@ -58,9 +59,9 @@ public:
     CameraListLock& operator=(const CameraListLock&) = delete;
 };
 
-// The entry of the row the user last selected; not owned. Used on the dialog thread only,
-// and its fields are read under listSemaphore.
-extern CameraEntry* SelectedCamera;
+// Replies are taken from anyone, so a host that makes up MAC addresses could grow the list
+// without end; more than a /16 holds is never a real site.
+inline constexpr std::size_t kMaxCameras = 65536;
 
 // Whether another entry (another MAC address) reports the same IP address, as factory-fresh
 // cameras do: neither can then be reached reliably at it. Caller holds listSemaphore.
@@ -72,8 +73,18 @@ void SetCameraCallback(CameraCallback callback);
 // Frees every entry and resets head, tail and lastTouched; the callback stays registered.
 void ClearCameraList();
 
+// The entry with this MAC address, or null. Caller holds listSemaphore.
+CameraEntry* FindCamera(const std::array<std::uint8_t, 6>& mac);
+
+// Once the list has held kMaxCameras and replies from new MAC addresses were dropped, writes
+// one line with their count to standard error; then nothing until the list has been emptied.
+// The receive loop calls it whenever it has stored all waiting replies, so that a flood is
+// counted whole before it is reported.
+void ReportDroppedCameras();
+
 // Stores one received datagram the way the receive loop does: the acceptance tests, the
-// lookup by MAC, the update of the entry and the callback, all under listSemaphore.
+// lookup by MAC, the update of the entry and the callback, all under listSemaphore. A reply
+// from a new MAC address while the list holds kMaxCameras is dropped and counted.
 // `receiveArea` is the zero-filled 100-byte area and `received` what the receive reported;
 // `arrivalCard` the card the datagram came by, or null when it is not known.
 void StoreReply(const std::array<std::uint8_t, 100>& receiveArea, long received, void* context,

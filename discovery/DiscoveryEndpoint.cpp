@@ -2,8 +2,9 @@
 
 namespace {
 
-// Written only before the receive thread starts, read afterwards from any thread.
-DiscoveryEndpoint endpoint;
+// Written only before the receive thread starts, read afterwards from any thread. Never
+// destroyed: the probe rounds' thread may still send while the process ends.
+DiscoveryEndpoint& endpoint = *new DiscoveryEndpoint;
 
 } // namespace
 

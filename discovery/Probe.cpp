@@ -110,6 +110,12 @@ int SendProbe()
     return result;
 }
 
+bool HasProbeCard()
+{
+    return CurrentDiscoveryEndpoint().probeDestination != kLimitedBroadcast ||
+           !ProbeCards().empty();
+}
+
 void StartProbeRounds()
 {
     {

@@ -11,6 +11,10 @@
 // May run on several threads at once: each call uses its own socket.
 int SendProbe();
 
+// Whether a probe has a way out: to the limited broadcast address it needs a card that is up,
+// can broadcast and is not loopback, the list of cards read now; any other destination is routed.
+bool HasProbeCard();
+
 // Probes now, and again 250 ms and 750 ms later, so that a probe or a reply lost on a busy
 // segment is made good. A new start cancels the rounds still due from an earlier one.
 void StartProbeRounds();

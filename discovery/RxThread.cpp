@@ -34,5 +34,6 @@ int ReceiveLoop(void* context)
         socket.WaitReadable();
         // Drain everything waiting before the next wait, so a burst leaves the buffer quickly.
         StoreWaitingReplies(socket, replyBuffer, cards, context);
+        ReportDroppedCameras();
     }
 }

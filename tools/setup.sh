@@ -10,7 +10,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev libmicrohttpd-dev nlohmann-json3-dev
   # tests
   googletest libgtest-dev libgmock-dev
-  iproute2 nftables xvfb xdotool x11-apps imagemagick lighttpd curl
+  iproute2 nftables xvfb xdotool xclip x11-apps imagemagick lighttpd curl
   fonts-liberation fonts-urw-base35
   # packaging: cpack -G DEB (file, dpkg-shlibdeps), manual pages, the package's checks
   file dpkg-dev help2man lintian appstream desktop-file-utils

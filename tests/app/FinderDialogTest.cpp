@@ -1,5 +1,6 @@
 #include "AboutDlg.h"
 #include "CameraList.h"
+#include "CameraRows.h"
 #include "CameraRowsCheck.h"
 #include "CameraText.h"
 #include "DialogUnits.h"
@@ -9,6 +10,7 @@
 #include "IpAddressCtrl.h"
 #include "MessageBox.h"
 #include "NetworkCards.h"
+#include "Probe.h"
 #include "QuarnApp.h"
 #include "QuarnDlg.h"
 #include "ScriptedCredentialsPrompt.h"
@@ -25,7 +27,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -113,8 +117,12 @@ private slots:
     void rowTextAndOpenedUrl();
     void laterReplyRewritesOnlyItsRow();
     void portChangeKeepsTheRow();
+    void laterReplyChangesTheSameRowInPlace();
     void rowsStandInReplyOrderUnsorted();
     void waitingRowWorkKeepsOneUpdatePerCamera();
+    void emptyListSaysWhatItWaitsFor();
+    void listTakesTheRoomOfAResizedWindow();
+    void withoutACardTheListSaysSo();
     void rowShowsCardDetailsAndSubnetWarning_data();
     void rowShowsCardDetailsAndSubnetWarning();
     void camerasAtOneAddressAreFlaggedUntilOneMoves();
@@ -140,6 +148,8 @@ private:
 
 void FinderDialogTest::initTestCase()
 {
+    // The window's remembered size goes to a settings file of the tests' own.
+    QStandardPaths::setTestModeEnabled(true);
     // Probes from Refresh go to this socket on loopback, never onto the network.
     QVERIFY(probeReceiver.IsOpen());
     SetDiscoveryEndpoint({probeReceiver.Port(), "127.0.0.1"});
@@ -155,6 +165,7 @@ void FinderDialogTest::init()
 {
     MessageBox::clearRecorded();
     openedUrls.clear();
+    QSettings(QStringLiteral("ombrin"), QStringLiteral("ombrin-finder")).clear();
     dialog = std::make_unique<CQuarnDlg>(credentials, IdleRxThread());
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
@@ -290,6 +301,49 @@ void FinderDialogTest::portChangeKeepsTheRow()
     QVERIFY(RowsMatchCameraList(*list()));
 }
 
+void FinderDialogTest::laterReplyChangesTheSameRowInPlace()
+{
+    NetworkCard card;
+    card.name = "lan7";
+    card.addresses = {{{192, 0, 2, 1}, {255, 255, 255, 0}}};
+    const auto storeByCard = [&](const SimulatedCamera& camera) {
+        const auto area = ReplyArea(camera);
+        std::thread([&] { StoreReply(area, kReplyLength, dialog.get(), &card); }).join();
+    };
+    storeByCard(cameraA);
+    storeByCard(cameraB);
+    storeByCard(cameraC);
+    QTRY_COMPARE(list()->count(), 3);
+    selectRow(1);
+    QListWidgetItem* const rowB = list()->item(1);
+    QSignalSpy selectionChanges(list()->selectionModel(), &QItemSelectionModel::selectionChanged);
+    QSignalSpy currentChanges(list()->selectionModel(), &QItemSelectionModel::currentChanged);
+
+    // Moved out of the card's subnet, to another port: the row gains the warning.
+    SimulatedCamera movedB = WithPort(cameraB, 8081);
+    movedB.ip = {203, 0, 113, 7};
+    storeByCard(movedB);
+    QTRY_COMPARE(rowB->text(), QStringLiteral("203.0.113.7:8081"));
+    QCOMPARE(list()->item(1), rowB);
+    QVERIFY(rowB->toolTip().contains(QStringLiteral("HTTP port: 8081")));
+    QVERIFY(!rowB->icon().isNull());
+    QVERIFY(rowB->data(Qt::AccessibleDescriptionRole).toString().contains(QStringLiteral("lan7")));
+
+    // Back in the subnet: the warning goes, from the same row.
+    storeByCard(cameraB);
+    QTRY_COMPARE(rowB->text(), QStringLiteral("192.0.2.11"));
+    QCOMPARE(list()->item(1), rowB);
+    QVERIFY(rowB->toolTip().contains(QStringLiteral("HTTP port: 80")));
+    QVERIFY(rowB->icon().isNull());
+    QVERIFY(rowB->data(Qt::AccessibleDescriptionRole).isNull());
+
+    // The user's choice never moved.
+    QCOMPARE(selectionChanges.count(), 0);
+    QCOMPARE(currentChanges.count(), 0);
+    QCOMPARE(list()->selectedItems(), QList<QListWidgetItem*>{rowB});
+    QVERIFY(RowsMatchCameraList(*list()));
+}
+
 void FinderDialogTest::rowsStandInReplyOrderUnsorted()
 {
     SimulatedCamera high = cameraA;
@@ -331,8 +385,9 @@ void FinderDialogTest::waitingRowWorkKeepsOneUpdatePerCamera()
     QTRY_COMPARE(Rows(*list()),
                  (QStringList{"192.0.2.11:8499", "192.0.2.10:5499", "192.0.2.12:6499"}));
     QCoreApplication::processEvents();
-    QCOMPARE(inserted.count(), 5);
-    QCOMPARE(removed.count(), 2);
+    // The rows already there changed in place.
+    QCOMPARE(inserted.count(), 3);
+    QCOMPARE(removed.count(), 0);
     QVERIFY(RowsMatchCameraList(*list()));
 }
 
@@ -346,7 +401,11 @@ void FinderDialogTest::selectionFillsThePanel()
     QTRY_COMPARE(list()->count(), 2);
     selectRow(1);
 
-    QCOMPARE(SelectedCamera, EntryWithMac(cameraA.mac));
+    const CameraEntry* const chosen = EntryWithMac(cameraA.mac);
+    {
+        const CameraListLock lock;
+        QCOMPARE(SelectedCamera(*list()), chosen);
+    }
     QCOMPARE(control<QLineEdit>("macEdit")->text(), QStringLiteral("00:1a:2b:3c:4d:5e"));
     QCOMPARE(control<QLabel>("statusIp")->text(), QStringLiteral("192.0.2.10"));
     QCOMPARE(control<QLabel>("statusNetmask")->text(), QStringLiteral("255.255.254.0"));
@@ -394,14 +453,17 @@ void FinderDialogTest::selectionOfRowWithoutEntryChangesNothing()
     store(cameraA);
     QTRY_COMPARE(list()->count(), 1);
     selectRow(0);
-    const CameraEntry* const selected = SelectedCamera;
-    QVERIFY(selected != nullptr);
 
-    list()->addItem(QStringLiteral("198.51.100.1"));
-    selectRow(1);
-    QCOMPARE(SelectedCamera, selected);
+    // A row that stands for no camera: the panel keeps the camera it shows, and an action on
+    // the highlighted row reaches no camera at all rather than the one highlighted before.
+    auto* stray = new QListWidgetItem(QStringLiteral("198.51.100.1"));
+    list()->addItem(stray);
+    const int strayRow = list()->row(stray);
+    selectRow(strayRow);
     QCOMPARE(control<QLabel>("statusIp")->text(), QStringLiteral("192.0.2.10"));
-    doubleClickRow(1);
+    doubleClickRow(strayRow);
+    QCOMPARE(openedUrls, QStringList());
+    doubleClickRow(1 - strayRow);
     QCOMPARE(openedUrls, QStringList{"http://192.0.2.10"});
 }
 
@@ -413,11 +475,90 @@ void FinderDialogTest::doubleClickWithNothingSelectedOpensNothing()
     dialog->OnRefresh();
     store(cameraB);
     QTRY_COMPARE(list()->count(), 1);
-    // Below the last row: no selection is made, and SelectedCamera is null since Refresh.
+    // Below the last row: no selection is made, and nothing is highlighted since Refresh.
     const QPoint below(5, list()->viewport()->height() - 3);
     QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, below);
     dialog->OnDblclkCameraList();
     QCOMPARE(openedUrls, QStringList());
+}
+
+void FinderDialogTest::emptyListSaysWhatItWaitsFor()
+{
+    const QString searching = QStringLiteral("Searching for cameras\u2026");
+    const QString noAnswer =
+        QStringLiteral("No camera answered. Check the cable, the network card and that the "
+                       "firewall lets UDP port 4000 through.");
+    auto* placeholder = list()->viewport()->findChild<QLabel*>(QStringLiteral("listPlaceholder"));
+    QVERIFY(placeholder != nullptr);
+    QVERIFY(placeholder->isVisible());
+    QCOMPARE(placeholder->text(), searching);
+    QVERIFY(list()->viewport()->rect().contains(placeholder->geometry()));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Ombrin finder"));
+    QTRY_COMPARE_WITH_TIMEOUT(placeholder->text(), noAnswer, 5000);
+    QVERIFY(placeholder->isVisible());
+
+    // The text is no row, and gives way to the first camera.
+    store(cameraA);
+    QTRY_COMPARE(list()->count(), 1);
+    QVERIFY(!placeholder->isVisible());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Ombrin finder \u2014 1 camera"));
+    store(cameraB);
+    QTRY_COMPARE(dialog->windowTitle(), QStringLiteral("Ombrin finder \u2014 2 cameras"));
+
+    QTest::mouseClick(control<QPushButton>("refreshButton"), Qt::LeftButton);
+    QCOMPARE(list()->count(), 0);
+    QVERIFY(placeholder->isVisible());
+    QCOMPARE(placeholder->text(), searching);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Ombrin finder"));
+    QTRY_COMPARE_WITH_TIMEOUT(placeholder->text(), noAnswer, 5000);
+}
+
+void FinderDialogTest::listTakesTheRoomOfAResizedWindow()
+{
+    const QSize least = dialog->size();
+    QLabel* help = control<QLabel>("helpText");
+    QPushButton* refresh = control<QPushButton>("refreshButton");
+    const QRect listAtLeast = list()->geometry();
+    const QRect helpAtLeast = help->geometry();
+    const QRect refreshAtLeast = refresh->geometry();
+    QCOMPARE(dialog->minimumSize(), least);
+
+    const QSize gained(200, 120);
+    dialog->resize(least + gained);
+    QCOMPARE(list()->geometry(), listAtLeast.adjusted(0, 0, gained.width(), gained.height()));
+    QCOMPARE(help->geometry(), helpAtLeast.translated(gained.width() / 2, gained.height()));
+    QCOMPARE(refresh->geometry(), refreshAtLeast.translated(gained.width() / 2, gained.height()));
+    dialog->resize(least - QSize(50, 50));
+    QCOMPARE(dialog->size(), least);
+
+    // The next run opens at the size the window had when it closed.
+    dialog->resize(least + gained);
+    QTest::keyClick(list(), Qt::Key_Escape);
+    dialog = std::make_unique<CQuarnDlg>(credentials, IdleRxThread());
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    QCOMPARE(dialog->size(), least + gained);
+    QCOMPARE(list()->geometry(), listAtLeast.adjusted(0, 0, gained.width(), gained.height()));
+}
+
+// Proves something only where no card can broadcast: the namespace test netns.finder.no-card
+// runs it there.
+void FinderDialogTest::withoutACardTheListSaysSo()
+{
+    const DiscoveryEndpoint loopback = CurrentDiscoveryEndpoint();
+    SetDiscoveryEndpoint({loopback.port, "255.255.255.255"});
+    if (HasProbeCard()) {
+        SetDiscoveryEndpoint(loopback);
+        QSKIP("a card here can broadcast");
+    }
+    QTest::mouseClick(control<QPushButton>("refreshButton"), Qt::LeftButton);
+    SetDiscoveryEndpoint(loopback);
+    auto* placeholder = list()->viewport()->findChild<QLabel*>(QStringLiteral("listPlaceholder"));
+    QVERIFY(placeholder != nullptr);
+    QVERIFY(placeholder->isVisible());
+    QCOMPARE(placeholder->text(),
+             QStringLiteral("No network card can broadcast, so no camera can be found. Connect a "
+                            "cable or turn on a network card, then press Refresh."));
 }
 
 using Address = std::array<std::uint8_t, 4>;
@@ -527,7 +668,7 @@ void FinderDialogTest::refreshEmptiesListFieldsAndSelection()
     QTest::mouseClick(control<QPushButton>("refreshButton"), Qt::LeftButton);
 
     QCOMPARE(list()->count(), 0);
-    QCOMPARE(SelectedCamera, nullptr);
+    QVERIFY(list()->selectedItems().isEmpty());
     QCOMPARE(CameraList.head, nullptr);
     QCOMPARE(control<QLineEdit>("nameEdit")->text(), QString());
     QCOMPARE(control<QLineEdit>("macEdit")->text(), QString());
@@ -552,10 +693,12 @@ void FinderDialogTest::closingTheWindowForgetsTheSelection()
     store(cameraA);
     QTRY_COMPARE(list()->count(), 1);
     selectRow(0);
-    QVERIFY(SelectedCamera != nullptr);
     dialog->reject();
     QCOMPARE(CameraList.head, nullptr);
-    QCOMPARE(SelectedCamera, nullptr);
+    {
+        const CameraListLock lock;
+        QCOMPARE(SelectedCamera(*list()), nullptr);
+    }
     // The window is still there, and a double-click reaches no freed entry.
     dialog->OnDblclkCameraList();
     QCOMPARE(openedUrls, QStringList());

@@ -150,7 +150,8 @@ private slots:
     void cleanup();
 
     void rowMenuOffersTheCameraActions();
-    void emptySpaceMenuOffersRefreshAndExport();
+    void emptySpaceMenuOffersTheListsActions();
+    void aboutFromTheEmptySpaceMenuShowsTheVersion();
     void exportListSavesTheCamerasAsCsv_data();
     void exportListSavesTheCamerasAsCsv();
     void menuKeysOpenTheMenuOfTheSelectedRow_data();
@@ -185,10 +186,7 @@ private:
     void activateFinder();
     int rowOf(const QString& mac);
     QString rowText(const QString& ip, const QString& mac);
-    void rightClick(const QPoint& viewportPos);
     void rightClickRow(int row);
-    // Chooses the action with the keyboard, as a user without a mouse does.
-    void choose(QMenu* opened, const QString& action);
     std::vector<CamsimProcess::Command> commandsOf(const QString& mac) const;
     CameraEntry* entryOfRow(int row);
     // Makes the device at `baseUrl` (on 127.0.0.1) answer the finder as a camera; returns its row,
@@ -272,16 +270,6 @@ int FinderMenuTest::rowOf(const QString& mac)
     return -1;
 }
 
-void FinderMenuTest::rightClick(const QPoint& viewportPos)
-{
-    QWidget* viewport = list()->viewport();
-    QTest::mousePress(viewport, Qt::RightButton, {}, viewportPos);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, viewportPos,
-                            viewport->mapToGlobal(viewportPos));
-    QApplication::sendEvent(viewport, &event);
-    QTest::mouseRelease(viewport, Qt::RightButton, {}, viewportPos);
-}
-
 void FinderMenuTest::rightClickRow(int row)
 {
     QListWidgetItem* item = list()->item(row);
@@ -289,19 +277,6 @@ void FinderMenuTest::rightClickRow(int row)
     rightClick(list()->visualItemRect(item).center());
     QTRY_VERIFY(shown("cameraMenu"));
     QCOMPARE(list()->currentRow(), row);
-}
-
-void FinderMenuTest::choose(QMenu* opened, const QString& text)
-{
-    QVERIFY(opened->isVisible());
-    for (QAction* action : opened->actions()) {
-        if (action->text() == text) {
-            opened->setActiveAction(action);
-            QTest::keyClick(opened, Qt::Key_Return);
-            return;
-        }
-    }
-    QFAIL(qPrintable(QStringLiteral("no action %1").arg(text)));
 }
 
 std::vector<CamsimProcess::Command> FinderMenuTest::commandsOf(const QString& mac) const
@@ -344,23 +319,39 @@ void FinderMenuTest::rowMenuOffersTheCameraActions()
     rightClickRow(row);
     QCOMPARE(ActionTexts(*menu("cameraMenu")), kCameraActions);
     QVERIFY(!shown("refreshMenu"));
-    QCOMPARE(SelectedCamera, entryOfRow(row));
+    QCOMPARE(list()->selectedItems(), QList<QListWidgetItem*>{list()->item(row)});
 }
 
-void FinderMenuTest::emptySpaceMenuOffersRefreshAndExport()
+void FinderMenuTest::emptySpaceMenuOffersTheListsActions()
 {
     rightClick(QPoint(5, list()->viewport()->height() - 3));
     QMenu* refresh = menu("refreshMenu");
     QTRY_VERIFY(refresh->isVisible());
     QCOMPARE(ActionTexts(*refresh),
-             (QStringList{QStringLiteral("Refresh"), QStringLiteral("Export list…")}));
+             (QStringList{QStringLiteral("Refresh"), QStringLiteral("Export list…"),
+                          QStringLiteral("Sort by address"), QString(),
+                          QStringLiteral("About Ombrin finder")}));
     QVERIFY(!shown("cameraMenu"));
 
     const int probes = camsim->ProbesHeard();
     choose(refresh, QStringLiteral("Refresh"));
     QTRY_VERIFY(camsim->ProbesHeard() > probes);
     QTRY_COMPARE(list()->count(), 2);
-    QCOMPARE(SelectedCamera, nullptr);
+    QVERIFY(list()->selectedItems().isEmpty());
+}
+
+void FinderMenuTest::aboutFromTheEmptySpaceMenuShowsTheVersion()
+{
+    QCoreApplication::setApplicationVersion(QStringLiteral("9.8.7"));
+    rightClick(QPoint(5, list()->viewport()->height() - 3));
+    QTRY_VERIFY(shown("refreshMenu"));
+    QString version;
+    WhenModalWindow<CAboutDlg>([&](CAboutDlg& about) {
+        version = ControlOf<QLabel>(about, "applicationVersion").text();
+        QTest::keyClick(&about, Qt::Key_Escape);
+    });
+    choose(menu("refreshMenu"), QStringLiteral("About Ombrin finder"));
+    QCOMPARE(version, QStringLiteral("Version 9.8.7"));
 }
 
 void FinderMenuTest::exportListSavesTheCamerasAsCsv_data()
@@ -486,7 +477,7 @@ void FinderMenuTest::copyShortcutCopiesTheAddress()
     QFETCH(QString, focus);
     QGuiApplication::clipboard()->clear();
     activateFinder();
-    list()->setCurrentRow(rowOf(kFirstMac));
+    selectRow(rowOf(kFirstMac));
     QWidget& focused = ControlOf<QWidget>(*dialog, qPrintable(focus));
     focused.setFocus();
     QTest::keyClick(&focused, Qt::Key_C, Qt::ControlModifier);
@@ -497,12 +488,10 @@ void FinderMenuTest::copyShortcutCopiesTheAddress()
 void FinderMenuTest::refreshShortcutProbesAgain()
 {
     activateFinder();
-    list()->setFocus();
-    list()->setCurrentRow(0);
-    QVERIFY(SelectedCamera != nullptr);
+    selectRow(0);
     const int probes = camsim->ProbesHeard();
     QTest::keyClick(list(), Qt::Key_F5);
-    QCOMPARE(SelectedCamera, nullptr);
+    QVERIFY(list()->selectedItems().isEmpty());
     QTRY_VERIFY(camsim->ProbesHeard() > probes);
     QTRY_COMPARE(list()->count(), 2);
 }
@@ -550,12 +539,22 @@ void FinderMenuTest::networkSettingsNotesAnotherSubnet()
     }
     rightClickRow(row);
     bool noted = false;
+    QString note;
     WhenModalWindow<NetworkSettingsDlg>([&](NetworkSettingsDlg& window) {
-        noted = ControlOf<QLabel>(window, "subnetNote").isVisible();
+        const QLabel& label = ControlOf<QLabel>(window, "subnetNote");
+        noted = label.isVisible();
+        note = label.text();
         window.reject();
     });
     choose(menu("cameraMenu"), QStringLiteral("Network settings…"));
     QVERIFY(noted);
+    // The row's warning in words, then what it means for the settings sent from there.
+    QVERIFY2(note.startsWith(QStringLiteral("This camera's address is outside this computer's "
+                                            "networks on ")),
+             qPrintable(note));
+    QVERIFY2(note.endsWith(QStringLiteral("\nThis camera is on another subnet than this "
+                                          "computer: the command may not reach it.")),
+             qPrintable(note));
 }
 
 void FinderMenuTest::networkSettingsSubmitMovesTheChosenCamera()

@@ -221,7 +221,7 @@ void FinderSubmitTest::submitSendsExactlyWhatWasTyped()
 void FinderSubmitTest::submitWithoutSelectionDoesNothing()
 {
     // init ended with a Refresh, which leaves nothing selected.
-    QCOMPARE(SelectedCamera, nullptr);
+    QVERIFY(list()->selectedItems().isEmpty());
     QTest::keyClicks(control<QLineEdit>("nameEdit"), QStringLiteral("Porch"));
     const int probes = camsim->ProbesHeard();
     control<QPushButton>("submitButton")->click();

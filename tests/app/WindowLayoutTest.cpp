@@ -1,6 +1,8 @@
 #include "AboutDlg.h"
 #include "AdvanceCfg.h"
 #include "CameraAddresses.h"
+#include "CameraList.h"
+#include "CameraRows.h"
 #include "Controls.h"
 #include "CredentialsDialog.h"
 #include "MessageBox.h"
@@ -281,8 +283,12 @@ void WindowLayoutTest::networkSettings()
     camera.ip = {192, 0, 2, 10};
     camera.netmask = {255, 255, 255, 0};
     camera.gateway = {192, 0, 2, 1};
-    // The longest window: a camera outside the card's subnet carries a note.
-    camera.sameSubnet = false;
+    // The longest window: a camera outside the card's subnet carries its row's warning and a
+    // note.
+    CameraEntry flagged;
+    flagged.interfaceName = "enp0s31f6";
+    flagged.sameSubnet = false;
+    camera.warning = RowLookOf(flagged).warning;
     NetworkSettingsDlg dialog(prompt, camera);
     QStringList faults;
     WhenModal(dialog, [&] {

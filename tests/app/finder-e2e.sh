@@ -23,18 +23,12 @@ lan_up "qf$$" 192.0.2.10 192.0.2.11 192.0.2.12
 
 desktop_up
 
-ip netns exec "$cam_ns" "$camsim" \
+camsim_up "$camsim" \
   --camera 00:11:22:33:44:55,192.0.2.10,255.255.255.0,192.0.2.1,80 \
   --camera 00:11:22:33:44:66,192.0.2.11,255.255.255.0,192.0.2.1,8080 \
-  --camera 00:11:22:33:44:77,192.0.2.12,255.255.255.0,192.0.2.1,0 \
-  >"$work/camsim.log" 2>&1 &
-retry grep -q 'listening on' "$work/camsim.log" || fail "the simulator did not start"
+  --camera 00:11:22:33:44:77,192.0.2.12,255.255.255.0,192.0.2.1,0
 
-in_finder_ns env PATH="$work/bin:$PATH" QT_QPA_PLATFORM=xcb "$finder" >"$work/finder.log" 2>&1 &
-window=$(retry in_finder_ns xdotool search --onlyvisible --name '^Ombrin finder$' | head -n 1) ||
-  fail "the finder window did not appear"
-[ -n "$window" ] || fail "the finder window did not appear"
-in_finder_ns xdotool windowmove "$window" 0 0
+finder_up "$finder"
 
 # The list stands at 16,5 dialog units with base units 8 by 18 pixels ("Arial Narrow" 12 pt or
 # its stand-in); rows are at least 16 pixels high.

@@ -25,17 +25,11 @@ lan_up "qm$$" 192.0.2.10 192.0.2.11
 
 desktop_up
 
-ip netns exec "$cam_ns" "$camsim" --http --command-log "$work/commands.jsonl" \
+camsim_up "$camsim" --http --command-log "$work/commands.jsonl" \
   --camera 00:11:22:33:44:55,192.0.2.10,255.255.255.0,192.0.2.1,80 \
-  --camera 00:11:22:33:44:66,192.0.2.11,255.255.255.0,192.0.2.1,80 \
-  >"$work/camsim.log" 2>&1 &
-retry grep -q 'listening on' "$work/camsim.log" || fail "the simulator did not start"
+  --camera 00:11:22:33:44:66,192.0.2.11,255.255.255.0,192.0.2.1,80
 
-in_finder_ns env PATH="$work/bin:$PATH" QT_QPA_PLATFORM=xcb "$finder" >"$work/finder.log" 2>&1 &
-window=$(retry in_finder_ns xdotool search --onlyvisible --name '^Ombrin finder$' | head -n 1) ||
-  fail "the finder window did not appear"
-[ -n "$window" ] || fail "the finder window did not appear"
-in_finder_ns xdotool windowmove "$window" 0 0
+finder_up "$finder"
 retry grep -q '^answered ' "$work/camsim.log" || fail "the simulator answered no probe"
 
 # The list stands at 16,5 dialog units with base units 8 by 18 pixels ("Arial Narrow" 12 pt or

@@ -137,7 +137,12 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{
             "badValue", {"--count", "0"}, 2, "", "ombrin-camsim: bad value for --count: 0\n"},
         CommandLineCase{
-            "noCamera", {}, 2, "", "ombrin-camsim: no cameras: give --camera or --count\n"}),
+            "noCamera", {}, 2, "", "ombrin-camsim: no cameras: give --camera or --count\n"},
+        CommandLineCase{"announcePeriodZero",
+                        {"--count", "1", "--announce-every", "0"},
+                        2,
+                        "",
+                        "ombrin-camsim: bad value for --announce-every: 0\n"}),
     [](const testing::TestParamInfo<CommandLineCase>& row) { return row.param.name; });
 
 // Every option that --help lists is one the simulator takes, with a value exactly when the list

@@ -18,6 +18,8 @@ namespace {
 
 constexpr auto kWaitLimit = std::chrono::seconds(10);
 
+using Mac = std::array<std::uint8_t, 6>;
+
 // The finder's side of discovery: replies arrive on an ephemeral loopback port, which the
 // simulator then uses as its discovery port; probes leave from a socket of their own, as a
 // finder's do.
@@ -30,6 +32,12 @@ public:
     std::optional<DecodedReply> Probe(const std::string& simulator)
     {
         probes_.SendTo(simulator, Port(), DiscoveryProbe);
+        return NextReply();
+    }
+
+    // The next reply, decoded, if one comes in time.
+    std::optional<DecodedReply> NextReply()
+    {
         const auto reply = replies_.Receive(kWaitLimit);
         if (!reply) {
             return std::nullopt;
@@ -112,6 +120,34 @@ TEST(CamsimProcess, setIpMovesTheCameraInItsRepliesAndItsWebServer)
     EXPECT_NE(lines[1].find(R"("authorized":true,"status":200})"), std::string::npos);
     EXPECT_EQ(lines[1].find("pw"), std::string::npos) << "the password is never logged";
     EXPECT_NE(lines[3].find(R"("path":"/GetDDNS.cgi")"), std::string::npos);
+}
+
+// Once it has heard a finder, a simulator told to re-announce keeps sending every camera's reply
+// to it without being asked again, as other finders' probes make real cameras do.
+TEST(CamsimProcess, announcesItsCamerasAgainUnasked)
+{
+    const std::string address = ProcessLoopbackAddress(1);
+    FinderSockets finder;
+    ChildProcess camsim({CAMSIM_PATH, "--camera", "00:11:22:33:44:55," + address, "--camera",
+                         "00:11:22:33:44:66," + address, "--bind", address, "--port",
+                         std::to_string(finder.Port()), "--unicast", "--announce-every", "20"});
+    ASSERT_TRUE(camsim.NextLine(std::regex("ombrin-camsim: .* listening on .*")));
+    ASSERT_TRUE(finder.Probe(address));
+    ASSERT_TRUE(camsim.NextLine(std::regex("answered .*: 2 of 2 replies sent to .*")));
+
+    // The probe's second reply, then five announcements of both cameras, with no probe sent.
+    std::vector<Mac> macs;
+    for (int reply = 0; reply < 11; ++reply) {
+        const auto received = finder.NextReply();
+        ASSERT_TRUE(received) << "reply " << reply;
+        macs.push_back(received->mac);
+    }
+    for (std::size_t i = 0; i < macs.size(); ++i) {
+        EXPECT_EQ(macs[i][5], i % 2 == 0 ? 0x66 : 0x55) << "reply " << i;
+    }
+    for (int announcement = 0; announcement < 5; ++announcement) {
+        EXPECT_TRUE(camsim.NextLine(std::regex("announced: 2 of 2 replies sent to .*")));
+    }
 }
 
 TEST(CamsimProcess, cameraThatCannotListenStopsTheSimulator)

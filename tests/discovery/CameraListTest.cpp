@@ -269,6 +269,65 @@ TEST_F(CameraListTest, manyDevicesKeepOneEntryEachInDiscoveryOrder)
     EXPECT_EQ(record.calls.back().listIndexOnEntry, -1);
 }
 
+Mac NumberedMac(std::uint32_t n)
+{
+    return {0x02,
+            0xf1,
+            0,
+            static_cast<std::uint8_t>(n >> 16),
+            static_cast<std::uint8_t>(n >> 8),
+            static_cast<std::uint8_t>(n)};
+}
+
+// Fills the list to kMaxCameras with MACs 0 to kMaxCameras - 1.
+void FillTheList()
+{
+    for (std::uint32_t n = 0; n < kMaxCameras; ++n) {
+        Receive(NumberedMac(n));
+    }
+}
+
+TEST_F(CameraListTest, fullListDropsNewMacsAndReportsTheirCountOnce)
+{
+    FillTheList();
+    record.calls.clear();
+    testing::internal::CaptureStderr();
+    for (std::uint32_t n = kMaxCameras; n < kMaxCameras + 7; ++n) {
+        Receive(NumberedMac(n));
+    }
+    // A camera already listed is still heard, with its new address.
+    Receive(NumberedMac(5), {198, 51, 100, 5});
+    ReportDroppedCameras();
+    // Later drops are counted but not reported again.
+    Receive(NumberedMac(kMaxCameras + 100));
+    ReportDroppedCameras();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "The camera list is full at 65536 cameras: dropped 7 replies from new MAC "
+              "addresses\n");
+
+    ASSERT_EQ(record.calls.size(), 1u);
+    EXPECT_EQ(record.calls[0].mac, NumberedMac(5));
+    {
+        const CameraListLock lock;
+        EXPECT_EQ(FindCamera(NumberedMac(kMaxCameras)), nullptr);
+        ASSERT_NE(FindCamera(NumberedMac(5)), nullptr);
+        EXPECT_EQ(FindCamera(NumberedMac(5))->ip, (std::array<std::uint8_t, 4>{198, 51, 100, 5}));
+        EXPECT_EQ(CameraList.tail->mac, NumberedMac(kMaxCameras - 1));
+    }
+    EXPECT_EQ(MacsInOrder().size(), kMaxCameras);
+
+    // An emptied list takes new cameras again, and a new overflow is reported anew.
+    ClearCameraList();
+    FillTheList();
+    testing::internal::CaptureStderr();
+    Receive(NumberedMac(kMaxCameras));
+    Receive(NumberedMac(kMaxCameras));
+    ReportDroppedCameras();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "The camera list is full at 65536 cameras: dropped 2 replies from new MAC "
+              "addresses\n");
+}
+
 TEST_F(CameraListTest, callbackRunsWithLockHeldAndTheContext)
 {
     int context = 0;

@@ -10,10 +10,14 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <poll.h>
+#include <regex>
 #include <set>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -199,6 +203,83 @@ TEST_F(ReceiveLoopTest, clearingWhileRepliesArriveKeepsTheListConsistent)
         previous = e;
     }
     EXPECT_EQ(CameraList.tail, previous);
+}
+
+// Standard error of the whole process goes into a pipe while the object lives.
+class StandardErrorPipe
+{
+public:
+    StandardErrorPipe()
+    {
+        std::fflush(stderr);
+        if (pipe2(ends, O_CLOEXEC) == 0) {
+            saved = dup(STDERR_FILENO);
+            dup2(ends[1], STDERR_FILENO);
+        }
+    }
+    ~StandardErrorPipe()
+    {
+        if (saved >= 0) {
+            dup2(saved, STDERR_FILENO);
+            close(saved);
+            close(ends[0]);
+            close(ends[1]);
+        }
+    }
+    StandardErrorPipe(const StandardErrorPipe&) = delete;
+    StandardErrorPipe& operator=(const StandardErrorPipe&) = delete;
+
+    // What is written within `timeout`, up to the end of the first line.
+    std::string Line(std::chrono::milliseconds timeout) const
+    {
+        std::string text;
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (saved >= 0 && !text.ends_with('\n')) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now());
+            pollfd readable{ends[0], POLLIN, 0};
+            if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) != 1) {
+                break;
+            }
+            char byte = 0;
+            if (read(ends[0], &byte, 1) != 1) {
+                break;
+            }
+            text += byte;
+        }
+        return text;
+    }
+
+private:
+    int ends[2] = {-1, -1};
+    int saved = -1;
+};
+
+TEST_F(ReceiveLoopTest, newCamerasPastAFullListAreDroppedAndReportedOnce)
+{
+    ClearCameraList();
+    for (std::uint32_t n = 0; n < kMaxCameras; ++n) {
+        const auto datagram = ReplyFrom(NumberedMac(200000 + n));
+        StoreReply(AreaOf(datagram), static_cast<long>(datagram.size()), nullptr);
+    }
+    const StandardErrorPipe standardError;
+    for (std::uint32_t n = 0; n < 5; ++n) {
+        ASSERT_TRUE(device->SendTo(FinderAddress, Port(), ReplyFrom(NumberedMac(300000 + n))));
+    }
+    // The loop reports when it has stored what was waiting, which may be before all five came.
+    const std::string line = standardError.Line(10000ms);
+    const std::regex report(
+        "The camera list is full at 65536 cameras: dropped [1-5] replies from new MAC addresses\n");
+    EXPECT_TRUE(std::regex_match(line, report)) << line;
+
+    for (std::uint32_t n = 5; n < 10; ++n) {
+        ASSERT_TRUE(device->SendTo(FinderAddress, Port(), ReplyFrom(NumberedMac(300000 + n))));
+    }
+    EXPECT_EQ(standardError.Line(500ms), "");
+    for (std::uint32_t n = 0; n < 10; ++n) {
+        EXPECT_FALSE(Seen(NumberedMac(300000 + n)));
+    }
+    ClearCameraList();
 }
 
 } // namespace

@@ -12,6 +12,12 @@
 #                                    programs there with in_finder_ns) and puts a stand-in
 #                                    xdg-open in $work/bin that appends every URL it is asked
 #                                    to open to $work/opened.urls
+#   camsim_up CAMSIM ARGUMENT...     starts the simulator with ARGUMENTs in the camera-side
+#                                    namespace (output in $work/camsim.log) and waits until it
+#                                    listens
+#   finder_up FINDER                 starts FINDER on that desktop with the stand-in browser and
+#                                    its settings in $work (output in $work/finder.log), and sets
+#                                    window to its window, moved to the top left corner
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "SKIPPED: creating network namespaces needs root"
@@ -81,3 +87,17 @@ STANDIN
 }
 
 in_finder_ns() { ip netns exec "$finder_ns" env DISPLAY="$display" "$@"; }
+
+camsim_up() {
+  ip netns exec "$cam_ns" "$@" >"$work/camsim.log" 2>&1 &
+  retry grep -q 'listening on' "$work/camsim.log" || fail "the simulator did not start"
+}
+
+finder_up() {
+  in_finder_ns env PATH="$work/bin:$PATH" XDG_CONFIG_HOME="$work/settings" QT_QPA_PLATFORM=xcb \
+    "$1" >"$work/finder.log" 2>&1 &
+  window=$(retry in_finder_ns xdotool search --onlyvisible --name '^Ombrin finder' | head -n 1) ||
+    fail "the finder window did not appear"
+  [ -n "$window" ] || fail "the finder window did not appear"
+  in_finder_ns xdotool windowmove "$window" 0 0
+}

@@ -4,7 +4,10 @@
 #include "LoopbackAddress.h"
 #include "UdpSocket.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -36,6 +39,29 @@ void FinderWindowTest::doubleClickRow(int row)
     const QPoint centre = list()->visualItemRect(item).center();
     QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, centre);
     QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, centre);
+}
+
+void FinderWindowTest::rightClick(const QPoint& viewportPos)
+{
+    QWidget* viewport = list()->viewport();
+    QTest::mousePress(viewport, Qt::RightButton, {}, viewportPos);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, viewportPos,
+                            viewport->mapToGlobal(viewportPos));
+    QApplication::sendEvent(viewport, &event);
+    QTest::mouseRelease(viewport, Qt::RightButton, {}, viewportPos);
+}
+
+void FinderWindowTest::choose(QMenu* opened, const QString& text)
+{
+    QVERIFY(opened->isVisible());
+    for (QAction* action : opened->actions()) {
+        if (action->text() == text) {
+            opened->setActiveAction(action);
+            QTest::keyClick(opened, Qt::Key_Return);
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no action %1").arg(text)));
 }
 
 bool FinderWindowTest::refreshUntilRows(int rows)

@@ -11,6 +11,7 @@
 
 class CredentialsPrompt;
 class QListWidget;
+class QMenu;
 
 // The base of the finder window's tests: the window under test and the user's ways into it,
 // by the object names of its controls.
@@ -40,6 +41,11 @@ protected:
     // Clicks the row, as the user selects a camera.
     void selectRow(int row);
     void doubleClickRow(int row);
+    // A right click at a point of the list's viewport, with the context menu event a window
+    // system sends.
+    void rightClick(const QPoint& viewportPos);
+    // Chooses the action of the open menu with the keyboard, as a user without a mouse does.
+    void choose(QMenu* opened, const QString& action);
     // Clicks Refresh until the list holds `rows` rows (at most 50 times, 200 ms apart):
     // the receive thread binds its socket shortly after the window shows, so the first
     // probes may find it not yet listening.

@@ -96,6 +96,13 @@ const OptionRow kOptions[] = {
      [](Reading& r, const std::string& value) {
          return SetDecimal<int>(value, 0, 1'000'000, r.options.responder.ignoreProbes);
      }},
+    {"Discovery", "--announce-every", "MS",
+     "announce every camera again every MS milliseconds, unasked, as other\n"
+     "finders' probes make real cameras do (broadcast; with --unicast, to\n"
+     "the last prober)",
+     [](Reading& r, const std::string& value) {
+         return SetDecimal<int>(value, 1, 3'600'000, r.options.responder.announceEveryMs);
+     }},
     {"Discovery", "--tag", "HEX",
      "the 4 tag bytes of every reply as 8 hex digits (default 00000000)",
      [](Reading& r, const std::string& value) {
@@ -190,8 +197,8 @@ constexpr std::string_view kSynopsis =
 constexpr std::string_view kClosing =
     "Standard output has one line \"ombrin-camsim: N cameras, listening on IP:PORT\" once the\n"
     "discovery socket is up, one line \"http MAC IP:PORT\" whenever a camera's web server starts\n"
-    "listening (at start and after a SetIP), and one line for every datagram heard and every\n"
-    "probe answered.\n"
+    "listening (at start and after a SetIP), and one line for every datagram heard, every\n"
+    "probe answered and every announcement.\n"
     "\n"
     "Exit status:\n"
     "  0  the probes of --exit-after were answered, or --help or --version was given\n"

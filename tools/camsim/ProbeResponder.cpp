@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <netinet/in.h>
+#include <optional>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -106,6 +109,9 @@ public:
         int ignored = 0;
         for (int answered = 0;
              options_.exitAfterProbes == 0 || answered < options_.exitAfterProbes;) {
+            if (!AnnounceUntilReadable()) {
+                continue;
+            }
             sockaddr_in from{};
             socklen_t fromSize = sizeof from;
             const ssize_t received = recvfrom(fd, bytes.data(), bytes.size(), MSG_TRUNC,
@@ -133,21 +139,56 @@ public:
                 std::fprintf(out_, "ignored probe %d of %d\n", ignored, options_.ignoreProbes);
                 std::fflush(out_);
             } else if (probe) {
-                Answer(from);
+                lastProber = from;
+                std::fprintf(out_, "answered %s: ", AddressText(from).c_str());
+                SendReplies(ReplyDestination(from));
                 ++answered;
             }
         }
     }
 
 private:
-    void Answer(const sockaddr_in& prober)
+    using Clock = std::chrono::steady_clock;
+
+    // Sends the announcements that fall due until a datagram is waiting; true once one is, false
+    // when the wait ended otherwise. Without announcements it returns at once.
+    bool AnnounceUntilReadable()
+    {
+        if (options_.announceEveryMs == 0) {
+            return true;
+        }
+        const Clock::duration period = std::chrono::milliseconds(options_.announceEveryMs);
+        const Clock::time_point now = Clock::now();
+        if (nextAnnouncement == Clock::time_point{}) {
+            nextAnnouncement = now + period;
+        } else if (now >= nextAnnouncement) {
+            // A late announcement moves the next one on rather than bunching them up.
+            nextAnnouncement = std::max(nextAnnouncement + period, now);
+            if (!options_.unicast || lastProber) {
+                std::fprintf(out_, "announced: ");
+                SendReplies(ReplyDestination(lastProber.value_or(sockaddr_in{})));
+            }
+        }
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(nextAnnouncement - now);
+        pollfd readable{fd, POLLIN, 0};
+        return poll(&readable, 1, static_cast<int>(std::max<long>(wait.count(), 0))) == 1;
+    }
+
+    // The discovery port of every host, or with `unicast` of the prober.
+    sockaddr_in ReplyDestination(const sockaddr_in& prober) const
     {
         sockaddr_in to = prober;
+        to.sin_family = AF_INET;
         if (!options_.unicast) {
             to.sin_addr.s_addr = htonl(INADDR_BROADCAST);
         }
         to.sin_port = htons(options_.port);
+        return to;
+    }
 
+    // One reply per camera to `to`, ending the line begun by the caller.
+    void SendReplies(const sockaddr_in& to)
+    {
         const auto send = [&](const std::vector<std::uint8_t>& datagram) {
             return sendto(fd, datagram.data(), datagram.size(), 0,
                           reinterpret_cast<const sockaddr*>(&to),
@@ -168,8 +209,8 @@ private:
         for (const auto& reply : replies) {
             sent += send(reply) ? 1 : 0;
         }
-        std::fprintf(out_, "answered %s: %zu of %zu replies sent to %s\n",
-                     AddressText(prober).c_str(), sent, replies.size(), AddressText(to).c_str());
+        std::fprintf(out_, "%zu of %zu replies sent to %s\n", sent, replies.size(),
+                     AddressText(to).c_str());
         std::fflush(out_);
     }
 
@@ -193,6 +234,8 @@ private:
     const SimCameras& cameras_;
     std::FILE* out_;
     int fd = -1;
+    std::optional<sockaddr_in> lastProber;
+    Clock::time_point nextAnnouncement;
 };
 
 } // namespace

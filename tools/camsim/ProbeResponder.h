@@ -8,7 +8,7 @@
 #include <string>
 
 // The simulator's UDP side: hears probes on the discovery port and answers each with one reply
-// per camera.
+// per camera; optionally announces the cameras again at a fixed period.
 struct ResponderOptions
 {
     std::string bindAddress = "0.0.0.0";
@@ -22,6 +22,10 @@ struct ResponderOptions
     int exitAfterProbes = 0;
     // The first this many probes heard are printed but not answered.
     int ignoreProbes = 0;
+    // Every this many milliseconds the cameras announce themselves again unasked, as other
+    // finders' probes make real cameras do: broadcast, or with `unicast` to the last prober.
+    // Zero: only probes are answered.
+    int announceEveryMs = 0;
     ReplyShape shape;
 };
 

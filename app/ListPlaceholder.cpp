@@ -1,0 +1,58 @@
+#include "ListPlaceholder.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPalette>
+
+namespace {
+
+// Room between the text and the list's edges, in pixels.
+constexpr int kMargin = 4;
+
+} // namespace
+
+ListPlaceholder::ListPlaceholder(QListWidget& list_) : QObject(&list_), list(list_)
+{
+    label = new QLabel(list.viewport());
+    label->setObjectName(QStringLiteral("listPlaceholder"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setMargin(kMargin);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    // Clicks and the context menu reach the list beneath it.
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->hide();
+    list.viewport()->installEventFilter(this);
+    // The label is the context: the list empties its rows as it is destroyed, after the label.
+    const QAbstractItemModel* rows = list.model();
+    const auto update = [this] { Update(); };
+    connect(rows, &QAbstractItemModel::rowsInserted, label, update);
+    connect(rows, &QAbstractItemModel::rowsRemoved, label, update);
+    connect(rows, &QAbstractItemModel::modelReset, label, update);
+}
+
+void ListPlaceholder::SetText(const QString& text)
+{
+    label->setText(text);
+    Update();
+}
+
+QString ListPlaceholder::Text() const
+{
+    return label->isVisibleTo(list.viewport()) ? label->text() : QString();
+}
+
+bool ListPlaceholder::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == list.viewport() && event->type() == QEvent::Resize) {
+        label->setGeometry(list.viewport()->rect());
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ListPlaceholder::Update()
+{
+    label->setGeometry(list.viewport()->rect());
+    label->setVisible(list.count() == 0 && !label->text().isEmpty());
+}

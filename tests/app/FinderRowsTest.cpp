@@ -1,0 +1,319 @@
+#include "CameraRowsCheck.h"
+#include "Controls.h"
+#include "DiscoveryEndpoint.h"
+#include "FinderWindowTest.h"
+#include "LoopbackAddress.h"
+#include "ScriptedCredentialsPrompt.h"
+#include "SimulatedCamera.h"
+#include "UdpSocket.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QListWidget>
+#include <QMenu>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTest>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace {
+
+// Three cameras; the first keeps its row text, the other two flip their HTTP port with every
+// reply, so their rows change text while the user works on them.
+const SimulatedCamera kCameras[] = {
+    {{192, 0, 2, 30}, {0x02, 0x00, 0x5e, 0x10, 0x00, 0x0a}, 80},
+    {{192, 0, 2, 4}, {0x02, 0x00, 0x5e, 0x10, 0x00, 0x0b}, 8080},
+    {{192, 0, 2, 17}, {0x02, 0x00, 0x5e, 0x10, 0x00, 0x0c}, 81},
+};
+constexpr int kCameraCount = 3;
+const SimulatedCamera& kWanderer = kCameras[1];
+constexpr std::array<std::uint8_t, 4> kWandererElsewhere{192, 0, 2, 40};
+// Bounds the replies of one run, whatever the test does.
+constexpr long kMostReplies = 20'000'000;
+
+// Replies of the three cameras on loopback to the finder's discovery port, round after round,
+// each round with other gateways and ports, from a thread of its own, until stopped.
+class ReplyLoop
+{
+public:
+    ReplyLoop(std::string finderAddress, std::uint16_t port)
+        : worker([this, finderAddress, port] {
+              const UdpSocket sender;
+              for (long sent = 0; !stop.load() && sent < kMostReplies; ++sent) {
+                  SimulatedCamera camera = kCameras[sent % kCameraCount];
+                  const long round = sent / kCameraCount;
+                  camera.gateway[3] = static_cast<std::uint8_t>(round);
+                  if (camera.httpPort != 80) {
+                      camera.httpPort += static_cast<int>(round % 2);
+                  }
+                  if (&kCameras[sent % kCameraCount] == &kWanderer && wandering.load() &&
+                      round % 2 == 1) {
+                      camera.ip = kWandererElsewhere;
+                  }
+                  sender.SendTo(finderAddress, port, ReplyDatagram(camera));
+              }
+          })
+    {}
+    ~ReplyLoop()
+    {
+        stop.store(true);
+        worker.join();
+    }
+    ReplyLoop(const ReplyLoop&) = delete;
+    ReplyLoop& operator=(const ReplyLoop&) = delete;
+
+    // With every other reply, the second camera answers from another address, which sorts
+    // after the others.
+    void Wander(bool on) { wandering.store(on); }
+
+private:
+    std::atomic<bool> stop{false};
+    std::atomic<bool> wandering{false};
+    std::thread worker;
+};
+
+QSettings FinderSettings()
+{
+    return QSettings(QStringLiteral("ombrin"), QStringLiteral("ombrin-finder"));
+}
+
+// The camera's address as its row shows it, without the port that the replies flip.
+QString HostOf(const QString& rowOrUrl)
+{
+    QString host = rowOrUrl;
+    host.remove(QStringLiteral("http://"));
+    return host.section(QLatin1Char(':'), 0, 0);
+}
+
+} // namespace
+
+// The finder's rows while the same cameras answer again and again, as they do on a LAN where
+// other finders probe: every selection is made with real mouse clicks and key clicks, and every
+// action must reach the camera of the row the user chose.
+class FinderRowsTest : public FinderWindowTest
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void nothingIsHighlightedUntilTheUserChooses();
+    void actionReachesTheChosenRowsCamera_data();
+    void actionReachesTheChosenRowsCamera();
+    void sortingByAddressKeepsTheChosenCamera();
+    void rowAndCameraStayTogetherUnderAFlood();
+
+private:
+    QPoint centreOf(int row) const { return list()->visualItemRect(list()->item(row)).center(); }
+    // Waits until the list has been told of a few more changes of its rows.
+    void waitForRowUpdates();
+    // The single highlighted row, or -1.
+    int highlightedRow() const;
+    // The cameras' addresses, row by row.
+    QStringList hosts() const;
+    // Right-clicks below the rows and takes "Sort by address".
+    void toggleSortByAddress();
+
+    ScriptedCredentialsPrompt credentials;
+    std::unique_ptr<ReplyLoop> replies;
+    int rowChanges = 0;
+};
+
+void FinderRowsTest::initTestCase()
+{
+    // The remembered sort order goes to a settings file of the tests' own.
+    QStandardPaths::setTestModeEnabled(true);
+    FinderSettings().clear();
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "openUrl");
+    QVERIFY(showWithReceiveThread(credentials));
+    // A row changed in place or put in anew: either way the list heard of a reply.
+    QAbstractItemModel* rows = list()->model();
+    connect(rows, &QAbstractItemModel::dataChanged, this, [this] { ++rowChanges; });
+    connect(rows, &QAbstractItemModel::rowsInserted, this, [this] { ++rowChanges; });
+    replies =
+        std::make_unique<ReplyLoop>(ProcessLoopbackAddress(1), CurrentDiscoveryEndpoint().port);
+    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), kCameraCount, 10000);
+}
+
+void FinderRowsTest::cleanupTestCase()
+{
+    replies.reset();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+}
+
+void FinderRowsTest::waitForRowUpdates()
+{
+    const int before = rowChanges;
+    QTRY_VERIFY_WITH_TIMEOUT(rowChanges >= before + 2 * kCameraCount, 10000);
+}
+
+int FinderRowsTest::highlightedRow() const
+{
+    const QList<QListWidgetItem*> selection = list()->selectedItems();
+    return selection.size() == 1 ? list()->row(selection.front()) : -1;
+}
+
+QStringList FinderRowsTest::hosts() const
+{
+    QStringList hosts;
+    for (int row = 0; row < list()->count(); ++row) {
+        hosts << HostOf(list()->item(row)->text());
+    }
+    return hosts;
+}
+
+void FinderRowsTest::toggleSortByAddress()
+{
+    rightClick(QPoint(5, list()->viewport()->height() - 3));
+    auto* menu = dialog->findChild<QMenu*>(QStringLiteral("refreshMenu"));
+    QVERIFY(menu != nullptr);
+    QTRY_VERIFY(menu->isVisible());
+    choose(menu, QStringLiteral("Sort by address"));
+}
+
+void FinderRowsTest::nothingIsHighlightedUntilTheUserChooses()
+{
+    // Tab leaves the list and comes back, as a user moves the focus with the keyboard; the list
+    // then has a current row that no one has chosen.
+    list()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(list()->hasFocus());
+    for (int round = 0; round < 5; ++round) {
+        waitForRowUpdates();
+        QCOMPARE(list()->selectedItems().size(), 0);
+    }
+}
+
+void FinderRowsTest::actionReachesTheChosenRowsCamera_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("act");
+    QTest::newRow("click, then Ctrl+C") << "click"
+                                        << "Ctrl+C";
+    QTest::newRow("double-click") << "click"
+                                  << "second click";
+    QTest::newRow("right click, then Copy address") << "right click"
+                                                    << "Copy address";
+    QTest::newRow("arrow keys, then Ctrl+C") << "keys"
+                                             << "Ctrl+C";
+}
+
+void FinderRowsTest::actionReachesTheChosenRowsCamera()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, act);
+    // Back and forth, so that each row is chosen coming from either side.
+    for (const int row : {0, 1, 2, 1, 0, 2, 0}) {
+        QGuiApplication::clipboard()->clear();
+        openedUrls.clear();
+        const QString host = HostOf(list()->item(row)->text());
+        if (how == QLatin1String("click")) {
+            QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, centreOf(row));
+        } else if (how == QLatin1String("right click")) {
+            rightClick(centreOf(row));
+        } else {
+            list()->setFocus();
+            QTest::keyClick(list(), Qt::Key_Home);
+            for (int down = 0; down < row; ++down) {
+                QTest::keyClick(list(), Qt::Key_Down);
+            }
+        }
+        QCOMPARE(highlightedRow(), row);
+        // Replies come between the user's choice and the action, as they do at a hand's pace.
+        waitForRowUpdates();
+        QCOMPARE(highlightedRow(), row);
+
+        QString reached;
+        if (act == QLatin1String("Ctrl+C")) {
+            QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier);
+            reached = QGuiApplication::clipboard()->text();
+        } else if (act == QLatin1String("Copy address")) {
+            auto* menu = dialog->findChild<QMenu*>(QStringLiteral("cameraMenu"));
+            QVERIFY(menu != nullptr);
+            QTRY_VERIFY(menu->isVisible());
+            choose(menu, act);
+            reached = QGuiApplication::clipboard()->text();
+        } else {
+            QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, centreOf(row));
+            QTest::mouseRelease(list()->viewport(), Qt::LeftButton, {}, centreOf(row));
+            QCOMPARE(openedUrls.size(), 1);
+            reached = openedUrls.front();
+        }
+        QVERIFY2(reached.startsWith(QStringLiteral("http://")), qPrintable(reached));
+        QCOMPARE(HostOf(reached), host);
+        waitForRowUpdates();
+        QCOMPARE(highlightedRow(), row);
+    }
+}
+
+void FinderRowsTest::sortingByAddressKeepsTheChosenCamera()
+{
+    const QStringList arrival{"192.0.2.30", "192.0.2.4", "192.0.2.17"};
+    QCOMPARE(hosts(), arrival);
+    toggleSortByAddress();
+    // By number, not by text.
+    QCOMPARE(hosts(), (QStringList{"192.0.2.4", "192.0.2.17", "192.0.2.30"}));
+    QCOMPARE(FinderSettings().value(QStringLiteral("list/sortByAddress")).toBool(), true);
+
+    // One camera keeps moving between the first and the last row, and the others with it; the
+    // highlight follows the camera chosen, and so does every action.
+    replies->Wander(true);
+    for (const QString& host : {QStringLiteral("192.0.2.17"), QStringLiteral("192.0.2.30")}) {
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                          centreOf(static_cast<int>(hosts().indexOf(host))));
+        QListWidgetItem* const chosen = list()->item(highlightedRow());
+        QCOMPARE(HostOf(chosen->text()), host);
+        for (int round = 0; round < 10; ++round) {
+            waitForRowUpdates();
+            QCOMPARE(list()->selectedItems(), QList<QListWidgetItem*>{chosen});
+            QCOMPARE(HostOf(chosen->text()), host);
+            QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier);
+            QCOMPARE(HostOf(QGuiApplication::clipboard()->text()), host);
+        }
+        openedUrls.clear();
+        const QPoint at = list()->visualItemRect(chosen).center();
+        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(list()->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(openedUrls.size(), 1);
+        QCOMPARE(HostOf(openedUrls.front()), host);
+    }
+    replies->Wander(false);
+    QTRY_VERIFY(hosts().contains(QStringLiteral("192.0.2.4")));
+
+    toggleSortByAddress();
+    QCOMPARE(hosts(), arrival);
+    QCOMPARE(FinderSettings().value(QStringLiteral("list/sortByAddress")).toBool(), false);
+}
+
+void FinderRowsTest::rowAndCameraStayTogetherUnderAFlood()
+{
+    for (int row = 0; row < kCameraCount; ++row) {
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, centreOf(row));
+        QListWidgetItem* const chosen = list()->item(row);
+        const QString host = HostOf(chosen->text());
+        for (int round = 0; round < 20; ++round) {
+            waitForRowUpdates();
+            // The same row object stays highlighted, showing the same camera, and the window's
+            // copy reaches that camera.
+            QCOMPARE(list()->selectedItems(), QList<QListWidgetItem*>{chosen});
+            QCOMPARE(list()->currentItem(), chosen);
+            QCOMPARE(HostOf(chosen->text()), host);
+            QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier);
+            QCOMPARE(HostOf(QGuiApplication::clipboard()->text()), host);
+        }
+    }
+    // Once the cameras fall silent, every row shows its entry as it is, at its place.
+    replies.reset();
+    QTRY_VERIFY(RowsMatchCameraList(*list()));
+    QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QStringLiteral("http://") + list()->currentItem()->text());
+}
+
+QTEST_MAIN(FinderRowsTest)
+#include "FinderRowsTest.moc"
