@@ -134,9 +134,16 @@ void FinderRowsTest::initTestCase()
     QAbstractItemModel* rows = list()->model();
     connect(rows, &QAbstractItemModel::dataChanged, this, [this] { ++rowChanges; });
     connect(rows, &QAbstractItemModel::rowsInserted, this, [this] { ++rowChanges; });
+    // The first replies come one by one, so that the rows stand in this order whatever the flood
+    // after them loses on a busy machine.
+    const UdpSocket firstReplies;
+    for (int camera = 0; camera < kCameraCount; ++camera) {
+        firstReplies.SendTo(ProcessLoopbackAddress(1), CurrentDiscoveryEndpoint().port,
+                            ReplyDatagram(kCameras[camera]));
+        QTRY_COMPARE_WITH_TIMEOUT(list()->count(), camera + 1, 10000);
+    }
     replies =
         std::make_unique<ReplyLoop>(ProcessLoopbackAddress(1), CurrentDiscoveryEndpoint().port);
-    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), kCameraCount, 10000);
 }
 
 void FinderRowsTest::cleanupTestCase()
