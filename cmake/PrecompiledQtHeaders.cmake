@@ -1,9 +1,9 @@
 # Parsing Qt's widget headers is most of the work of compiling a file that includes them. They are
 # precompiled once, for quarn_widgets, and every other target that compiles against Qt Widgets
-# reuses that header. GCC takes a header precompiled with other definitions where they do not
-# change it, as the targets' own definitions do not, and falls back to the plain headers with a
-# warning (-Winvalid-pch) where they do. Included at the end of the top-level CMakeLists.txt, when
-# every target is declared.
+# reuses that header. GCC accepts it where a target's definitions differ only in macros the Qt
+# headers do not read (paths, versions, QT_TESTLIB_LIB); where they do not, it warns
+# (-Winvalid-pch) and reads the plain headers. Included at the end of the top-level
+# CMakeLists.txt, when every target is declared.
 
 # Whether the usage requirements of Qt Widgets reach target through what it links: directly or
 # through the interface of a library of this project.
