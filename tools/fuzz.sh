@@ -13,8 +13,10 @@ fuzzers=(
   fuzz_discovery_reply:discovery-reply
 )
 
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)" --target "${fuzzers[@]%%:*}"
+source tools/timed.sh
+
+timed "configure fuzz" cmake --preset fuzz >/dev/null
+timed "build fuzz" cmake --build --preset fuzz -j "$(nproc)" --target "${fuzzers[@]%%:*}"
 
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 work=$(mktemp -d)
@@ -22,19 +24,30 @@ trap 'rm -rf "$work"' EXIT
 artifacts="$build/fuzz-artifacts"
 mkdir -p "$artifacts"
 
+# The targets fuzz side by side, each on a core of its own on a machine with a core for each.
+pids=()
 for entry in "${fuzzers[@]}"; do
   target=${entry%%:*}
   seeds=tests/fuzz/corpus/${entry#*:}
   # New inputs go to a scratch corpus listed first, so the seeds in the tree stay as they are.
   mkdir "$work/$target"
+  "$build/tests/fuzz/$target" -max_total_time="$seconds_each" -timeout=5 \
+    -print_final_stats=1 -artifact_prefix="$artifacts/$target-" \
+    "$work/$target" "$seeds" >"$work/$target.log" 2>&1 &
+  pids+=($!)
+done
+
+status=0
+for i in "${!fuzzers[@]}"; do
+  target=${fuzzers[i]%%:*}
   log="$work/$target.log"
-  if ! "$build/tests/fuzz/$target" -max_total_time="$seconds_each" -timeout=5 \
-      -print_final_stats=1 -artifact_prefix="$artifacts/$target-" \
-      "$work/$target" "$seeds" >"$log" 2>&1; then
+  if ! wait "${pids[i]}"; then
     tail -n 60 "$log"
     echo "FAILED: $target; the input that failed is in $artifacts" >&2
-    exit 1
+    status=1
+    continue
   fi
   executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   echo "$target: $executions executions in ${seconds_each} s, no crash"
 done
+exit "$status"

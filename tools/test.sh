@@ -1,23 +1,27 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: the optimised build and its
-# Debian package, the sanitizer builds for the threaded code, and a bounded fuzzing run.
+# Debian package, the sanitizer builds of the tests labelled threads, and a bounded fuzzing run.
+# Prints the time each phase took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/timed.sh
 
-bash tools/setup.sh
-bash tools/check-layers.sh
-bash tools/check-format.sh
+timed setup bash tools/setup.sh
+timed "layer check" bash tools/check-layers.sh
+timed "format check" bash tools/check-format.sh
 
 jobs=$(nproc)
+# The asan and tsan build presets build only the target thread_tests: the programs that the
+# tests labelled threads run.
 for preset in default asan tsan; do
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
+  timed "configure $preset" cmake --preset "$preset" >/dev/null
+  timed "build $preset" cmake --build --preset "$preset" -j "$jobs"
 done
 
-ctest --preset default -j "$jobs"
-bash tools/check-package.sh build/default
+timed "tests default" ctest --preset default -j "$jobs"
+timed "package check" bash tools/check-package.sh build/default
 # The sanitizer builds rerun the tests that race threads against each other.
-ctest --preset asan -L threads -j "$jobs"
-ctest --preset tsan -L threads -j "$jobs"
+timed "tests asan" ctest --preset asan -L threads -j "$jobs"
+timed "tests tsan" ctest --preset tsan -L threads -j "$jobs"
 
-bash tools/fuzz.sh
+timed "fuzzing, build included" bash tools/fuzz.sh

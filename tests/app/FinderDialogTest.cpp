@@ -29,7 +29,6 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -148,8 +147,6 @@ private:
 
 void FinderDialogTest::initTestCase()
 {
-    // The window's remembered size goes to a settings file of the tests' own.
-    QStandardPaths::setTestModeEnabled(true);
     // Probes from Refresh go to this socket on loopback, never onto the network.
     QVERIFY(probeReceiver.IsOpen());
     SetDiscoveryEndpoint({probeReceiver.Port(), "127.0.0.1"});

@@ -13,7 +13,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTest>
 #include <atomic>
 #include <memory>
@@ -125,8 +124,6 @@ private:
 
 void FinderRowsTest::initTestCase()
 {
-    // The remembered sort order goes to a settings file of the tests' own.
-    QStandardPaths::setTestModeEnabled(true);
     FinderSettings().clear();
     QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "openUrl");
     QVERIFY(showWithReceiveThread(credentials));
