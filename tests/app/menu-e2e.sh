@@ -41,8 +41,6 @@ row1_y=$((row0_y + 20))
 # Without a window manager the keyboard goes to the window under the pointer.
 point_at() { in_finder_ns xdotool mousemove --window "$1" 20 20; }
 find_window() { in_finder_ns xdotool search --onlyvisible --name "$1" | head -n 1; }
-# The menu is a second window of the program, without a name.
-menu_shown() { [ "$(in_finder_ns xdotool search --onlyvisible --class ombrin-finder | wc -l)" -ge 2 ]; }
 
 # Right-clicks the second row and takes "Network settings…", the fourth action, with the
 # keyboard, until the window comes up: the row appears once the cameras have answered.

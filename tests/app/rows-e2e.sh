@@ -43,11 +43,8 @@ away() { in_finder_ns xdotool mousemove --window "$window" 0 0; }
 at_row() { away; in_finder_ns xdotool mousemove --window "$window" "$list_x" "$(row_y "$1")"; }
 # A hand's pace: at least one announcement rewrites every row between choosing and acting.
 pause() { sleep 0.4; }
-clipboard() { in_finder_ns xclip -o -selection clipboard 2>/dev/null || true; }
 clear_clipboard() { printf 'cleared' | in_finder_ns xclip -i -selection clipboard; }
-clipboard_is() { [ "$(clipboard)" = "$1" ]; }
 opened_count() { wc -l <"$work/opened.urls"; }
-menu_shown() { [ "$(in_finder_ns xdotool search --onlyvisible --class ombrin-finder | wc -l)" -ge 2 ]; }
 
 # Every row is there once a double-click on the last one opens its camera.
 for ((tries = 0; tries < 40; tries++)); do

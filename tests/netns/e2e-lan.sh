@@ -18,6 +18,9 @@
 #   finder_up FINDER                 starts FINDER on that desktop with the stand-in browser and
 #                                    its settings in $work (output in $work/finder.log), and sets
 #                                    window to its window, moved to the top left corner
+#   menu_shown                       succeeds while the finder shows a menu
+#   clipboard                        prints the text on that desktop's clipboard
+#   clipboard_is TEXT                succeeds when the clipboard holds TEXT
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "SKIPPED: creating network namespaces needs root"
@@ -101,3 +104,9 @@ finder_up() {
   [ -n "$window" ] || fail "the finder window did not appear"
   in_finder_ns xdotool windowmove "$window" 0 0
 }
+
+# The menu is a second window of the program, without a name.
+menu_shown() { [ "$(in_finder_ns xdotool search --onlyvisible --class ombrin-finder | wc -l)" -ge 2 ]; }
+
+clipboard() { in_finder_ns xclip -o -selection clipboard 2>/dev/null || true; }
+clipboard_is() { [ "$(clipboard)" = "$1" ]; }
