@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Takes the README's pictures of the finder's list on a namespace LAN under Xvfb: the list of a
+# search that no camera answered, then the window enlarged with 200 simulated cameras, which
+# answer in an order other than their addresses', after "Sort by address" from the menu of the
+# list's empty space.
+#
+#   list-screenshots.sh FINDER CAMSIM NETNS_LAN DIR
+#
+# Saves DIR/empty-list.png and DIR/sorted-list.png. Exit 77 (skipped) when not root.
+set -euo pipefail
+
+[ $# -eq 4 ] || {
+  echo "usage: $0 FINDER CAMSIM NETNS_LAN DIR" >&2
+  exit 2
+}
+finder=$1
+camsim=$2
+netns_lan=$3
+screenshots=$4
+
+source "$(dirname "$netns_lan")/e2e-lan.sh"
+lan_up "qs$$"
+
+desktop_up
+finder_up "$finder"
+
+# The search is over 2 s after the start; no simulator runs yet.
+sleep 3
+in_finder_ns import -window "$window" "$screenshots/empty-list.png"
+
+# 200 cameras with the addresses 192.0.2.10 to 192.0.2.209, answering in a scrambled order:
+# 73 is prime to 200, so (50 + i * 73) mod 200 visits every number below 200 once.
+cameras=()
+for ((i = 0; i < 200; i++)); do
+  cameras+=(--camera "$(printf '02:00:00:00:00:%02x' "$i"),192.0.2.$((10 + (50 + i * 73) % 200))")
+done
+camsim_up "$camsim" "${cameras[@]}"
+
+# Without a window manager the keyboard goes to the window under the pointer.
+in_finder_ns xdotool mousemove --window "$window" 20 20 key F5
+retry in_finder_ns xdotool search --onlyvisible --name '^Ombrin finder — 200 cameras$' >/dev/null ||
+  fail "the finder did not list 200 cameras: $(in_finder_ns xdotool getwindowname "$window")"
+
+# Enlarged, the list keeps the space below the buttons: its frame ends 170 pixels above the
+# window's bottom. Scrolled to its end row by row, 15 pixels of empty space stay below the last
+# row; a right click there offers the list's menu, whose third action is "Sort by address".
+width=420
+height=768
+in_finder_ns xdotool windowsize "$window" "$width" "$height"
+in_finder_ns xdotool mousemove --window "$window" 200 40 click --repeat 200 --delay 5 5
+in_finder_ns xdotool mousemove --window "$window" 200 "$((height - 176))" click 3
+retry menu_shown || fail "no menu on a right click below the last row"
+in_finder_ns xdotool key Down Down Down Return
+
+# Back at the top, the pointer away from the rows and their tooltips.
+in_finder_ns xdotool mousemove --window "$window" 200 40 click --repeat 200 --delay 5 4
+in_finder_ns xdotool mousemove --window "$window" 0 "$((height - 1))"
+sleep 0.5
+in_finder_ns import -window "$window" "$screenshots/sorted-list.png"
+
+# Sorted, the second row holds the second address. The list stands at 16,5 dialog units with
+# base units 8 by 18 pixels; rows are 17 to 22 pixels high.
+in_finder_ns xdotool mousemove --window "$window" "$((16 * 8 / 4 + 40))" "$((5 * 18 / 8 + 30))" \
+  click 1 key ctrl+c
+retry clipboard_is http://192.0.2.11 || fail "the second row is '$(clipboard)', not 192.0.2.11"
+echo "saved $screenshots/empty-list.png and $screenshots/sorted-list.png"
