@@ -12,9 +12,10 @@ constexpr int kMargin = 4;
 
 } // namespace
 
-ListPlaceholder::ListPlaceholder(QListWidget& list_) : QObject(&list_), list(list_)
+ListPlaceholder::ListPlaceholder(QListWidget& list_)
+    : QObject(&list_), list(list_), viewport(list_.viewport())
 {
-    label = new QLabel(list.viewport());
+    label = new QLabel(viewport);
     label->setObjectName(QStringLiteral("listPlaceholder"));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
@@ -23,7 +24,7 @@ ListPlaceholder::ListPlaceholder(QListWidget& list_) : QObject(&list_), list(lis
     // Clicks and the context menu reach the list beneath it.
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->hide();
-    list.viewport()->installEventFilter(this);
+    viewport->installEventFilter(this);
     // The label is the context: the list empties its rows as it is destroyed, after the label.
     const QAbstractItemModel* rows = list.model();
     const auto update = [this] { Update(); };
@@ -40,19 +41,19 @@ void ListPlaceholder::SetText(const QString& text)
 
 QString ListPlaceholder::Text() const
 {
-    return label->isVisibleTo(list.viewport()) ? label->text() : QString();
+    return label->isVisibleTo(viewport) ? label->text() : QString();
 }
 
 bool ListPlaceholder::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == list.viewport() && event->type() == QEvent::Resize) {
-        label->setGeometry(list.viewport()->rect());
+    if (watched == viewport && event->type() == QEvent::Resize) {
+        label->setGeometry(viewport->rect());
     }
     return QObject::eventFilter(watched, event);
 }
 
 void ListPlaceholder::Update()
 {
-    label->setGeometry(list.viewport()->rect());
+    label->setGeometry(viewport->rect());
     label->setVisible(list.count() == 0 && !label->text().isEmpty());
 }

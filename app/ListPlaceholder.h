@@ -5,6 +5,7 @@
 
 class QLabel;
 class QListWidget;
+class QWidget;
 
 // Text drawn inside an empty list, saying what it waits for or why it stays empty; it is no row,
 // and it goes as soon as the list has one.
@@ -25,5 +26,7 @@ private:
     void Update();
 
     QListWidget& list;
+    // Held apart from the list: its resize events may come while the list is being destroyed.
+    QWidget* const viewport;
     QLabel* label = nullptr;
 };
