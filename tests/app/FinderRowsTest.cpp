@@ -132,12 +132,16 @@ void FinderRowsTest::initTestCase()
     connect(rows, &QAbstractItemModel::dataChanged, this, [this] { ++rowChanges; });
     connect(rows, &QAbstractItemModel::rowsInserted, this, [this] { ++rowChanges; });
     // The first replies come one by one, so that the rows stand in this order whatever the flood
-    // after them loses on a busy machine.
+    // after them loses on a busy machine; each is sent again until its row is there, as the
+    // receive thread may still be setting up.
     const UdpSocket firstReplies;
     for (int camera = 0; camera < kCameraCount; ++camera) {
-        firstReplies.SendTo(ProcessLoopbackAddress(1), CurrentDiscoveryEndpoint().port,
-                            ReplyDatagram(kCameras[camera]));
-        QTRY_COMPARE_WITH_TIMEOUT(list()->count(), camera + 1, 10000);
+        for (int tries = 0; list()->count() == camera && tries < 50; ++tries) {
+            firstReplies.SendTo(ProcessLoopbackAddress(1), CurrentDiscoveryEndpoint().port,
+                                ReplyDatagram(kCameras[camera]));
+            QTest::qWaitFor([&] { return list()->count() > camera; }, 200);
+        }
+        QCOMPARE(list()->count(), camera + 1);
     }
     replies =
         std::make_unique<ReplyLoop>(ProcessLoopbackAddress(1), CurrentDiscoveryEndpoint().port);
