@@ -315,9 +315,10 @@ void FinderRowsTest::rowAndCameraStayTogetherUnderAFlood()
             QCOMPARE(HostOf(QGuiApplication::clipboard()->text()), host);
         }
     }
-    // Once the cameras fall silent, every row shows its entry as it is, at its place.
+    // Once the cameras fall silent, every row shows its entry as it is, at its place: after the
+    // flood still waiting in the socket, which takes a while under the sanitizers.
     replies.reset();
-    QTRY_VERIFY(RowsMatchCameraList(*list()));
+    QTRY_VERIFY_WITH_TIMEOUT(RowsMatchCameraList(*list()), 30000);
     QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(),
              QStringLiteral("http://") + list()->currentItem()->text());
