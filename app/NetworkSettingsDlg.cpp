@@ -1,26 +1,13 @@
 #include "NetworkSettingsDlg.h"
 
-#include "CameraText.h"
 #include "DataExchange.h"
 #include "IpAddressCtrl.h"
 #include "WlanSubmit.h"
 #include "ui_NetworkSettingsDlg.h"
 
-namespace {
-
-constexpr int kNameLimit = 20;
-constexpr int kRequestBlockSize = 512;
-
-QString DottedQString(const std::array<std::uint8_t, 4>& address)
-{
-    return QString::fromStdString(DottedText(address));
-}
-
-} // namespace
-
 NetworkSettingsDlg::NetworkSettingsDlg(CredentialsPrompt& credentialsPrompt,
                                        const CameraAddresses& camera_, QWidget* parent)
-    : CommandDialog(kRequestBlockSize, credentialsPrompt, parent),
+    : CommandDialog(kWlanRequestBlockSize, credentialsPrompt, parent),
       ui(std::make_unique<Ui::NetworkSettingsDlg>()), camera(camera_)
 {
     ui->setupUi(this);
@@ -53,7 +40,7 @@ NetworkSettingsDlg::~NetworkSettingsDlg() = default;
 bool NetworkSettingsDlg::DoDataExchange(bool saveAndValidate)
 {
     ExchangeText(saveAndValidate, *ui->nameEdit, cameraName);
-    LimitText(saveAndValidate, *ui->nameEdit, kNameLimit);
+    LimitText(saveAndValidate, *ui->nameEdit, kCameraNameLimit);
     ExchangeCheck(saveAndValidate, *ui->dhcpCheck, useDhcp);
     // The edit limit keeps the name within its limit, so taking the values cannot fail.
     return true;

@@ -32,8 +32,6 @@
 
 namespace {
 
-constexpr int kNameLimit = 20;
-constexpr int kRequestBlockSize = 512;
 // Where the finder keeps what the user chose between runs: ~/.config/ombrin/ombrin-finder.conf.
 QSettings FinderSettings()
 {
@@ -58,11 +56,6 @@ const char16_t* const kNoCardText = u"No network card can broadcast, so no camer
 // own here and never reach the window.
 constexpr unsigned kCloseCommand = 0xF060u;
 
-QString DottedQString(const std::array<std::uint8_t, 4>& address)
-{
-    return QString::fromStdString(DottedText(address));
-}
-
 } // namespace
 
 std::thread StartRxThread(void* context)
@@ -71,9 +64,9 @@ std::thread StartRxThread(void* context)
 }
 
 CQuarnDlg::CQuarnDlg(CredentialsPrompt& sharedPrompt, RxThreadStarter starter, QWidget* parent)
-    : CommandDialog(kRequestBlockSize, sharedPrompt, parent), ui(std::make_unique<Ui::CQuarnDlg>()),
-      credentialsPrompt(sharedPrompt), startRxThread(std::move(starter)),
-      hIcon(LoadIconResource(IDI_APPLICATION_ICON))
+    : CommandDialog(kWlanRequestBlockSize, sharedPrompt, parent),
+      ui(std::make_unique<Ui::CQuarnDlg>()), credentialsPrompt(sharedPrompt),
+      startRxThread(std::move(starter)), hIcon(LoadIconResource(IDI_APPLICATION_ICON))
 {
     ui->setupUi(this);
     ApplyDialogUnits(*this);
@@ -125,10 +118,10 @@ bool CQuarnDlg::DoDataExchange(bool saveAndValidate)
     netmaskCtrl = ui->netmaskAddress;
     if (saveAndValidate) {
         ExchangeText(true, *ui->nameEdit, cameraName);
-        if (cameraName.size() > static_cast<std::size_t>(kNameLimit)) {
+        if (cameraName.size() > static_cast<std::size_t>(kCameraNameLimit)) {
             MessageBox::Show(
                 this, MessageBox::Warning,
-                QStringLiteral("Please enter no more than %1 characters.").arg(kNameLimit));
+                QStringLiteral("Please enter no more than %1 characters.").arg(kCameraNameLimit));
             ui->nameEdit->setFocus();
             return false;
         }
@@ -136,7 +129,7 @@ bool CQuarnDlg::DoDataExchange(bool saveAndValidate)
         useDhcp = ui->dhcpCheck->isChecked() ? 1 : 0;
     } else {
         ExchangeText(false, *ui->nameEdit, cameraName);
-        LimitText(false, *ui->nameEdit, kNameLimit);
+        LimitText(false, *ui->nameEdit, kCameraNameLimit);
         ExchangeText(false, *ui->macEdit, macText);
         ui->dhcpCheck->setChecked(useDhcp != 0);
     }

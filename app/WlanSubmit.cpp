@@ -1,6 +1,7 @@
 #include "WlanSubmit.h"
 
 #include "CameraList.h"
+#include "CameraText.h"
 #include "CommandDialog.h"
 #include "CommandMessages.h"
 #include "DataExchange.h"
@@ -17,4 +18,9 @@ bool SubmitWlanSettings(CommandDialog& sender, const std::string& baseUrl,
                        Latin1Text(SaveSettingMessage(false)));
     StartProbeRounds();
     return saved;
+}
+
+QString DottedQString(const std::array<std::uint8_t, 4>& address)
+{
+    return QString::fromStdString(DottedText(address));
 }

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <QString>
 #include <array>
 #include <cstdint>
 #include <string>
 
 class CommandDialog;
+
+// The longest camera name the wireless SetIP command takes.
+constexpr int kCameraNameLimit = 20;
+// The size of the blocks the wireless settings forms read a command's reply in.
+constexpr int kWlanRequestBlockSize = 512;
 
 // The wireless settings a user submits for one camera.
 struct WlanSettings
@@ -22,3 +28,6 @@ struct WlanSettings
 // its row follows. Returns whether the command succeeded.
 bool SubmitWlanSettings(CommandDialog& sender, const std::string& baseUrl,
                         const WlanSettings& settings);
+
+// An address as the Connection status group shows it.
+QString DottedQString(const std::array<std::uint8_t, 4>& address);
