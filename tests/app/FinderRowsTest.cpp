@@ -87,8 +87,6 @@ QString HostOf(const QString& rowOrUrl)
     return host.section(QLatin1Char(':'), 0, 0);
 }
 
-} // namespace
-
 // The finder's rows while the same cameras answer again and again, as they do on a LAN where
 // other finders probe: every selection is made with real mouse clicks and key clicks, and every
 // action must reach the camera of the row the user chose.
@@ -122,6 +120,8 @@ private:
     int rowChanges = 0;
 };
 
+} // namespace
+
 void FinderRowsTest::initTestCase()
 {
     FinderSettings().clear();
@@ -136,10 +136,12 @@ void FinderRowsTest::initTestCase()
     // receive thread may still be setting up.
     const UdpSocket firstReplies;
     for (int camera = 0; camera < kCameraCount; ++camera) {
-        for (int tries = 0; list()->count() == camera && tries < 50; ++tries) {
+        for (int tries = 0; tries < 50; ++tries) {
             firstReplies.SendTo(ProcessLoopbackAddress(1), CurrentDiscoveryEndpoint().port,
                                 ReplyDatagram(kCameras[camera]));
-            QTest::qWaitFor([&] { return list()->count() > camera; }, 200);
+            if (QTest::qWaitFor([&] { return list()->count() > camera; }, 200)) {
+                break;
+            }
         }
         QCOMPARE(list()->count(), camera + 1);
     }

@@ -341,10 +341,6 @@ TEST_F(CameraListTest, callbackRunsWithLockHeldAndTheContext)
     EXPECT_EQ(record.calls[1].mac, MacB);
 }
 
-} // namespace
-
-namespace {
-
 // Whether each entry shares its address, in list order, and the entries whose conflict the
 // latest reply began or ended.
 struct ConflictView
@@ -367,8 +363,6 @@ ConflictView Conflicts()
     }
     return view;
 }
-
-} // namespace
 
 TEST_F(CameraListTest, twoMacsAtOneAddressConflictUntilOneMoves)
 {
@@ -441,3 +435,5 @@ TEST_F(CameraListTest, replyWithoutItsCardLeavesTheCardUnknown)
     EXPECT_EQ(CameraList.head->interfaceName, "");
     EXPECT_FALSE(CameraList.head->sameSubnet.has_value());
 }
+
+} // namespace

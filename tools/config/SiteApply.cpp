@@ -19,7 +19,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using Mac = std::array<std::uint8_t, 6>;
+using MacAddress = std::array<std::uint8_t, 6>;
 
 // The request job's block size, as the windows that send these commands use.
 constexpr int kRequestBlockSize = 512;
@@ -64,11 +64,11 @@ bool Send(const std::string& url, const std::optional<Credentials>& credentials)
 
 // The cameras by MAC as the list holds them once `done` says so or the window has passed.
 template <typename Done>
-std::map<Mac, ListedCamera> Listen(std::chrono::milliseconds window, bool probe, Done done)
+std::map<MacAddress, ListedCamera> Listen(std::chrono::milliseconds window, bool probe, Done done)
 {
     const auto start = Clock::now();
     auto nextProbe = start + (probe ? std::chrono::milliseconds(0) : kReprobeInterval);
-    std::map<Mac, ListedCamera> cameras;
+    std::map<MacAddress, ListedCamera> cameras;
     for (;;) {
         if (Clock::now() >= nextProbe) {
             StartProbeRounds();
@@ -214,15 +214,15 @@ std::vector<RowResult> ApplySite(const std::vector<SiteRow>& rows, const ApplySe
 
     // Found: every camera of the file answered, or the window has passed. The receive thread's
     // own first rounds are under way; later ones follow every second.
-    const std::map<Mac, ListedCamera> before =
-        Listen(settings.window, false, [&rows](const std::map<Mac, ListedCamera>& cameras) {
+    const std::map<MacAddress, ListedCamera> before =
+        Listen(settings.window, false, [&rows](const std::map<MacAddress, ListedCamera>& cameras) {
             return std::ranges::all_of(
                 rows, [&cameras](const SiteRow& row) { return cameras.contains(row.mac); });
         });
 
     // Where each camera will stand once the file's moves are made: a move onto one of these
     // would start an address conflict.
-    std::map<Ipv4, Mac> staying;
+    std::map<Ipv4, MacAddress> staying;
     for (const auto& [mac, camera] : before) {
         const auto row = std::ranges::find(rows, mac, &SiteRow::mac);
         if (row == rows.end() || !WantsMove(*row, camera)) {
@@ -296,13 +296,13 @@ std::vector<RowResult> ApplySite(const std::vector<SiteRow>& rows, const ApplySe
     if (moving.empty()) {
         return results;
     }
-    const auto arrived = [&](const std::map<Mac, ListedCamera>& cameras, std::size_t i) {
+    const auto arrived = [&](const std::map<MacAddress, ListedCamera>& cameras, std::size_t i) {
         const auto seen = cameras.find(rows[i].mac);
         return seen != cameras.end() && (results[i].dhcp || seen->second.ip == results[i].newIp);
     };
     ClearCameraList();
-    const std::map<Mac, ListedCamera> after =
-        Listen(settings.window, true, [&](const std::map<Mac, ListedCamera>& cameras) {
+    const std::map<MacAddress, ListedCamera> after =
+        Listen(settings.window, true, [&](const std::map<MacAddress, ListedCamera>& cameras) {
             return std::ranges::all_of(moving, [&](std::size_t i) { return arrived(cameras, i); });
         });
     for (const std::size_t i : moving) {
