@@ -18,10 +18,13 @@ for preset in default asan tsan; do
   timed "build $preset" cmake --build --preset "$preset" -j "$jobs"
 done
 
-timed "tests default" ctest --preset default -j "$jobs"
+# Most tests spend their time waiting on sockets, timers and child processes, not computing, so
+# they run four to a core.
+test_jobs=$((jobs * 4))
+timed "tests default" ctest --preset default -j "$test_jobs"
 timed "package check" bash tools/check-package.sh build/default
 # The sanitizer builds rerun the tests that race threads against each other.
-timed "tests asan" ctest --preset asan -L threads -j "$jobs"
-timed "tests tsan" ctest --preset tsan -L threads -j "$jobs"
+timed "tests asan" ctest --preset asan -L threads -j "$test_jobs"
+timed "tests tsan" ctest --preset tsan -L threads -j "$test_jobs"
 
 timed "fuzzing, build included" bash tools/fuzz.sh
