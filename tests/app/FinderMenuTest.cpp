@@ -757,7 +757,7 @@ void FinderMenuTest::advancedConfigurationKeepsEachCamerasValues()
         Retype(ControlOf<QLineEdit>(window, "mailPasswordEdit"), QStringLiteral("mailA"));
         MessageBox::setNextAnswer(MessageBox::Ok);
         ControlOf<QPushButton>(window, "savePppoeButton").click();
-        Cancel(window);
+        PressCancel(window);
     });
     choose(menu("cameraMenu"), QStringLiteral("Advanced configuration…"));
     QCOMPARE(commandsOf(kFirstMac).size(), std::size_t{1});
@@ -770,7 +770,7 @@ void FinderMenuTest::advancedConfigurationKeepsEachCamerasValues()
         }
         MessageBox::setNextAnswer(MessageBox::Ok);
         ControlOf<QPushButton>(window, "savePppoeButton").click();
-        Cancel(window);
+        PressCancel(window);
     });
     choose(menu("cameraMenu"), QStringLiteral("Advanced configuration…"));
     QCOMPARE(shownForOther, QStringList({QString(), QString()}));
@@ -785,7 +785,7 @@ void FinderMenuTest::advancedConfigurationKeepsEachCamerasValues()
         for (const char* edit : {"pppoePasswordEdit", "mailPasswordEdit"}) {
             shownForFirst << ControlOf<QLineEdit>(window, edit).text();
         }
-        Cancel(window);
+        PressCancel(window);
     });
     choose(menu("cameraMenu"), QStringLiteral("Advanced configuration…"));
     QCOMPARE(shownForFirst, QStringList({"pppA", "mailA"}));

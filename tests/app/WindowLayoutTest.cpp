@@ -307,7 +307,7 @@ void WindowLayoutTest::advancedConfiguration()
     QStringList faults;
     WhenModal(cfg, [&] {
         faults = WindowFaults(cfg);
-        Cancel(cfg);
+        PressCancel(cfg);
     });
     cfg.exec();
     VERIFY_NO_FAULTS(faults);
@@ -325,7 +325,7 @@ void WindowLayoutTest::advancedConfigurationKeepsItsTabOrderWhereItScrolls()
             visited << QApplication::focusWidget()->objectName();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
-        Cancel(cfg);
+        PressCancel(cfg);
     });
     cfg.exec();
     QCOMPARE(visited, QStringList({"okButton",           "cancelButton",      "dhcpCheck",
@@ -346,7 +346,7 @@ void WindowLayoutTest::ddnsSetting()
     QStringList faults;
     WhenModal(ddns, [&] {
         faults = WindowFaults(ddns);
-        Cancel(ddns);
+        PressCancel(ddns);
     });
     ddns.exec();
     VERIFY_NO_FAULTS(faults);

@@ -15,7 +15,7 @@ template <typename Control> Control& ControlOf(QWidget& window, const char* name
 }
 
 // Closes `dialog` as the user does, with its Cancel button.
-inline void Cancel(QWidget& dialog)
+inline void PressCancel(QWidget& dialog)
 {
     ControlOf<QPushButton>(dialog, "cancelButton").click();
 }

@@ -104,7 +104,7 @@ void AdvanceCfgTest::openingSetsTitleAndFocusesOk()
     WhenModal(cfg, [&] {
         shown = cfg.windowTitle();
         focused = cfg.focusWidget();
-        Cancel(cfg);
+        PressCancel(cfg);
     });
     cfg.exec();
     QCOMPARE(shown, title);
@@ -140,7 +140,7 @@ void AdvanceCfgTest::editsAreLimited()
         QLineEdit& control = Edit(cfg, edit.toLatin1().constData());
         QTest::keyClicks(&control, QString(limit + 5, QLatin1Char('x')));
         typed = control.text();
-        Cancel(cfg);
+        PressCancel(cfg);
     });
     cfg.exec();
     QCOMPARE(typed.size(), limit);
@@ -161,7 +161,7 @@ void AdvanceCfgTest::dialNowConnectsThenDisconnects()
         texts << dial.text();
         dial.click();
         texts << dial.text();
-        Cancel(cfg);
+        PressCancel(cfg);
     });
     cfg.exec();
     QCOMPARE(texts, QStringList({kDialNow, kDisconnect, kDialNow}));
@@ -205,7 +205,7 @@ void AdvanceCfgTest::failedDialCommandKeepsButtonText()
             dial.click();
             texts << dial.text();
         }
-        Cancel(cfg);
+        PressCancel(cfg);
     });
     MessageBox::setNextAnswer(MessageBox::Ok);
     cfg.exec();
@@ -240,7 +240,7 @@ void AdvanceCfgTest::savePppoeReportsOutcome()
     WhenModal(cfg, [&] {
         QTest::keyClicks(&Edit(cfg, "pppoeUserEdit"), QStringLiteral("alice"));
         Button(cfg, "savePppoeButton").click();
-        Cancel(cfg);
+        PressCancel(cfg);
     });
     MessageBox::setNextAnswer(MessageBox::Ok);
     cfg.exec();
@@ -266,7 +266,7 @@ void AdvanceCfgTest::mailPasswordIsReadOnlyUntilTickedAndAlwaysSent()
         password.end(false);
         QTest::keyClicks(&password, QStringLiteral("x"));
         Button(cfg, "savePppoeButton").click();
-        Cancel(cfg);
+        PressCancel(cfg);
     });
     MessageBox::setNextAnswer(MessageBox::Ok);
     MessageBox::setNextAnswer(MessageBox::Ok);
@@ -351,7 +351,7 @@ void AdvanceCfgTest::membersAreKeptBetweenOpenings()
         Button(cfg, "dialNowButton").click();
         // Typed after the last handler took the values: Cancel drops it.
         QTest::keyClicks(&Edit(cfg, "dns1Edit"), QStringLiteral("203.0.113.1"));
-        Cancel(cfg);
+        PressCancel(cfg);
     });
     QCOMPARE(cfg.exec(), int(QDialog::Rejected));
     QCOMPARE(cfg.dns0, std::string("198.51.100.53"));
@@ -367,7 +367,7 @@ void AdvanceCfgTest::membersAreKeptBetweenOpenings()
         dns1 = Edit(cfg, "dns1Edit").text();
         sendMail = ControlOf<QCheckBox>(cfg, "sendMailCheck").isChecked();
         dialText = Button(cfg, "dialNowButton").text();
-        Cancel(cfg);
+        PressCancel(cfg);
     });
     cfg.exec();
     QCOMPARE(dns0, QStringLiteral("198.51.100.53"));
@@ -391,7 +391,7 @@ void AdvanceCfgTest::valuesFollowTheirCameraByMacAddress()
         WhenModal(cfg, [&] {
             QTest::keyClicks(&Edit(cfg, "pppoeUserEdit"), user);
             Button(cfg, "savePppoeButton").click();
-            Cancel(cfg);
+            PressCancel(cfg);
         });
         MessageBox::setNextAnswer(MessageBox::Ok);
         cfg.exec();
@@ -429,7 +429,7 @@ void AdvanceCfgTest::closingIsRefusedWhileACommandRuns()
         });
         Button(cfg, "savePppoeButton").click();
         openAfterCommand = cfg.isVisible();
-        Cancel(cfg);
+        PressCancel(cfg);
     });
     MessageBox::setNextAnswer(MessageBox::Ok);
     cfg.exec();
@@ -464,7 +464,7 @@ void AdvanceCfgTest::everyControlTakesMouseClicks()
                 covered << control->objectName();
             }
         }
-        Cancel(dialog);
+        PressCancel(dialog);
     });
     dialog.exec();
     QCOMPARE(covered, QStringList());

@@ -88,7 +88,7 @@ void InAdvanceCfg(CAdvanceCfg& cfg, const std::function<void()>& act)
 {
     WhenModal(cfg, [&] {
         act();
-        Cancel(cfg);
+        PressCancel(cfg);
     });
     cfg.exec();
 }
@@ -147,7 +147,8 @@ void DdnsDialogTest::failedGetDdnsShowsMessageAndOpensNothing()
     cfg.ddnsDialog.settings.user = "kept";
     bool opened = true;
     MessageBox::setNextAnswer(MessageBox::Ok);
-    InAdvanceCfg(cfg, [&] { opened = PressDdnsSetting(cfg, [&] { Cancel(cfg.ddnsDialog); }); });
+    InAdvanceCfg(cfg,
+                 [&] { opened = PressDdnsSetting(cfg, [&] { PressCancel(cfg.ddnsDialog); }); });
     QVERIFY(!opened);
     QCOMPARE(MessageBox::recordedTexts(),
              QStringList({ShownFor(QStringLiteral("Can't connect ZORuz Server!      \n") + cause,
@@ -181,7 +182,7 @@ void DdnsDialogTest::openingShowsDeviceValuesWithFocusOnOk()
             enabled = ControlOf<QCheckBox>(ddns, "enableCheck").isChecked();
             stateReadOnly = Edit(ddns, "infoEdit").isReadOnly();
             focused = ddns.focusWidget();
-            Cancel(ddns);
+            PressCancel(ddns);
         });
     });
     QCOMPARE(shown,
@@ -208,12 +209,12 @@ void DdnsDialogTest::replyWithoutInfoKeepsPreviousState()
     InAdvanceCfg(cfg, [&] {
         PressDdnsSetting(cfg, [&] {
             states << Edit(cfg.ddnsDialog, "infoEdit").text();
-            Cancel(cfg.ddnsDialog);
+            PressCancel(cfg.ddnsDialog);
         });
         PressDdnsSetting(cfg, [&] {
             states << Edit(cfg.ddnsDialog, "infoEdit").text();
             userAtSecondOpening = Edit(cfg.ddnsDialog, "userEdit").text();
-            Cancel(cfg.ddnsDialog);
+            PressCancel(cfg.ddnsDialog);
         });
     });
     QCOMPARE(states, QStringList({"online", "online"}));
@@ -308,13 +309,13 @@ void DdnsDialogTest::cancelAfterEditsSendsNothingAndNextOpeningShowsDeviceValues
         PressDdnsSetting(cfg, [&] {
             QTest::keyClicks(&Edit(cfg.ddnsDialog, "userEdit"), QStringLiteral("-changed"));
             ControlOf<QCheckBox>(cfg.ddnsDialog, "enableCheck").click();
-            Cancel(cfg.ddnsDialog);
+            PressCancel(cfg.ddnsDialog);
         });
         PressDdnsSetting(cfg, [&] {
             userAtSecondOpening = Edit(cfg.ddnsDialog, "userEdit").text();
             enabledAtSecondOpening =
                 ControlOf<QCheckBox>(cfg.ddnsDialog, "enableCheck").isChecked();
-            Cancel(cfg.ddnsDialog);
+            PressCancel(cfg.ddnsDialog);
         });
     });
     QCOMPARE(Paths(camera), QStringList({"/GetDDNS.cgi", "/GetDDNS.cgi"}));
@@ -425,7 +426,8 @@ void DdnsDialogTest::keptCredentialsRefusedBringThePromptBack()
     CAdvanceCfg cfg(prompt);
     cfg.baseUrl = camera.BaseUrl();
     bool opened = false;
-    InAdvanceCfg(cfg, [&] { opened = PressDdnsSetting(cfg, [&] { Cancel(cfg.ddnsDialog); }); });
+    InAdvanceCfg(cfg,
+                 [&] { opened = PressDdnsSetting(cfg, [&] { PressCancel(cfg.ddnsDialog); }); });
     QVERIFY(opened);
     QCOMPARE(prompt.Refusals(), std::vector<bool>({true}));
     Credentials kept;
@@ -444,9 +446,9 @@ void DdnsDialogTest::forgottenCredentialsAreAskedAgain()
     CAdvanceCfg cfg(prompt);
     cfg.baseUrl = camera.BaseUrl();
     InAdvanceCfg(cfg, [&] {
-        PressDdnsSetting(cfg, [&] { Cancel(cfg.ddnsDialog); });
+        PressDdnsSetting(cfg, [&] { PressCancel(cfg.ddnsDialog); });
         ForgetAllCameraCredentials();
-        PressDdnsSetting(cfg, [&] { Cancel(cfg.ddnsDialog); });
+        PressDdnsSetting(cfg, [&] { PressCancel(cfg.ddnsDialog); });
     });
     QCOMPARE(prompt.Asked(), 2);
     Credentials kept;
