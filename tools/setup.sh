@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  g++ cmake ninja-build pkgconf clang-format-15
+  g++ cmake ninja-build mold pkgconf clang-format-15
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev libgl-dev
   libcurl4-openssl-dev libssl-dev libmicrohttpd-dev nlohmann-json3-dev
   # tests
@@ -14,7 +14,7 @@ packages=(
   fonts-liberation fonts-urw-base35
   # packaging: cpack -G DEB (file, dpkg-shlibdeps), manual pages, the package's checks
   file dpkg-dev help2man lintian appstream desktop-file-utils
-  # fuzzing
+  # the asan build, and fuzzing
   clang libclang-rt-14-dev
 )
 
