@@ -29,8 +29,11 @@ declare -A build_pid build_start
 trap 'for pid in "${build_pid[@]}"; do kill -- "-$pid" 2>/dev/null || true; done' EXIT
 build_beside() {
   build_start[$1]=$SECONDS
-  # A session of its own, so that the script, ending early, can stop the whole build.
-  setsid nice -n "$2" cmake --build --preset "$1" -j "$jobs" >"build/$1.log" 2>&1 &
+  # A process group of its own, so that the script, ending early, can stop the whole build. Not
+  # a session of its own: the kernel shares the cores between sessions before it weighs nice.
+  set -m
+  nice -n "$2" cmake --build --preset "$1" -j "$jobs" >"build/$1.log" 2>&1 &
+  set +m
   build_pid[$1]=$!
 }
 build_wait() {
