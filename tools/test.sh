@@ -21,36 +21,37 @@ for preset in default asan tsan; do
   timed "configure $preset" cmake --preset "$preset" >/dev/null
 done
 
-# The builds keep the cores busy while most tests wait, so the sanitizer builds start at once,
-# beside everything that comes before their tests, at lower priorities: the default build and
-# the tests get a core whenever they need one, then the asan build, then the tsan build. A
-# build's output is shown when it is waited for.
-declare -A build_pid build_start
-trap 'for pid in "${build_pid[@]}"; do kill -- "-$pid" 2>/dev/null || true; done' EXIT
+# A build keeps the cores busy while the tests mostly wait, so each sanitizer build runs beside
+# the tests before it, at the lowest priority, so that the tests get a core whenever they need
+# one. Builds never run beside each other: on two cores that is slower than one after the other.
+# A build's output is shown once it ends.
+build_pid=
+trap '[ -z "$build_pid" ] || kill -- "-$build_pid" 2>/dev/null || true' EXIT
 build_beside() {
-  build_start[$1]=$SECONDS
+  build_start=$SECONDS
   # A process group of its own, so that the script, ending early, can stop the whole build. Not
   # a session of its own: the kernel shares the cores between sessions before it weighs nice.
   set -m
-  nice -n "$2" cmake --build --preset "$1" -j "$jobs" >"build/$1.log" 2>&1 &
+  nice -n 19 cmake --build --preset "$1" -j "$jobs" >"build/$1.log" 2>&1 &
   set +m
-  build_pid[$1]=$!
+  build_pid=$!
 }
 build_wait() {
   local status=0
-  wait "${build_pid[$1]}" || status=$?
+  wait "$build_pid" || status=$?
+  build_pid=
   cat "build/$1.log"
-  echo "time: build $1, beside the rest: $((SECONDS - build_start[$1])) s" >&2
+  echo "time: build $1, beside the tests: $((SECONDS - build_start)) s" >&2
   return "$status"
 }
 
-build_beside asan 10
-build_beside tsan 19
 timed "build default" cmake --build --preset default -j "$jobs"
+build_beside asan
 timed "tests default" ctest --preset default -j "$test_jobs"
 timed "package check" bash tools/check-package.sh build/default
-# The sanitizer builds rerun the tests that race threads against each other.
 build_wait asan
+# The sanitizer builds rerun the tests that race threads against each other.
+build_beside tsan
 timed "tests asan" ctest --preset asan -L threads -j "$test_jobs"
 build_wait tsan
 timed "tests tsan" ctest --preset tsan -L threads -j "$test_jobs"
