@@ -23,8 +23,8 @@ done
 
 # A build keeps the cores busy while the tests mostly wait, so each sanitizer build runs beside
 # the tests before it, at the lowest priority, so that the tests get a core whenever they need
-# one. Builds never run beside each other: on two cores that is slower than one after the other.
-# A build's output is shown once it ends.
+# one. The builds themselves run one after the other: all three at once, at three priorities,
+# took no less time in all. A build's output is shown once it ends.
 build_pid=
 trap '[ -z "$build_pid" ] || kill -- "-$build_pid" 2>/dev/null || true' EXIT
 build_beside() {
