@@ -22,39 +22,43 @@ for preset in default asan tsan; do
 done
 
 # A build keeps the cores busy while the tests mostly wait, so each sanitizer build runs beside
-# the tests before it, at the lowest priority, so that the tests get a core whenever they need
-# one. The builds themselves run one after the other: all three at once, at three priorities,
-# took no less time in all. A build's output is shown once it ends.
-build_pid=
-trap '[ -z "$build_pid" ] || kill -- "-$build_pid" 2>/dev/null || true' EXIT
-build_beside() {
-  build_start=$SECONDS
-  # A process group of its own, so that the script, ending early, can stop the whole build. Not
-  # a session of its own: the kernel shares the cores between sessions before it weighs nice.
+# the tests before it, and the fuzzing beside the last tests, at the lowest priority, so that the
+# tests get a core whenever they need one. The builds themselves run one after the other: all
+# three at once, at three priorities, took no less time in all. The output of what ran beside the
+# tests is shown once it ends.
+beside_pid=
+trap '[ -z "$beside_pid" ] || kill -- "-$beside_pid" 2>/dev/null || true' EXIT
+# beside NAME COMMAND [ARG...]: starts the command in the background, its output in build/NAME.log.
+# beside_wait waits for it, shows that output and says how long it took.
+beside() {
+  beside_name=$1 beside_start=$SECONDS
+  shift
+  # A process group of its own, so that the script, ending early, can stop all of it. Not a
+  # session of its own: the kernel shares the cores between sessions before it weighs nice.
   set -m
-  nice -n 19 cmake --build --preset "$1" -j "$jobs" >"build/$1.log" 2>&1 &
+  nice -n 19 "$@" >"build/$beside_name.log" 2>&1 &
   set +m
-  build_pid=$!
+  beside_pid=$!
 }
-build_wait() {
+beside_wait() {
   local status=0
-  wait "$build_pid" || status=$?
-  build_pid=
-  cat "build/$1.log"
-  echo "time: build $1, beside the tests: $((SECONDS - build_start)) s" >&2
+  wait "$beside_pid" || status=$?
+  beside_pid=
+  cat "build/$beside_name.log"
+  echo "time: $beside_name, beside the tests: $((SECONDS - beside_start)) s" >&2
   return "$status"
 }
 
 timed "build default" cmake --build --preset default -j "$jobs"
-build_beside asan
+beside build-asan cmake --build --preset asan -j "$jobs"
 timed "tests default" ctest --preset default -j "$test_jobs"
 timed "package check" bash tools/check-package.sh build/default
-build_wait asan
+beside_wait
 # The sanitizer builds rerun the tests that race threads against each other.
-build_beside tsan
+beside build-tsan cmake --build --preset tsan -j "$jobs"
 timed "tests asan" ctest --preset asan -L threads -j "$test_jobs"
-build_wait tsan
+beside_wait
+beside fuzzing bash tools/fuzz.sh
 timed "tests tsan" ctest --preset tsan -L threads -j "$test_jobs"
-
-timed "fuzzing, build included" bash tools/fuzz.sh
+beside_wait
 echo "time: total: $SECONDS s" >&2
