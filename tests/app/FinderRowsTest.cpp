@@ -318,9 +318,17 @@ void FinderRowsTest::rowAndCameraStayTogetherUnderAFlood()
         }
     }
     // Once the cameras fall silent, every row shows its entry as it is, at its place: after the
-    // flood still waiting in the socket, which takes a while under the sanitizers.
+    // flood still waiting in the socket, which takes a while under the sanitizers. Until then the
+    // rows may match the list for a moment and then follow it again, so they must match once no
+    // row has changed for half a second.
     replies.reset();
-    QTRY_VERIFY_WITH_TIMEOUT(RowsMatchCameraList(*list()), 30000);
+    bool settled = false;
+    for (int tries = 0; tries < 60 && !settled; ++tries) {
+        const int before = rowChanges;
+        QTest::qWait(500);
+        settled = rowChanges == before && RowsMatchCameraList(*list());
+    }
+    QVERIFY(settled);
     QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(),
              QStringLiteral("http://") + list()->currentItem()->text());
