@@ -14,7 +14,7 @@ packages=(
   fonts-liberation fonts-urw-base35
   # packaging: cpack -G DEB (file, dpkg-shlibdeps), manual pages, the package's checks
   file dpkg-dev help2man lintian appstream desktop-file-utils
-  # the asan build, and fuzzing
+  # the sanitizer builds (clang) and fuzzing
   clang libclang-rt-14-dev
 )
 
