@@ -7,7 +7,7 @@ packages=(
   # build
   g++ cmake ninja-build mold pkgconf clang-format-15
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev libgl-dev
-  libcurl4-openssl-dev libssl-dev libmicrohttpd-dev nlohmann-json3-dev
+  libcurl4-openssl-dev libssl-dev libmicrohttpd-dev nlohmann-json3-dev libnl-route-3-dev
   # tests
   googletest libgtest-dev libgmock-dev
   iproute2 nftables xvfb xdotool xclip x11-apps imagemagick lighttpd curl
