@@ -3,7 +3,7 @@
 # sits outside the computer's subnet (192.0.2.1/24). Every change happens inside the test's
 # namespaces, which go when it ends.
 #
-#   reach-netns-e2e.sh CASE REACH RUNNER CAMSIM
+#   reach-netns-e2e.sh CASE REACH RUNNER CAMSIM DISCOVER
 #
 # CASE is one of:
 #   refused  the helper refuses bad input, each with its exit code, and changes nothing
@@ -11,15 +11,17 @@
 #   taken    a host that answers ARP for the first candidate makes the helper take the next
 #   expiry   after the program that reached the camera is killed, the address and the route go
 #            when their (shortened) lifetime ends; remove then takes away the rest
-#   http     the camera's web server answers the computer only after add, through the runner
+#   http     ombrin-discover hints that the camera can be reached; its web server answers the
+#            computer only after add, through the runner
 # Exit 77 (skipped) when not root.
 set -euo pipefail
 
-[ $# -eq 4 ] || { echo "usage: $0 CASE REACH RUNNER CAMSIM" >&2; exit 2; }
+[ $# -eq 5 ] || { echo "usage: $0 CASE REACH RUNNER CAMSIM DISCOVER" >&2; exit 2; }
 case_name=$1
 reach=$2
 runner=$3
 camsim=$4
+discover=$5
 here=$(cd "$(dirname "$0")" && pwd)
 lan=$here/../netns/netns-reach-lan.sh
 
@@ -229,6 +231,10 @@ TABLE
     done
     port=$(sed -nE "s/^http $camera_mac $camera:([0-9]+)\$/\\1/p" "$work/camsim.log")
     [ -n "$port" ] || fail "the simulator did not start"
+    ip netns exec "$pc" "$discover" --timeout 1 >"$work/discover.out" || fail "discovery failed"
+    [ "$(cat "$work/discover.out")" = "$camera:$port $camera_mac 255.255.255.0 198.51.100.1 0 lan0 \
+(outside this card's subnet: ombrin-config apply --reach can reach it)" ] ||
+      fail "ombrin-discover gave no hint for the camera outside the subnet"
     ! camera_answers || fail "the camera answered before it was reached"
     state permanent >"$work/before.state"
     on_pc "$runner" add lan0 $camera 255.255.255.0 $camera_mac >"$work/runner.out" 2>&1 ||
