@@ -82,7 +82,8 @@ const CardState& CardNamed(const std::vector<CardState>& cards, const std::strin
                          [&](const CardState& c) { return c.name == name; });
 }
 
-// After a failed change, takes away whatever of it was made, and says what failed.
+// After a failed change, takes away all that the record names, the change and what it renewed,
+// so that nothing half made is left; and says what failed.
 ReachExit Undo(Context& context, const CardState& card, const Ipv4Address& camera,
                const ReachRecord& record, const std::string& failure)
 {
