@@ -34,6 +34,11 @@ struct Message
     bool conflict;
 };
 
+void PrintTo(const Message& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class ArpConflictTest : public testing::TestWithParam<Message>
 {};
 

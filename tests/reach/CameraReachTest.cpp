@@ -16,6 +16,11 @@ struct Status
     bool netAdmin;
 };
 
+void PrintTo(const Status& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class NetAdminStatusTest : public testing::TestWithParam<Status>
 {};
 

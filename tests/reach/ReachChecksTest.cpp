@@ -28,6 +28,11 @@ struct CardCase
     std::optional<ReachExit> exit;
 };
 
+void PrintTo(const CardCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class CheckCardTest : public testing::TestWithParam<CardCase>
 {};
 

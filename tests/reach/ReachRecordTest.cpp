@@ -32,6 +32,11 @@ struct Malformed
     const char* text;
 };
 
+void PrintTo(const Malformed& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class MalformedRecordTest : public testing::TestWithParam<Malformed>
 {};
 

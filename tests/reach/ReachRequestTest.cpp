@@ -13,6 +13,11 @@ struct Refused
     ReachExit exit;
 };
 
+void PrintTo(const Refused& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class ReachRequestRefusesTest : public testing::TestWithParam<Refused>
 {};
 

@@ -11,6 +11,8 @@
 #   taken    a host that answers ARP for the first candidate makes the helper take the next
 #   expiry   after the program that reached the camera is killed, the address and the route go
 #            when their (shortened) lifetime ends; remove then takes away the rest
+#   runner   the runner passes on the helper's refusal, and without CAP_NET_ADMIN asks pkexec
+#            (a stand-in that records its arguments and refuses) and says it was refused
 #   http     ombrin-discover hints that the camera can be reached; its web server answers the
 #            computer only after add, through the runner
 # Exit 77 (skipped) when not root.
@@ -219,6 +221,34 @@ TABLE
     done
     expired || fail "the address or its route outlived the address's lifetime"
     expect_exit 0 remove lan0 $camera
+    expect_unchanged
+    ;;
+
+  runner)
+    state >"$work/before.state"
+    status=0
+    on_pc "$runner" add lan0 192.0.2.50 255.255.255.0 $camera_mac >"$work/runner.out" 2>&1 ||
+      status=$?
+    [ $status -eq 1 ] || fail "the runner exited $status on a refusal"
+    [ "$(cat "$work/runner.out")" = "reach-runner: 192.0.2.50 lies in a subnet of lan0 already" ] ||
+      fail "the runner did not pass on the helper's refusal"
+
+    mkdir "$work/bin"
+    cat >"$work/bin/pkexec" <<STANDIN
+#!/bin/sh
+echo "\$*" >"$work/pkexec.args"
+exit 126
+STANDIN
+    chmod +x "$work/bin/pkexec"
+    status=0
+    ip netns exec "$pc" setpriv --bounding-set -net_admin env PATH="$work/bin:$PATH" \
+      "$runner" add lan0 $camera 255.255.255.0 $camera_mac >"$work/runner.out" 2>&1 || status=$?
+    [ $status -eq 1 ] || fail "the runner exited $status when pkexec refused"
+    [ "$(cat "$work/runner.out")" = \
+      "reach-runner: the administrator's authorization was refused or dismissed" ] ||
+      fail "the runner did not say that pkexec refused"
+    [ "$(cat "$work/pkexec.args")" = "$(realpath "$reach") add lan0 $camera 255.255.255.0 $camera_mac" ] ||
+      fail "pkexec was not asked to run the helper with the request"
     expect_unchanged
     ;;
 
