@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes the Debian package from a build (default: build/default) and checks it with Debian's own
 # tools: lintian (no errors, no warnings that are not overridden), appstreamcli and
-# desktop-file-validate (no remarks at all). Then unpacks it into a throwaway root, checks that
-# every program's libraries resolve and runs the programs' --version and --help from there.
+# desktop-file-validate (no remarks at all), xmllint against polkit's DTD for the polkit actions.
+# Then unpacks it into a throwaway root, checks that every program's libraries resolve and runs
+# the programs' --version and --help from there.
 # Nothing is installed on the machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -49,7 +50,25 @@ for program in ombrin-finder ombrin-discover ombrin-config ombrin-camsim; do
   [ -z "$missing" ] || fail "$program: libraries not found: $missing"
   [ -f "$root/usr/share/man/man1/$program.1.gz" ] || fail "the package holds no manual page for $program"
 done
+helper=$root/usr/libexec/ombrin/ombrin-reach
+[ -x "$helper" ] || fail "the package holds no usr/libexec/ombrin/ombrin-reach"
+[ ! -u "$helper" ] || fail "ombrin-reach is setuid: pkexec alone gives it privilege"
+missing=$(ldd "$helper" | grep 'not found' || true)
+[ -z "$missing" ] || fail "ombrin-reach: libraries not found: $missing"
 echo "libraries: every program's resolve"
+
+policy=$root/usr/share/polkit-1/actions/org.example.ombrin.finder.reach.policy
+[ -f "$policy" ] || fail "the package holds no polkit actions for ombrin-reach"
+xmllint --noout --dtdvalid /usr/share/polkit-1/policyconfig-1.dtd "$policy" ||
+  fail "the polkit actions do not follow polkit's DTD"
+# pkexec takes an action only for the program its annotation names: each must name the helper.
+actions=$(xmllint --xpath 'count(//action)' "$policy")
+named=$(xmllint --xpath "count(//action[annotate[@key='org.freedesktop.policykit.exec.path'] = \
+  '/usr/libexec/ombrin/ombrin-reach'])" "$policy")
+if [ "$actions" -ne 3 ] || [ "$named" -ne 3 ]; then
+  fail "not every polkit action runs /usr/libexec/ombrin/ombrin-reach"
+fi
+echo "polkit actions: valid, and each runs the helper the package installs"
 
 [ "$("$root/usr/bin/ombrin-discover" --version)" = "ombrin-discover $version" ] ||
   fail "ombrin-discover --version from the package"
@@ -57,6 +76,7 @@ echo "libraries: every program's resolve"
 [ "$("$root/usr/bin/ombrin-config" --version)" = "ombrin-config $version" ] ||
   fail "ombrin-config --version from the package"
 "$root/usr/bin/ombrin-config" --help >/dev/null || fail "ombrin-config --help from the package"
+"$helper" --help >/dev/null || fail "ombrin-reach --help from the package"
 [ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/ombrin-finder" --version)" = \
   "ombrin-finder $version" ] || fail "ombrin-finder --version from the package"
-echo "from the package: ombrin-discover and ombrin-config --version and --help, ombrin-finder --version run"
+echo "from the package: ombrin-discover and ombrin-config --version and --help, ombrin-reach --help, ombrin-finder --version run"

@@ -7,13 +7,14 @@ packages=(
   # build
   g++ cmake ninja-build mold pkgconf clang-format-15
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev libgl-dev
-  libcurl4-openssl-dev libssl-dev libmicrohttpd-dev nlohmann-json3-dev
+  libcurl4-openssl-dev libssl-dev libmicrohttpd-dev nlohmann-json3-dev libnl-route-3-dev
   # tests
   googletest libgtest-dev libgmock-dev
   iproute2 nftables xvfb xdotool xclip x11-apps imagemagick lighttpd curl
   fonts-liberation fonts-urw-base35
-  # packaging: cpack -G DEB (file, dpkg-shlibdeps), manual pages, the package's checks
-  file dpkg-dev help2man lintian appstream desktop-file-utils
+  # packaging: cpack -G DEB (file, dpkg-shlibdeps), manual pages, the package's checks (polkitd
+  # holds the DTD of polkit actions)
+  file dpkg-dev help2man lintian appstream desktop-file-utils libxml2-utils polkitd
   # the sanitizer builds (clang) and fuzzing
   clang libclang-rt-14-dev
 )

@@ -43,6 +43,20 @@ TEST(DiscoverOutputTest, unknownCardIsNullInJson)
     EXPECT_EQ(json[1]["addressConflict"], false);
 }
 
+// Only a camera known to be outside its card's subnet gets the hint; the JSON keeps its fields.
+TEST(DiscoverOutputTest, textHintsAtReachForCamerasOutsideTheSubnet)
+{
+    const std::vector<ListedCamera> cameras{
+        Camera("lan0", false, false), Camera("lan0", true, false), Camera("", std::nullopt, false)};
+    EXPECT_EQ(TextLines(cameras),
+              "192.0.2.10 02:00:00:00:00:0a 0.0.0.0 0.0.0.0 0 lan0 (outside this card's subnet: "
+              "ombrin-config apply --reach can reach it)\n"
+              "192.0.2.10 02:00:00:00:00:0a 0.0.0.0 0.0.0.0 0 lan0\n"
+              "192.0.2.10 02:00:00:00:00:0a 0.0.0.0 0.0.0.0 0 \n");
+    const nlohmann::json json = nlohmann::json::parse(JsonArray(cameras));
+    EXPECT_EQ(json[0].size(), json[1].size());
+}
+
 TEST(DiscoverOutputTest, noCameraIsAnEmptyArray)
 {
     EXPECT_EQ(JsonArray({}), "[]\n");

@@ -85,7 +85,7 @@ case $case_name in
     diff -u - "$work/text.sorted" <<'LINES' || fail "text output differs"
 192.0.2.10 02:00:00:00:0a:10 255.255.255.0 192.0.2.1 0 lana
 198.51.100.20 02:00:00:00:0b:20 255.255.255.0 198.51.100.1 0 lanb
-203.0.113.50:8080 02:00:00:00:0a:50 255.255.255.0 203.0.113.1 0 lana
+203.0.113.50:8080 02:00:00:00:0a:50 255.255.255.0 203.0.113.1 0 lana (outside this card's subnet: ombrin-config apply --reach can reach it)
 LINES
     ;;
   send-failure)

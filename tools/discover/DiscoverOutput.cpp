@@ -9,6 +9,11 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// The camera cannot answer an address outside its own subnet until the computer is given one
+// inside it.
+const char* const kOutsideSubnetHint =
+    " (outside this card's subnet: ombrin-config apply --reach can reach it)";
+
 template <std::size_t N> std::string HexText(const std::array<std::uint8_t, N>& bytes)
 {
     std::string text;
@@ -63,7 +68,8 @@ std::string TextLines(const std::vector<ListedCamera>& cameras)
     for (const ListedCamera& c : cameras) {
         text += CameraRowText(c.ip, c.httpPort) + " " + MacText(c.mac) + " " +
                 DottedText(c.netmask) + " " + DottedText(c.gateway) + " " +
-                std::to_string(c.secondPort) + " " + c.interfaceName + "\n";
+                std::to_string(c.secondPort) + " " + c.interfaceName +
+                (c.sameSubnet == false ? kOutsideSubnetHint : "") + "\n";
     }
     return text;
 }

@@ -18,7 +18,9 @@ Broadcasts the discovery probe on UDP port 4000, listens for SECONDS (default 2)
 the cameras that answered, in the order they were first heard.
 
 Each line: the list row (address, with :port when the HTTP port is neither 0 nor 80), MAC
-address, netmask, gateway, second port and the network card the reply came by.
+address, netmask, gateway, second port and the network card the reply came by. A camera
+whose address lies outside the subnets of that card gets a hint at the end of its line: that
+ombrin-config apply --reach can reach it.
 Diagnostics ("ERROR:" lines) go to standard error.
 
 Options:

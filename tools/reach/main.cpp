@@ -1,0 +1,92 @@
+#include "NetAdminCapability.h"
+#include "ReachCommands.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kUsage = R"(Usage: ombrin-reach add CARD CAMERA_IP NETMASK MAC
+       ombrin-reach pin CARD CAMERA_IP MAC
+       ombrin-reach remove CARD CAMERA_IP
+Lets this computer reach one camera on the network card CARD that it could not reach
+otherwise. Needs CAP_NET_ADMIN: the finder and ombrin-config run it as root or through pkexec.
+
+  add     for a camera whose address lies outside every subnet of this computer: adds a
+          temporary address inside the camera's subnet (NETMASK) on CARD, as a /32, with a
+          host route to CAMERA_IP alone from that address and a permanent neighbour entry
+          CAMERA_IP -> MAC; prints the address. The address is the highest of the subnet
+          that no host answers ARP probes for. It lives 10 minutes, and is never the source
+          of other traffic; running add again with the same arguments renews it, and with
+          another MAC pins that camera instead.
+  pin     for a camera inside a subnet of CARD that shares its address with others: adds
+          only the permanent neighbour entry CAMERA_IP -> MAC.
+  remove  takes away what add or pin added for CAMERA_IP on CARD, and nothing else.
+
+It changes nothing else: no subnet route, no other address, route or neighbour entry.
+What it adds is recorded in /run/ombrin-reach/, which only root can change.
+
+Exit codes: 0 done, 1 the system refused a change (nothing of it is left), 2 bad usage,
+3 bad card (missing, down, loopback or not Ethernet), 4 bad camera address, 5 bad netmask
+(contiguous, /8 to /30), 6 bad MAC (unicast), 7 no free address, 8 not permitted,
+9 a route or neighbour entry that ombrin-reach did not add is in the way.
+
+For tests only: OMBRIN_REACH_LIFETIME=SECONDS (1 to 600) shortens the address's lifetime,
+and OMBRIN_REACH_RECORDS=FOLDER keeps the records in FOLDER. pkexec clears both.
+)";
+
+constexpr long kLongestLifetime = 600;
+
+// The settings, with the tests' overrides from the environment.
+bool ReadSettings(ReachSettings& settings)
+{
+    if (const char* records = std::getenv("OMBRIN_REACH_RECORDS")) {
+        settings.records = records;
+    }
+    if (const char* lifetime = std::getenv("OMBRIN_REACH_LIFETIME")) {
+        char* end = nullptr;
+        const long seconds = std::strtol(lifetime, &end, 10);
+        if (*lifetime == '\0' || *end != '\0' || seconds < 1 || seconds > kLongestLifetime) {
+            return false;
+        }
+        settings.lifetime = std::chrono::seconds(seconds);
+    }
+    return true;
+}
+
+int Exit(ReachExit exit)
+{
+    return static_cast<int>(exit);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ReachRefusal refusal;
+    const std::optional<ReachRequest> request =
+        ParseReachRequest(std::vector<std::string>(argv + 1, argv + argc), refusal);
+    if (!request) {
+        std::fprintf(stderr, "ombrin-reach: %s\n", refusal.message.c_str());
+        if (refusal.exit == ReachExit::Usage) {
+            std::fprintf(stderr, "\n%s", kUsage);
+        }
+        return Exit(refusal.exit);
+    }
+    if (request->command == ReachRequest::Command::Help) {
+        std::fputs(kUsage, stdout);
+        return Exit(ReachExit::Done);
+    }
+    ReachSettings settings;
+    if (!ReadSettings(settings)) {
+        std::fputs("ombrin-reach: OMBRIN_REACH_LIFETIME is not 1 to 600 seconds\n", stderr);
+        return Exit(ReachExit::Usage);
+    }
+    if (!ProcessHoldsNetAdmin()) {
+        std::fputs("ombrin-reach: needs CAP_NET_ADMIN; run it as root or through pkexec\n", stderr);
+        return Exit(ReachExit::NotPermitted);
+    }
+    return Exit(RunReachCommand(*request, settings));
+}
