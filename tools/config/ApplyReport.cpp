@@ -54,7 +54,9 @@ std::string ReportLines(const std::vector<RowResult>& results)
         if (!r.cause.empty()) {
             text += " " + r.cause;
         }
-        for (const std::string& note : r.notes) {
+        // What a request would have done matters no more once the row failed.
+        const bool failed = r.outcome == RowOutcome::Failed || r.outcome == RowOutcome::Refused;
+        for (const std::string& note : failed ? std::vector<std::string>() : r.notes) {
             text += "; " + note;
         }
         text += "\n";

@@ -10,8 +10,8 @@
 // "not sent (dry run)" for a camera that would be sent something.
 std::string OutcomeText(const RowResult& result);
 
-// One line per row in file order: MAC, old address, new address, outcome, the cause of a
-// failure, and each note after "; "; with --dry-run each request follows its row's line,
+// One line per row in file order: MAC, old address, new address, outcome, and the cause of a
+// failure or else each note after "; "; with --dry-run each request follows its row's line,
 // indented.
 std::string ReportLines(const std::vector<RowResult>& results);
 
