@@ -43,6 +43,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadFile{"unknownColumn", "mac,ip,colour\r\n02:00:00:00:00:01,192.0.2.110,red\r\n",
                 "site.csv: line 1, column 3 (colour): unknown column"},
+        BadFile{"unknownColumnIsNamedWithoutItsSpaces", "MAC; Colour \r\n",
+                "site.csv: line 1, column 2 (Colour): unknown column"},
+        BadFile{"columnTwiceInAnotherCase", "mac,ip,IP \r\n",
+                "site.csv: line 1, column 3 (ip): the column is also column 2"},
         BadFile{"columnTwice", "mac,ip,ip\r\n",
                 "site.csv: line 1, column 3 (ip): the column is "
                 "also column 2"},

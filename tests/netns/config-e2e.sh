@@ -134,6 +134,12 @@ CHECK
     ! grep -q site-secret "$work/report.out" "$work/report.err" "$work/commands.jsonl" ||
       fail "the password was printed or logged"
     check_moved 02:00:00:00:01:00
+    # Again, with the text report: the moved cameras are unchanged, the refused one says why.
+    apply --user admin --password-file "$work/password"
+    [ "$status" -eq 1 ] || fail "second run: exit status $status, expected 1"
+    [ "$(grep -c ' unchanged$' "$work/report.out")" -eq 19 ] || fail "the second run changed something"
+    grep -qx '02:00:00:00:01:00 192.0.2.29 192.0.2.129 failed: Save setting Error! The camera at 192.0.2.29 did not accept the user name and password.' \
+      "$work/report.out" || fail "the text report does not give the cause"
     ;;
   dry-run)
     start_cameras site-secret

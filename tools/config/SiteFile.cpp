@@ -416,7 +416,8 @@ std::optional<std::vector<SiteRow>> ReadSiteFile(std::string_view bytes,
         const int index = static_cast<int>(i) + 1;
         const auto known = ColumnsByName().find(name);
         if (known == ColumnsByName().end()) {
-            errors.push_back({header.line, index, header.fields[i], "unknown column"});
+            errors.push_back({header.line, index, std::string(TrimmedSpaces(header.fields[i])),
+                              "unknown column"});
             columns.push_back(Column::Unknown);
             continue;
         }
