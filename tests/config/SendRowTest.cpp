@@ -18,7 +18,8 @@ const std::string kCredentialsAsked =
 struct SendCase
 {
     const char* name;
-    // The site file; its one row is for the camera 02:00:00:00:00:01, found at the server.
+    // The site file; its one row, for the camera 02:00:00:00:00:01 found at the server, has
+    // either DDNS cells or Network settings.
     std::string file;
     // The server's replies in turn; none: nothing listens at the camera's port.
     std::vector<Reply> replies{};
@@ -67,8 +68,8 @@ TEST_P(SendRowTest, sendsTheRowAndJudgesTheOutcome)
     RowPlan plan;
     plan.action = PlanAction::Send;
     plan.camera = found;
-    plan.setIp = row.ChangesNetwork();
     plan.ddns = row.ChangesDdns();
+    plan.setIp = !plan.ddns;
     plan.ip = row.ip.value_or(found.ip);
     plan.netmask = found.netmask;
     plan.moves = plan.ip != found.ip;

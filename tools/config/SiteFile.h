@@ -36,7 +36,6 @@ struct SiteRow
     std::optional<bool> sameSubnet;
     std::optional<bool> addressConflict;
 
-    bool ChangesNetwork() const { return name || dhcp || ip || netmask || gateway; }
     bool ChangesDdns() const
     {
         return ddnsEnable || ddnsUser || ddnsPass || ddnsDomain || ddnsProxy || ddnsProxyUser ||
