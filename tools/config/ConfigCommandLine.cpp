@@ -53,7 +53,7 @@ Options:
                        others than its owner may read it
   --jobs N             send to at most N cameras at once (default 4, 1 to 64)
   --timeout SECONDS    listen for the cameras' answers SECONDS each time (default 2, at most
-                       3600)
+                       3600; at least 1, so that all three probe rounds are heard)
   --dry-run            find the cameras and print the plan: each row's outcome so far and
                        every request that would be sent, with passwords as ***; send nothing
   --json               print the report as a JSON array of objects instead (line, mac,

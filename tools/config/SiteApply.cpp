@@ -25,6 +25,9 @@ constexpr int kRequestBlockSize = 512;
 constexpr std::chrono::milliseconds kPollInterval{20};
 // While a probe window lasts, cameras that are still taking their new address are probed again.
 constexpr std::chrono::milliseconds kReprobeInterval{1000};
+// The shortest probe window: the three rounds go out at 0, 250 and 750 ms, and the answers to
+// the last one need a moment too.
+constexpr std::chrono::milliseconds kThreeRounds{1000};
 
 // Offers the given credentials to the first request for them; a camera that asks again has
 // refused them.
@@ -205,7 +208,8 @@ std::vector<ListedCamera> FindCameras(std::chrono::milliseconds window)
 {
     ClearCameraList();
     const auto start = Clock::now();
-    for (auto nextProbe = start; Clock::now() - start < window;) {
+    const auto length = std::max(window, kThreeRounds);
+    for (auto nextProbe = start; Clock::now() - start < length;) {
         if (Clock::now() >= nextProbe) {
             StartProbeRounds();
             nextProbe += kReprobeInterval;

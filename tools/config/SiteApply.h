@@ -61,8 +61,8 @@ struct ApplySettings
     std::optional<Credentials> credentials;
 };
 
-// Find: every camera heard during one whole probe window (all three rounds). The receive
-// thread must run already; the list is cleared first.
+// Find: every camera heard during one whole probe window, `window` long but never shorter
+// than its three rounds take. The receive thread must run already; the list is cleared first.
 std::vector<ListedCamera> FindCameras(std::chrono::milliseconds window);
 
 // The results the plan decides before anything is sent: refused, unchanged and not found rows,
