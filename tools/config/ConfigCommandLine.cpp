@@ -46,11 +46,11 @@ MAC at its new address "moved".
 
 Options:
   --user NAME          the user name a camera asks for; the password is read from
-                       --password-file, else from the environment variable OMBRIN_PASSWORD
-                       (overwritten and removed once read), else asked on the terminal
-                       without echo. It is never printed or logged.
-  --password-file FILE read the password from the first line of FILE; a warning is given when
-                       others than its owner may read it
+                       --password-file (with a warning when others than its owner may read
+                       it), else from the environment variable OMBRIN_PASSWORD (overwritten
+                       and removed once read), else asked on the terminal without echo. It
+                       is never printed or logged.
+  --password-file FILE read the password from the first line of FILE
   --jobs N             send to at most N cameras at once (default 4, 1 to 64)
   --timeout SECONDS    listen for the cameras' answers SECONDS each time (default 2, at most
                        3600; at least 1, so that all three probe rounds are heard)
