@@ -35,7 +35,7 @@ std::string CsvRecord(const std::vector<std::string>& fields)
     return record + "\r\n";
 }
 
-bool ReadCsv(std::string_view text, std::vector<CsvRow>& rows, CsvError& error)
+bool ReadCsv(std::string_view text, std::vector<CsvRow>& rows, CsvError& error, char separator)
 {
     rows.clear();
     int line = 1;
@@ -66,17 +66,18 @@ bool ReadCsv(std::string_view text, std::vector<CsvRow>& rows, CsvError& error)
                     line += c == '\n';
                     field += c;
                 }
-                if (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n') {
+                if (i < text.size() && text[i] != separator && text[i] != '\r' && text[i] != '\n') {
                     error = {line, "text after a closing quote"};
                     return false;
                 }
             } else {
-                while (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n') {
+                while (i < text.size() && text[i] != separator && text[i] != '\r' &&
+                       text[i] != '\n') {
                     field += text[i++];
                 }
             }
             row.fields.push_back(field);
-            if (i < text.size() && text[i] == ',') {
+            if (i < text.size() && text[i] == separator) {
                 ++i;
                 continue;
             }

@@ -24,6 +24,8 @@ struct CsvError
 };
 
 // Reads CSV text (RFC 4180): records ended by CR LF or LF, fields in double quotes where they
-// hold commas, quotes or line breaks. Empty lines are skipped. Returns false, with `error` set,
-// at a quote that is never closed or a field that goes on after its closing quote.
-bool ReadCsv(std::string_view text, std::vector<CsvRow>& rows, CsvError& error);
+// hold separators, quotes or line breaks. Empty lines are skipped. Returns false, with `error`
+// set, at a quote that is never closed or a field that goes on after its closing quote.
+// Spreadsheets in many locales separate fields with ';', and some files with tabs.
+bool ReadCsv(std::string_view text, std::vector<CsvRow>& rows, CsvError& error,
+             char separator = ',');

@@ -142,7 +142,12 @@ INSTANTIATE_TEST_SUITE_P(
                         {"--count", "1", "--announce-every", "0"},
                         2,
                         "",
-                        "ombrin-camsim: bad value for --announce-every: 0\n"}),
+                        "ombrin-camsim: bad value for --announce-every: 0\n"},
+        CommandLineCase{"probeDelayOverTenMinutes",
+                        {"--count", "1", "--probe-delay", "600001"},
+                        2,
+                        "",
+                        "ombrin-camsim: bad value for --probe-delay: 600001\n"}),
     [](const testing::TestParamInfo<CommandLineCase>& row) { return row.param.name; });
 
 // Every option that --help lists is one the simulator takes, with a value exactly when the list

@@ -274,6 +274,24 @@ TEST_F(SimHttpServerTest, wlanSetIpMovesTheCameraToItsNewAddress)
     EXPECT_FALSE(CurlGet(oldUrl).connected) << "nobody listens on the old address";
 }
 
+// A camera that takes its new address at once drops the connection of the SetIP; it moved all
+// the same, and a SetIP that is refused is still answered.
+TEST_F(SimHttpServerTest, dropSetIpClosesTheConnectionOfAMoveItCarriedOut)
+{
+    HttpServerConfig config;
+    config.dropSetIp = true;
+    Start(std::move(config));
+    const Ipv4Address moved = LoopbackAddress(2);
+    EXPECT_EQ(CurlGet(Url("/Cmd.cgi?Cmd=SetIP.cgi&Interface=wlan0&IP=10.0.0")).status, 400);
+    const ClientReply reply =
+        CurlGet(Url("/Cmd.cgi?Cmd=SetIP.cgi&Interface=wlan0&Enable=true&IPWay=manually&IP=" +
+                    FormatDotted(moved) + "&Netmask=255.255.255.0&Gateway=127.0.0.254"));
+    EXPECT_FALSE(reply.connected);
+    ASSERT_EQ(observer.Wlans().size(), 1u);
+    EXPECT_EQ(observer.Wlans()[0].ip, moved);
+    EXPECT_EQ(CurlGet(Url("/GetDDNS.cgi")).status, 200) << "the camera answers at its new address";
+}
+
 TEST_F(SimHttpServerTest, wlanSetIpToTheSameAddressKeepsListening)
 {
     Start();

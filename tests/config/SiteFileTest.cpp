@@ -43,6 +43,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadFile{"unknownColumn", "mac,ip,colour\r\n02:00:00:00:00:01,192.0.2.110,red\r\n",
                 "site.csv: line 1, column 3 (colour): unknown column"},
+        BadFile{"unknownColumnIsNamedWithoutItsSpaces", "MAC; Colour \r\n",
+                "site.csv: line 1, column 2 (Colour): unknown column"},
+        BadFile{"columnTwiceInAnotherCase", "mac,ip,IP \r\n",
+                "site.csv: line 1, column 3 (ip): the column is also column 2"},
         BadFile{"columnTwice", "mac,ip,ip\r\n",
                 "site.csv: line 1, column 3 (ip): the column is "
                 "also column 2"},
@@ -82,8 +86,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"noLatin1Byte", "mac,name\r\n02:00:00:00:00:01,Caf\xE2\x82\xAC\r\n",
                 "site.csv: line 2, column 2 (name): Caf\xE2\x82\xAC holds a character that has "
                 "no Latin-1 byte"},
-        BadFile{"dhcpNotAFlag", "mac,dhcp\r\n02:00:00:00:00:01,yes\r\n",
-                "site.csv: line 2, column 2 (dhcp): yes is not 0 or 1"},
+        BadFile{"dhcpNotAFlag", "mac,dhcp\r\n02:00:00:00:00:01,maybe\r\n",
+                "site.csv: line 2, column 2 (dhcp): maybe is not 0 or 1, yes or no, true or "
+                "false"},
+        BadFile{"httpPortNotANumber", "mac,http_port\r\n02:00:00:00:00:01,eighty\r\n",
+                "site.csv: line 2, column 2 (http_port): eighty is not a port number"},
+        // A secret cell is never quoted, even when it is what is wrong.
+        BadFile{"secretCellWithoutLatin1IsNotEchoed",
+                "mac,ddns_pass\r\n02:00:00:00:00:01,pa\xE2\x82\xACss-secret\r\n",
+                "site.csv: line 2, column 2 (ddns_pass): the cell holds a character that has no "
+                "Latin-1 byte"},
+        BadFile{"proxySecretCellWithoutLatin1IsNotEchoed",
+                "MAC;Ddns_Proxy_Pass\r\n02:00:00:00:00:01;pa\xE2\x82\xACss-secret\r\n",
+                "site.csv: line 2, column 2 (ddns_proxy_pass): the cell holds a character that "
+                "has no Latin-1 byte"},
         BadFile{"badMac", "mac\r\n02:00:00:00:00\r\n",
                 "site.csv: line 2, column 1 (mac): 02:00:00:00:00 is not a MAC address (six hex "
                 "bytes, as 00:11:22:33:44:55)"},
@@ -97,6 +113,129 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"lineAfterAQuotedLineBreak",
                 "mac,name\r\n02:00:00:00:00:01,\"Porch\r\nDoor\"\r\n02:00:00:00:00:02,x,y\r\n",
                 "site.csv: line 4: the line has 3 fields, the header 2"}),
+    CaseName());
+
+struct RefusedAddresses
+{
+    const char* name;
+    const char* ipNetmaskGateway;
+    // The error as ombrin-config prints it: the field's column and the reason.
+    std::string error;
+};
+
+class RefusedAddressTest : public testing::TestWithParam<RefusedAddresses>
+{};
+
+// A fixed address that no camera could be reached at is refused before anything is sent.
+TEST_P(RefusedAddressTest, isRefusedNamingTheFieldAndTheReason)
+{
+    std::vector<SiteFileError> errors;
+    const std::string file =
+        std::string("mac,ip,netmask,gateway\n02:00:00:00:00:01,") + GetParam().ipNetmaskGateway;
+    EXPECT_FALSE(ReadSiteFile(file, errors).has_value());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(ErrorText("site.csv", errors.front()), GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , RefusedAddressTest,
+    testing::Values(
+        RefusedAddresses{"unspecifiedIp", "0.0.0.0,255.255.255.0,0.0.0.0",
+                         "site.csv: line 2, column 2 (ip): IP address 0.0.0.0 is not a host "
+                         "address"},
+        RefusedAddresses{"limitedBroadcastIp", "255.255.255.255,255.255.255.0,0.0.0.0",
+                         "site.csv: line 2, column 2 (ip): IP address 255.255.255.255 is the "
+                         "broadcast address"},
+        RefusedAddresses{"loopbackIp", "127.0.0.5,255.0.0.0,0.0.0.0",
+                         "site.csv: line 2, column 2 (ip): IP address 127.0.0.5 is a loopback "
+                         "address"},
+        RefusedAddresses{"multicastIp", "224.0.0.5,255.255.255.0,0.0.0.0",
+                         "site.csv: line 2, column 2 (ip): IP address 224.0.0.5 is a multicast "
+                         "address"},
+        RefusedAddresses{"networkAddress", "192.0.2.0,255.255.255.0,192.0.2.1",
+                         "site.csv: line 2, column 2 (ip): IP address 192.0.2.0 is the network "
+                         "address of its subnet"},
+        RefusedAddresses{"subnetBroadcast", "192.0.2.255,255.255.255.0,192.0.2.1",
+                         "site.csv: line 2, column 2 (ip): IP address 192.0.2.255 is the "
+                         "broadcast address of its subnet"},
+        RefusedAddresses{"netmaskNotContiguous", "192.0.2.10,255.0.255.0,192.0.2.1",
+                         "site.csv: line 2, column 3 (netmask): 255.0.255.0 is not a netmask: "
+                         "its ones are not contiguous"},
+        RefusedAddresses{"netmaskZero", "192.0.2.10,0.0.0.0,192.0.2.1",
+                         "site.csv: line 2, column 3 (netmask): Netmask 0.0.0.0 leaves no "
+                         "network"},
+        RefusedAddresses{"netmask31", "192.0.2.10,255.255.255.254,0.0.0.0",
+                         "site.csv: line 2, column 3 (netmask): Netmask 255.255.255.254 leaves no "
+                         "room for hosts"},
+        RefusedAddresses{"netmask32", "192.0.2.10,255.255.255.255,0.0.0.0",
+                         "site.csv: line 2, column 3 (netmask): Netmask 255.255.255.255 leaves no "
+                         "room for hosts"},
+        RefusedAddresses{"gatewayIsTheIp", "192.0.2.10,255.255.255.0,192.0.2.10",
+                         "site.csv: line 2, column 4 (gateway): Gateway 192.0.2.10 is the "
+                         "camera's own IP address"},
+        RefusedAddresses{"gatewayOutsideTheSubnet", "192.0.2.10,255.255.255.0,10.9.9.9",
+                         "site.csv: line 2, column 4 (gateway): Gateway 10.9.9.9 is outside the "
+                         "IP address's subnet"}),
+    CaseName());
+
+// No gateway (0.0.0.0), and a DHCP row whose address cells are only kept for later.
+TEST(SiteFileTest, addressesThatCanWorkAreTaken)
+{
+    std::vector<SiteFileError> errors;
+    EXPECT_TRUE(ReadSiteFile("mac,dhcp,ip,netmask,gateway\n"
+                             "02:00:00:00:00:01,0,192.0.2.10,255.255.255.0,0.0.0.0\n"
+                             "02:00:00:00:00:02,1,0.0.0.0,255.255.255.0,10.9.9.9\n",
+                             errors)
+                    .has_value())
+        << (errors.empty() ? "" : ErrorText("f", errors.front()));
+}
+
+struct SpreadsheetFile
+{
+    const char* name;
+    std::string text;
+};
+
+class SpreadsheetFileTest : public testing::TestWithParam<SpreadsheetFile>
+{};
+
+// What spreadsheets write: their separator, headers in their own case and spacing, cells with
+// spaces around them and flags in words. Every file below means the same two rows.
+TEST_P(SpreadsheetFileTest, isReadAsTheSameRows)
+{
+    std::vector<SiteFileError> errors;
+    const auto rows = ReadSiteFile(GetParam().text, errors);
+    ASSERT_TRUE(rows.has_value()) << ErrorText("f", errors.front());
+    ASSERT_EQ(rows->size(), 2u);
+    const SiteRow& first = (*rows)[0];
+    EXPECT_EQ(first.mac, (std::array<std::uint8_t, 6>{2, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(first.ip, (Ipv4{192, 0, 2, 111}));
+    EXPECT_EQ(first.name, std::string("Porch; door"));
+    EXPECT_EQ(first.dhcp, false);
+    EXPECT_EQ(first.ddnsEnable, true);
+    const SiteRow& second = (*rows)[1];
+    EXPECT_EQ(second.dhcp, true);
+    EXPECT_EQ(second.ddnsEnable, false);
+    EXPECT_FALSE(second.ip.has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , SpreadsheetFileTest,
+    testing::Values(SpreadsheetFile{"commas", "mac,ip,name,dhcp,ddns_enable\n"
+                                              "02:00:00:00:00:01,192.0.2.111,Porch; door,0,1\n"
+                                              "02:00:00:00:00:02,,,1,0\n"},
+                    SpreadsheetFile{"semicolons",
+                                    "MAC;IP;Name;DHCP;DDNS_Enable\r\n"
+                                    "02:00:00:00:00:01;192.0.2.111;\"Porch; door\";no;yes\r\n"
+                                    "02:00:00:00:00:02;;;yes;no\r\n"},
+                    SpreadsheetFile{"tabs",
+                                    " Mac \t Ip\tname\tdhcp\tddns_enable\n"
+                                    "02:00:00:00:00:01\t 192.0.2.111 \tPorch; door\tFalse\tTRUE\n"
+                                    "02:00:00:00:00:02\t\t\ttrue\tfalse\n"},
+                    SpreadsheetFile{"spacesAroundCells",
+                                    "mac , ip , name , dhcp , ddns_enable\n"
+                                    " 02:00:00:00:00:01 ,\" 192.0.2.111 \",Porch; door , 0 , 1 \n"
+                                    "02:00:00:00:00:02,  ,,1,0\n"}),
     CaseName());
 
 TEST(SiteFileTest, badFileNamesEveryError)

@@ -4,7 +4,8 @@
 #
 #   config-e2e.sh CASE CAMSIM DISCOVER CONFIG
 #
-# CASE: move | credentials | dry-run | ddns | occupied. Exit 77 (skipped) when not root.
+# CASE: move | credentials | dry-run | ddns | occupied | unedited | one-edit | late-holder |
+# swap | dropped. Exit 77 (skipped) when not root.
 set -euo pipefail
 
 [ $# -eq 4 ] || { echo "usage: $0 CASE CAMSIM DISCOVER CONFIG" >&2; exit 2; }
@@ -16,8 +17,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/e2e-lan.sh"
 
-# 20 cameras at 192.0.2.10 to .29; their new addresses are 100 higher.
-addresses=()
+# 20 cameras at 192.0.2.10 to .29; their new addresses are 100 higher. A camera outside the
+# site may stand at 192.0.2.140.
+addresses=(192.0.2.140)
 for ((host = 10; host < 30; host++)); do
   addresses+=("192.0.2.$host" "192.0.2.$((host + 100))")
 done
@@ -36,7 +38,13 @@ start_cameras() {
     --command-log "$work/commands-last.jsonl" "$@" >"$work/camsim-last.log" 2>&1 &
   wait_for_line "$work/camsim.log" '^ombrin-camsim: .* listening on '
   wait_for_line "$work/camsim-last.log" '^ombrin-camsim: .* listening on '
-  echo site-secret >"$work/password"
+  (umask 077 && echo site-secret >"$work/password")
+}
+
+# No request reached any camera.
+check_nothing_sent() {
+  [ ! -s "$work/commands.jsonl" ] && [ ! -s "$work/commands-last.jsonl" ] ||
+    fail "requests were sent"
 }
 
 # The exported list, each camera given its new address in the ip column.
@@ -84,16 +92,33 @@ case $case_name in
     export_and_edit
     apply --user admin --password-file "$work/password" --jobs 4
     [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
-    [ "$(grep -c ' moved$' "$work/report.out")" -eq 20 ] || fail "not every camera moved"
+    # An export has no name or dhcp column: the report says what SetIP does to both.
+    [ "$(grep -c ' moved; the name is set to empty; the address is made fixed$' "$work/report.out")" -eq 20 ] ||
+      fail "not every camera moved"
+    [ ! -s "$work/report.err" ] || fail "a password file only its owner reads drew a warning"
     check_moved
+    # Applied again, the same file changes nothing.
+    : >"$work/commands.jsonl"
+    : >"$work/commands-last.jsonl"
+    apply --user admin --password-file "$work/password"
+    [ "$status" -eq 0 ] || fail "second run: exit status $status, expected 0"
+    [ "$(grep -c ' unchanged$' "$work/report.out")" -eq 20 ] || fail "the second run changed something"
+    check_nothing_sent
     ;;
   credentials)
     start_cameras another-secret
     export_and_edit
     # The password reaches the program through the environment, never its command line.
-    status=0
+    # While the program runs, its environment no longer shows the password: once a request has
+    # reached a camera, the password was read long before.
     OMBRIN_PASSWORD=site-secret ip netns exec "$finder_ns" "$config" apply "$work/site.csv" \
-      --user admin --json >"$work/report.out" 2>"$work/report.err" || status=$?
+      --user admin --json >"$work/report.out" 2>"$work/report.err" &
+    config_pid=$!
+    wait_for_line "$work/commands.jsonl" '"authorized":true'
+    environment=$(tr '\0' '\n' <"/proc/$config_pid/environ") || fail "the program ended too soon"
+    ! grep -q site-secret "/proc/$config_pid/environ" || fail "the environment still shows the password"
+    status=0
+    wait "$config_pid" || status=$?
     check_diagnostics
     [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
     python3 - "$work/report.out" <<'CHECK' || fail "the report is not as expected"
@@ -103,21 +128,29 @@ assert len(rows) == 20, len(rows)
 failed = [row for row in rows if row["result"] != "moved"]
 assert [row["mac"] for row in failed] == ["02:00:00:00:01:00"], failed
 assert failed[0]["result"] == "failed: Save setting Error!", failed[0]
+assert failed[0]["cause"] == \
+    "The camera at 192.0.2.29 did not accept the user name and password.", failed[0]
 CHECK
     ! grep -q site-secret "$work/report.out" "$work/report.err" "$work/commands.jsonl" ||
       fail "the password was printed or logged"
     check_moved 02:00:00:00:01:00
+    # Again, with the text report: the moved cameras are unchanged, the refused one says why.
+    apply --user admin --password-file "$work/password"
+    [ "$status" -eq 1 ] || fail "second run: exit status $status, expected 1"
+    [ "$(grep -c ' unchanged$' "$work/report.out")" -eq 19 ] || fail "the second run changed something"
+    grep -qx '02:00:00:00:01:00 192.0.2.29 192.0.2.129 failed: Save setting Error! The camera at 192.0.2.29 did not accept the user name and password.' \
+      "$work/report.out" || fail "the text report does not give the cause"
     ;;
   dry-run)
     start_cameras site-secret
     export_and_edit
     apply --user admin --dry-run
     [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
-    [ "$(grep -c ' not sent (dry run)$' "$work/report.out")" -eq 20 ] || fail "not every camera was found"
+    [ "$(grep -c ' not sent (dry run); the name is set to empty; the address is made fixed$' "$work/report.out")" -eq 20 ] ||
+      fail "not every camera was found"
     [ "$(grep -c '^  GET http://192\.0\.2\.[0-9]*/Cmd\.cgi?Cmd=SetIP\.cgi&' "$work/report.out")" -eq 20 ] ||
       fail "not every request was shown"
-    [ ! -s "$work/commands.jsonl" ] && [ ! -s "$work/commands-last.jsonl" ] ||
-      fail "the dry run sent requests"
+    check_nothing_sent
     ;;
   ddns)
     start_cameras site-secret --ddns Enable=0 --ddns User=old-user --ddns Pass=old-pass \
@@ -158,13 +191,82 @@ mac,ip
 02:00:00:00:00:00,192.0.2.11
 02:00:00:00:00:02,192.0.2.112
 FILE
+    chmod 644 "$work/password"
     apply --user admin --password-file "$work/password"
     [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
     diff -u - "$work/report.out" <<'REPORT' || fail "the report differs"
-02:00:00:00:00:00 192.0.2.10 192.0.2.11 failed: camera 02:00:00:00:00:01 answers at 192.0.2.11 and stays there
-02:00:00:00:00:02 192.0.2.12 192.0.2.112 moved
+02:00:00:00:00:00 192.0.2.10 192.0.2.11 refused (line 2): camera 02:00:00:00:00:01 answers at 192.0.2.11 and stays there
+02:00:00:00:00:02 192.0.2.12 192.0.2.112 moved; the name is set to empty; the address is made fixed
 REPORT
     ! grep -q '"mac":"02:00:00:00:00:00"' "$work/commands.jsonl" || fail "the refused move was sent"
+    grep -q "warning: $work/password can be read by other users" "$work/report.err" ||
+      fail "a password file others can read drew no warning"
+    ;;
+  unedited)
+    # An export applied as it is sends nothing and succeeds.
+    start_cameras site-secret
+    ip netns exec "$finder_ns" "$discover" --timeout 1.5 --csv >"$work/site.csv" ||
+      fail "ombrin-discover --csv failed"
+    apply --user admin --password-file "$work/password"
+    [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
+    [ "$(grep -c ' unchanged$' "$work/report.out")" -eq 20 ] || fail "not every row is unchanged"
+    check_nothing_sent
+    ;;
+  one-edit)
+    # One edited row of an export: its camera only is sent anything.
+    start_cameras site-secret
+    ip netns exec "$finder_ns" "$discover" --timeout 1.5 --csv >"$work/list.csv" ||
+      fail "ombrin-discover --csv failed"
+    sed 's/^02:00:00:00:00:05,192\.0\.2\.15,/02:00:00:00:00:05,192.0.2.115,/' "$work/list.csv" >"$work/site.csv"
+    apply --user admin --password-file "$work/password"
+    [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
+    [ "$(grep -c ' unchanged$' "$work/report.out")" -eq 19 ] || fail "not 19 rows unchanged"
+    grep -q '^02:00:00:00:00:05 192\.0\.2\.15 192\.0\.2\.115 moved;' "$work/report.out" ||
+      fail "the edited camera did not move"
+    [ "$(python3 -c 'import json, sys; print(" ".join(sorted({json.loads(l)["mac"] for l in open(sys.argv[1])})))' "$work/commands.jsonl")" = 02:00:00:00:00:05 ] ||
+      fail "requests reached other cameras"
+    [ ! -s "$work/commands-last.jsonl" ] || fail "requests reached the last camera"
+    ;;
+  late-holder)
+    # A camera outside the file answers 0.8 s after the others, at the address a row wants.
+    start_cameras site-secret
+    ip netns exec "$cam_ns" "$camsim" --http --probe-delay 800 \
+      --camera 02:00:00:00:02:00,192.0.2.140 --command-log "$work/commands-late.jsonl" \
+      >"$work/camsim-late.log" 2>&1 &
+    wait_for_line "$work/camsim-late.log" '^ombrin-camsim: .* listening on '
+    printf 'mac,ip\n02:00:00:00:00:00,192.0.2.140\n' >"$work/site.csv"
+    apply --user admin --password-file "$work/password"
+    [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
+    diff -u - "$work/report.out" <<'REPORT' || fail "the report differs"
+02:00:00:00:00:00 192.0.2.10 192.0.2.140 refused (line 2): camera 02:00:00:00:02:00 answers at 192.0.2.140 and stays there
+REPORT
+    check_nothing_sent
+    [ ! -s "$work/commands-late.jsonl" ] || fail "the late camera was sent requests"
+    ;;
+  swap)
+    # Two cameras that trade addresses would meet on one: refused before anything is sent.
+    start_cameras site-secret
+    printf 'mac,ip\n02:00:00:00:00:00,192.0.2.11\n02:00:00:00:00:01,192.0.2.10\n' >"$work/site.csv"
+    apply --user admin --password-file "$work/password"
+    [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
+    diff -u - "$work/report.out" <<'REPORT' || fail "the report differs"
+02:00:00:00:00:00 192.0.2.10 192.0.2.11 refused (line 2): the moves of lines 2 and 3 go round in a cycle: no camera can leave first; give one of them a free address in a run of its own
+02:00:00:00:00:01 192.0.2.11 192.0.2.10 refused (line 3): the moves of lines 2 and 3 go round in a cycle: no camera can leave first; give one of them a free address in a run of its own
+REPORT
+    check_nothing_sent
+    ;;
+  dropped)
+    # The cameras take their new address before they answer SetIP, and drop its connection; a
+    # row whose camera holds the next row's address goes first.
+    start_cameras site-secret --drop-setip
+    printf 'mac,ip,name\n02:00:00:00:00:00,192.0.2.11,Porch\n02:00:00:00:00:01,192.0.2.111,Door\n' \
+      >"$work/site.csv"
+    apply --user admin --password-file "$work/password"
+    [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
+    diff -u - "$work/report.out" <<'REPORT' || fail "the report differs"
+02:00:00:00:00:00 192.0.2.10 192.0.2.11 moved; the address is made fixed; sent once the camera of line 3 has left 192.0.2.11
+02:00:00:00:00:01 192.0.2.11 192.0.2.111 moved; the address is made fixed
+REPORT
     ;;
   *)
     echo "unknown case $case_name" >&2

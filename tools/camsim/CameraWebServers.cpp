@@ -9,10 +9,10 @@ CameraWebServers::CameraWebServers(const SimCameras& cameras, const HttpOptions&
     if (!options.commandLogPath.empty()) {
         log_ = std::make_unique<CommandLog>(options.commandLogPath);
     }
-    server_ = std::make_unique<SimHttpServer>(HttpServerConfig{options.auth, options.ddnsCrlf,
-                                                               std::chrono::seconds(5), log_.get(),
-                                                               options.answerDelay},
-                                              *this);
+    server_ = std::make_unique<SimHttpServer>(
+        HttpServerConfig{options.auth, options.ddnsCrlf, std::chrono::seconds(5), log_.get(),
+                         options.answerDelay, options.dropSetIp},
+        *this);
     for (const auto& camera : cameras_) {
         const SimCameraState state = camera->Snapshot();
         DeviceSettings settings;

@@ -103,6 +103,12 @@ const OptionRow kOptions[] = {
      [](Reading& r, const std::string& value) {
          return SetDecimal<int>(value, 1, 3'600'000, r.options.responder.announceEveryMs);
      }},
+    {"Discovery", "--probe-delay", "MS",
+     "answer each probe MS milliseconds after it was heard, as a slow camera\n"
+     "does (default 0)",
+     [](Reading& r, const std::string& value) {
+         return SetDecimal<int>(value, 0, 600'000, r.options.responder.probeDelayMs);
+     }},
     {"Discovery", "--tag", "HEX",
      "the 4 tag bytes of every reply as 8 hex digits (default 00000000)",
      [](Reading& r, const std::string& value) {
@@ -167,6 +173,13 @@ const OptionRow kOptions[] = {
          const Refusal refusal = SetDecimal<int>(value, 0, 600'000, delay);
          r.options.http.answerDelay = std::chrono::milliseconds(delay);
          return refusal;
+     }},
+    {"Web servers", "--drop-setip", "",
+     "carry out each SetIP on wlan0 but close its connection without an\n"
+     "answer, as a camera that takes its new address at once does",
+     [](Reading& r, const std::string&) {
+         r.options.http.dropSetIp = true;
+         return Applied(true);
      }},
     {"Web servers", "--ddns-crlf", "", "end the GetDDNS reply lines with CR LF instead of LF",
      [](Reading& r, const std::string&) {

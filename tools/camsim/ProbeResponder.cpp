@@ -11,6 +11,7 @@
 #include <optional>
 #include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -139,6 +140,7 @@ public:
                 std::fprintf(out_, "ignored probe %d of %d\n", ignored, options_.ignoreProbes);
                 std::fflush(out_);
             } else if (probe) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(options_.probeDelayMs));
                 lastProber = from;
                 std::fprintf(out_, "answered %s: ", AddressText(from).c_str());
                 SendReplies(ReplyDestination(from));

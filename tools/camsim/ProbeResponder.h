@@ -26,6 +26,8 @@ struct ResponderOptions
     // finders' probes make real cameras do: broadcast, or with `unicast` to the last prober.
     // Zero: only probes are answered.
     int announceEveryMs = 0;
+    // Each probe is answered this many milliseconds after it was heard, as a slow camera's is.
+    int probeDelayMs = 0;
     ReplyShape shape;
 };
 

@@ -27,10 +27,16 @@ std::string OutcomeText(const RowResult& result)
         return "moved";
     case RowOutcome::Set:
         return "set";
+    case RowOutcome::Unchanged:
+        return "unchanged";
     case RowOutcome::NotSeen:
         return "sent, not seen at the new address";
+    case RowOutcome::AddressNotKnown:
+        return "sent; new address not known yet";
     case RowOutcome::Failed:
         return "failed: " + result.message;
+    case RowOutcome::Refused:
+        return "refused (line " + std::to_string(result.line) + "): " + result.message;
     case RowOutcome::NotSent:
         return "not sent (dry run)";
     case RowOutcome::NotFound:
@@ -44,7 +50,16 @@ std::string ReportLines(const std::vector<RowResult>& results)
     std::string text;
     for (const RowResult& r : results) {
         text += MacText(r.mac) + " " + AddressText(r.oldIp, false) + " " +
-                AddressText(r.newIp, r.dhcp) + " " + OutcomeText(r) + "\n";
+                AddressText(r.newIp, r.dhcp) + " " + OutcomeText(r);
+        if (!r.cause.empty()) {
+            text += " " + r.cause;
+        }
+        // What a request would have done matters no more once the row failed.
+        const bool failed = r.outcome == RowOutcome::Failed || r.outcome == RowOutcome::Refused;
+        for (const std::string& note : failed ? std::vector<std::string>() : r.notes) {
+            text += "; " + note;
+        }
+        text += "\n";
         for (const std::string& request : r.requests) {
             text += "  " + request + "\n";
         }
@@ -61,7 +76,9 @@ std::string ReportJson(const std::vector<RowResult>& results, bool dryRun)
                  {"oldAddress", AddressJson(r.oldIp)},
                  {"newAddress", AddressJson(r.newIp)},
                  {"dhcp", r.dhcp},
-                 {"result", OutcomeText(r)}};
+                 {"result", OutcomeText(r)},
+                 {"cause", r.cause.empty() ? Json() : Json(r.cause)},
+                 {"notes", r.notes}};
         if (dryRun) {
             row["requests"] = r.requests;
         }
@@ -74,8 +91,17 @@ std::string ReportJson(const std::vector<RowResult>& results, bool dryRun)
 int ReportExitStatus(const std::vector<RowResult>& results)
 {
     for (const RowResult& r : results) {
-        if (r.outcome != RowOutcome::Moved && r.outcome != RowOutcome::Set &&
-            r.outcome != RowOutcome::NotSent) {
+        switch (r.outcome) {
+        case RowOutcome::Moved:
+        case RowOutcome::Set:
+        case RowOutcome::Unchanged:
+        case RowOutcome::AddressNotKnown:
+        case RowOutcome::NotSent:
+            break;
+        case RowOutcome::NotSeen:
+        case RowOutcome::Failed:
+        case RowOutcome::Refused:
+        case RowOutcome::NotFound:
             return 1;
         }
     }

@@ -7,39 +7,62 @@ const char* const kConfigUsage =
     R"(Usage: ombrin-config apply FILE.csv [--user NAME] [--password-file FILE] [--jobs N]
                     [--timeout SECONDS] [--dry-run] [--json]
 Sets up many cameras from one CSV file: finds each row's camera by its MAC address with the
-finder's probe, sends it the row's settings with the same commands as the finder's windows,
-and probes again to check that each camera answers at its new address.
+finder's probe, plans what each row changes, sends only that with the same commands as the
+finder's windows, and probes again to check that each camera answers at its new address.
 
-The file (UTF-8 or Latin-1, with a header line) has the column mac and any of name, dhcp
-(0 or 1), ip, netmask and gateway (the Network settings), and ddns_enable (0 or 1),
-ddns_user, ddns_pass, ddns_domain, ddns_proxy, ddns_proxy_user and ddns_proxy_pass (the DDNS
-settings). An empty cell keeps the camera's value: the address it reports, and for DDNS what
-its GetDDNS reply says; the camera's name cannot be read, so an empty name is sent empty, as
-the Network settings window sends it. The columns of ombrin-discover --csv (http_port,
-interface, same_subnet, address_conflict) are allowed and ignored, so that its output can be
-edited and applied. The whole file is checked before anything is sent. A camera that shares
-its address with another, or whose new address is held by a camera that stays there, is
-reported failed and sent nothing.
+The file (UTF-8 or Latin-1, with a header line; fields separated by ",", ";" or tab, as the
+header line is) has the column mac and any of name, dhcp, ip, netmask and gateway (the
+Network settings), and ddns_enable, ddns_user, ddns_pass, ddns_domain, ddns_proxy,
+ddns_proxy_user and ddns_proxy_pass (the DDNS settings). Header names may be in any case;
+cells are trimmed of spaces; dhcp and ddns_enable take 0 or 1, yes or no, true or false. An
+empty cell keeps the camera's value: the address it reports, and for DDNS what its GetDDNS
+reply says. The columns of ombrin-discover --csv (http_port, interface, same_subnet,
+address_conflict) are allowed, so that its output can be edited and applied, but no command
+changes them: a value other than the camera's is refused.
 
-One line per row, in file order: MAC, old address, new address and one of "moved", "set"
-(nothing to move), "sent, not seen at the new address", "failed: MESSAGE" or "not found".
+The whole file is checked before anything is sent: an IP address, netmask or gateway that
+cannot work (0.0.0.0, 255.255.255.255, 127.x, multicast, the network or broadcast address of
+the subnet; a netmask that is not contiguous, 0.0.0.0, /31 or /32; a gateway that is the IP
+address or outside its subnet; 0.0.0.0 means no gateway) is refused, naming the line, the
+column and the reason. A row that gives no name or dhcp cell, and whose addresses are the
+camera's, sends no SetIP; one with no DDNS cell sends no DDNS request; such a row is
+"unchanged", so an unedited export sends nothing. The camera's name and whether it uses DHCP
+cannot be read: a SetIP without a name sets the name to empty, and one without a dhcp cell
+makes the address fixed; the report and the dry run say so.
+
+No two cameras end on one address: the cameras heard in the whole first probe window hold
+their addresses. A move onto an address held by a camera that stays is refused. Moves among
+the file's cameras are sent in steps, each once the cameras in the way were seen at their new
+addresses; a cycle, such as two cameras trading addresses, is refused before anything is
+sent. A camera that shares its address with another is refused, and so is a row whose camera
+shares its address with another MAC after the changes.
+
+One line per row, in file order: MAC, old address, new address and one of "moved",
+"set" (nothing to move), "unchanged", "sent, not seen at the new address", "sent; new
+address not known yet" (DHCP, not seen at another address), "failed: MESSAGE CAUSE",
+"refused (line L): REASON" or "not found"; notes follow after "; ". A SetIP that gets no
+answer in time, or whose connection drops, is judged by the new probe: a camera seen by its
+MAC at its new address "moved".
 
 Options:
   --user NAME          the user name a camera asks for; the password is read from
-                       --password-file, else from the environment variable OMBRIN_PASSWORD,
-                       else asked on the terminal without echo. It is never printed or logged.
+                       --password-file (with a warning when others than its owner may read
+                       it), else from the environment variable OMBRIN_PASSWORD (overwritten
+                       and removed once read), else asked on the terminal without echo. It
+                       is never printed or logged.
   --password-file FILE read the password from the first line of FILE
   --jobs N             send to at most N cameras at once (default 4, 1 to 64)
-  --timeout SECONDS    listen for the cameras' answers at most SECONDS each time (default 2,
-                       at most 3600)
-  --dry-run            find the cameras and print every request that would be sent, with
-                       passwords as ***; send nothing
-  --json               print the report as a JSON array of objects instead
+  --timeout SECONDS    listen for the cameras' answers SECONDS each time (default 2, at most
+                       3600; at least 1, so that all three probe rounds are heard)
+  --dry-run            find the cameras and print the plan: each row's outcome so far and
+                       every request that would be sent, with passwords as ***; send nothing
+  --json               print the report as a JSON array of objects instead (line, mac,
+                       oldAddress, newAddress, dhcp, result, cause, notes)
   --help               show this help and exit
   --version            show the version and exit
 
-Exit status: 0 when every row succeeded, 1 when any row failed, 2 when the command line or
-the file is wrong.
+Exit status: 0 when every row succeeded or was unchanged, 1 when any row failed, was refused
+or was not found, 2 when the command line or the file is wrong.
 )";
 
 namespace {

@@ -1,9 +1,9 @@
 #include "SiteApply.h"
 
-#include "CameraExport.h"
 #include "CameraText.h"
 #include "CommandMessages.h"
 #include "DdnsCommands.h"
+#include "FailureText.h"
 #include "NetworkCommands.h"
 #include "PercentEncoding.h"
 #include "Probe.h"
@@ -12,21 +12,22 @@
 
 #include <algorithm>
 #include <atomic>
-#include <map>
 #include <thread>
 #include <utility>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using MacAddress = std::array<std::uint8_t, 6>;
 
 // The request job's block size, as the windows that send these commands use.
 constexpr int kRequestBlockSize = 512;
 // How often the list is looked at while a probe listens.
 constexpr std::chrono::milliseconds kPollInterval{20};
-// While the check listens, cameras that are still taking their new address are probed again.
+// While a probe window lasts, cameras that are still taking their new address are probed again.
 constexpr std::chrono::milliseconds kReprobeInterval{1000};
+// The shortest probe window: the three rounds go out at 0, 250 and 750 ms, and the answers to
+// the last one need a moment too.
+constexpr std::chrono::milliseconds kThreeRounds{1000};
 
 // Offers the given credentials to the first request for them; a camera that asks again has
 // refused them.
@@ -54,53 +55,15 @@ private:
     std::optional<Credentials> credentials;
 };
 
-// One command through a request job of its own, judged by the windows' outcome rule.
-bool Send(const std::string& url, const std::optional<Credentials>& credentials)
+std::string BaseUrl(const RowPlan& plan)
 {
-    GivenCredentials prompt(credentials);
-    RequestJob job(kRequestBlockSize, prompt);
-    return job.SendCommand(url);
+    return DeviceBaseUrl(plan.camera->ip, plan.camera->httpPort);
 }
 
-// The cameras by MAC as the list holds them once `done` says so or the window has passed.
-template <typename Done>
-std::map<MacAddress, ListedCamera> Listen(std::chrono::milliseconds window, bool probe, Done done)
+std::string SetIpUrl(const SiteRow& row, const RowPlan& plan)
 {
-    const auto start = Clock::now();
-    auto nextProbe = start + (probe ? std::chrono::milliseconds(0) : kReprobeInterval);
-    std::map<MacAddress, ListedCamera> cameras;
-    for (;;) {
-        if (Clock::now() >= nextProbe) {
-            StartProbeRounds();
-            nextProbe += kReprobeInterval;
-        }
-        std::this_thread::sleep_for(kPollInterval);
-        cameras.clear();
-        for (const ListedCamera& camera : ListedCameras()) {
-            cameras.emplace(camera.mac, camera);
-        }
-        if (done(cameras) || Clock::now() - start >= window) {
-            return cameras;
-        }
-    }
-}
-
-Ipv4 TargetIp(const SiteRow& row, const ListedCamera& camera)
-{
-    return row.ip.value_or(camera.ip);
-}
-
-bool WantsMove(const SiteRow& row, const ListedCamera& camera)
-{
-    return row.ChangesNetwork() && ((row.dhcp && *row.dhcp) || TargetIp(row, camera) != camera.ip);
-}
-
-std::string SetIpUrl(const SiteRow& row, const ListedCamera& camera)
-{
-    return BuildWlanSetIpUrl(DeviceBaseUrl(camera.ip, camera.httpPort), row.dhcp.value_or(false),
-                             row.name.value_or(""), TargetIp(row, camera),
-                             row.netmask.value_or(camera.netmask),
-                             row.gateway.value_or(camera.gateway));
+    return BuildWlanSetIpUrl(BaseUrl(plan), plan.dhcp, row.name.value_or(""), plan.ip, plan.netmask,
+                             plan.gateway);
 }
 
 // The row's DDNS cells over `ddns`.
@@ -141,11 +104,11 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 
 // The requests of a row as --dry-run shows them: a value the camera keeps reads "(kept)", and
 // every password "***".
-std::vector<std::string> DryRunRequests(const SiteRow& row, const ListedCamera& camera)
+std::vector<std::string> DryRunRequests(const SiteRow& row, const RowPlan& plan)
 {
     std::vector<std::string> requests;
-    const std::string baseUrl = DeviceBaseUrl(camera.ip, camera.httpPort);
-    if (row.ChangesDdns()) {
+    const std::string baseUrl = BaseUrl(plan);
+    if (plan.ddns) {
         requests.push_back("GET " + BuildGetDdnsUrl(baseUrl));
         // Stand-ins that no text of a file holds, replaced once the URL is built.
         const std::string kept = "\x01";
@@ -165,156 +128,253 @@ std::vector<std::string> DryRunRequests(const SiteRow& row, const ListedCamera& 
         ReplaceAll(url, PercentEncode(hidden), "***");
         requests.push_back("GET " + url);
     }
-    if (row.ChangesNetwork()) {
-        requests.push_back("GET " + SetIpUrl(row, camera));
+    if (plan.setIp) {
+        requests.push_back("GET " + SetIpUrl(row, plan));
     }
     return requests;
 }
 
-// Sends a row's commands: DDNS first, while the camera is still at the address it reported.
-// Leaves the outcome Failed with the windows' message, or Set when every command was taken.
-void SendRow(const SiteRow& row, const ListedCamera& camera,
-             const std::optional<Credentials>& credentials, RowResult& result)
+std::vector<std::string> Notes(const std::vector<SiteRow>& rows, const RowPlan& plan)
 {
-    const std::string baseUrl = DeviceBaseUrl(camera.ip, camera.httpPort);
-    if (row.ChangesDdns()) {
-        GivenCredentials prompt(credentials);
-        RequestJob job(kRequestBlockSize, prompt);
-        if (!job.SendCommand(BuildGetDdnsUrl(baseUrl))) {
-            result.outcome = RowOutcome::Failed;
-            result.message = Trimmed(kGetDdnsFailedMessage);
-            return;
-        }
-        DdnsSettings ddns;
-        ParseDdnsReply(job.responseBody, ddns);
-        if (!Send(BuildSetDdnsUrl(baseUrl, WithRowDdns(row, ddns)), credentials)) {
-            result.outcome = RowOutcome::Failed;
-            result.message = Trimmed(SaveSettingMessage(false));
-            return;
-        }
+    std::vector<std::string> notes;
+    if (plan.emptiesName) {
+        notes.emplace_back("the name is set to empty");
     }
-    if (row.ChangesNetwork() && !Send(SetIpUrl(row, camera), credentials)) {
-        result.outcome = RowOutcome::Failed;
-        result.message = Trimmed(SaveSettingMessage(false));
-        return;
+    if (plan.fixesAddress) {
+        notes.emplace_back("the address is made fixed");
     }
-    result.outcome = RowOutcome::Set;
+    if (plan.after) {
+        notes.push_back("sent once the camera of line " + std::to_string(rows[*plan.after].line) +
+                        " has left " + DottedText(plan.ip));
+    }
+    return notes;
 }
 
-} // namespace
-
-std::vector<RowResult> ApplySite(const std::vector<SiteRow>& rows, const ApplySettings& settings)
+void Fail(RowResult& result, std::string_view message, const std::string& url,
+          const FailureCause& cause)
 {
-    std::vector<RowResult> results(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        results[i].line = rows[i].line;
-        results[i].mac = rows[i].mac;
-        results[i].dhcp = rows[i].dhcp.value_or(false);
-    }
+    result.outcome = RowOutcome::Failed;
+    result.message = Trimmed(message);
+    result.cause = FailureLine(url, cause).toStdString();
+}
 
-    // Found: every camera of the file answered, or the window has passed. The receive thread's
-    // own first rounds are under way; later ones follow every second.
-    const std::map<MacAddress, ListedCamera> before =
-        Listen(settings.window, false, [&rows](const std::map<MacAddress, ListedCamera>& cameras) {
-            return std::ranges::all_of(
-                rows, [&cameras](const SiteRow& row) { return cameras.contains(row.mac); });
-        });
+// Whether the camera answered nothing, or dropped the connection, which it does as it moves.
+bool MayHaveMoved(const FailureCause& cause)
+{
+    return cause.kind == FailureCause::NoAnswer || cause.kind == FailureCause::BadReply;
+}
 
-    // Where each camera will stand once the file's moves are made: a move onto one of these
-    // would start an address conflict.
-    std::map<Ipv4, MacAddress> staying;
-    for (const auto& [mac, camera] : before) {
-        const auto row = std::ranges::find(rows, mac, &SiteRow::mac);
-        if (row == rows.end() || !WantsMove(*row, camera)) {
-            staying.emplace(camera.ip, mac);
-        }
-    }
-
-    std::vector<std::size_t> toSend;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const auto found = before.find(rows[i].mac);
-        if (found == before.end()) {
-            continue;
-        }
-        const ListedCamera& camera = found->second;
-        RowResult& result = results[i];
-        result.oldIp = camera.ip;
-        if (!result.dhcp) {
-            result.newIp = TargetIp(rows[i], camera);
-        }
-        if (camera.addressConflict) {
-            // A command to the shared address may reach the other camera.
-            result.outcome = RowOutcome::Failed;
-            result.message = "another camera reports the same address; connect the cameras "
-                             "one at a time";
-            continue;
-        }
-        if (const auto taken = staying.find(TargetIp(rows[i], camera));
-            WantsMove(rows[i], camera) && !result.dhcp && taken != staying.end() &&
-            taken->second != camera.mac) {
-            result.outcome = RowOutcome::Failed;
-            result.message = "camera " + MacText(taken->second) + " answers at " +
-                             DottedText(taken->first) + " and stays there";
-            continue;
-        }
-        if (settings.dryRun) {
-            result.outcome = RowOutcome::NotSent;
-            result.requests = DryRunRequests(rows[i], camera);
-            continue;
-        }
-        toSend.push_back(i);
-    }
-    if (settings.dryRun) {
-        return results;
-    }
-
+// Sends the rows of one step, at most `jobs` at once.
+void SendStep(const std::vector<SiteRow>& rows, const SitePlan& plan,
+              const std::vector<std::size_t>& indexes, const ApplySettings& settings,
+              std::vector<RowResult>& results)
+{
     std::atomic<std::size_t> next{0};
     const auto worker = [&] {
-        for (std::size_t n = next++; n < toSend.size(); n = next++) {
-            const std::size_t i = toSend[n];
-            SendRow(rows[i], before.at(rows[i].mac), settings.credentials, results[i]);
+        for (std::size_t n = next++; n < indexes.size(); n = next++) {
+            const std::size_t i = indexes[n];
+            SendRow(rows[i], plan.rows[i], settings.credentials, results[i]);
         }
     };
     std::vector<std::thread> workers;
     const std::size_t count =
-        std::min<std::size_t>(static_cast<std::size_t>(settings.jobs), toSend.size());
+        std::min<std::size_t>(static_cast<std::size_t>(settings.jobs), indexes.size());
     for (std::size_t w = 0; w < count; ++w) {
         workers.emplace_back(worker);
     }
     for (std::thread& w : workers) {
         w.join();
     }
+}
 
-    // Checked: every camera sent a move answers from its new address (for DHCP, from any
-    // address), or the window has passed.
-    std::vector<std::size_t> moving;
-    for (const std::size_t i : toSend) {
-        if (results[i].outcome == RowOutcome::Set && WantsMove(rows[i], before.at(rows[i].mac))) {
-            moving.push_back(i);
-        }
-    }
-    if (moving.empty()) {
-        return results;
-    }
-    const auto arrived = [&](const std::map<MacAddress, ListedCamera>& cameras, std::size_t i) {
-        const auto seen = cameras.find(rows[i].mac);
-        return seen != cameras.end() && (results[i].dhcp || seen->second.ip == results[i].newIp);
-    };
+const ListedCamera* Seen(const std::vector<ListedCamera>& cameras,
+                         const std::array<std::uint8_t, 6>& mac)
+{
+    const auto seen = std::ranges::find(cameras, mac, &ListedCamera::mac);
+    return seen == cameras.end() ? nullptr : &*seen;
+}
+
+const ListedCamera* OtherAt(const std::vector<ListedCamera>& cameras, const Ipv4& ip,
+                            const std::array<std::uint8_t, 6>& mac)
+{
+    const auto other = std::ranges::find_if(
+        cameras, [&](const ListedCamera& camera) { return camera.ip == ip && camera.mac != mac; });
+    return other == cameras.end() ? nullptr : &*other;
+}
+
+} // namespace
+
+std::vector<ListedCamera> FindCameras(std::chrono::milliseconds window)
+{
     ClearCameraList();
-    const std::map<MacAddress, ListedCamera> after =
-        Listen(settings.window, true, [&](const std::map<MacAddress, ListedCamera>& cameras) {
-            return std::ranges::all_of(moving, [&](std::size_t i) { return arrived(cameras, i); });
-        });
-    for (const std::size_t i : moving) {
+    const auto start = Clock::now();
+    const auto length = std::max(window, kThreeRounds);
+    for (auto nextProbe = start; Clock::now() - start < length;) {
+        if (Clock::now() >= nextProbe) {
+            StartProbeRounds();
+            nextProbe += kReprobeInterval;
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    return ListedCameras();
+}
+
+std::vector<RowResult> PlannedResults(const std::vector<SiteRow>& rows, const SitePlan& plan,
+                                      bool dryRun)
+{
+    std::vector<RowResult> results(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const RowPlan& planned = plan.rows[i];
         RowResult& result = results[i];
-        if (!arrived(after, i)) {
-            result.outcome = RowOutcome::NotSeen;
+        result.line = rows[i].line;
+        result.mac = rows[i].mac;
+        result.dhcp = rows[i].dhcp.value_or(false);
+        if (!planned.camera) {
             continue;
         }
-        if (result.dhcp) {
-            result.newIp = after.at(rows[i].mac).ip;
+        result.oldIp = planned.camera->ip;
+        if (!result.dhcp) {
+            result.newIp = rows[i].ip.value_or(planned.camera->ip);
         }
-        result.outcome = result.newIp != result.oldIp ? RowOutcome::Moved : RowOutcome::Set;
+        switch (planned.action) {
+        case PlanAction::Refused:
+            result.outcome = RowOutcome::Refused;
+            result.message = planned.reason;
+            break;
+        case PlanAction::Unchanged:
+            result.outcome = RowOutcome::Unchanged;
+            break;
+        case PlanAction::Send:
+            result.notes = Notes(rows, planned);
+            if (dryRun) {
+                result.outcome = RowOutcome::NotSent;
+                result.requests = DryRunRequests(rows[i], planned);
+            }
+            break;
+        case PlanAction::NotFound:
+            break;
+        }
+    }
+    return results;
+}
+
+void SendRow(const SiteRow& row, const RowPlan& plan, const std::optional<Credentials>& credentials,
+             RowResult& result)
+{
+    const std::string baseUrl = BaseUrl(plan);
+    bool sent = false;
+    if (plan.ddns) {
+        GivenCredentials prompt(credentials);
+        RequestJob job(kRequestBlockSize, prompt);
+        const std::string getUrl = BuildGetDdnsUrl(baseUrl);
+        if (!job.SendCommand(getUrl)) {
+            Fail(result, kGetDdnsFailedMessage, getUrl, job.lastFailure);
+            return;
+        }
+        DdnsSettings ddns;
+        ParseDdnsReply(job.responseBody, ddns);
+        const std::string current = BuildSetDdnsUrl(baseUrl, ddns);
+        const std::string wanted = BuildSetDdnsUrl(baseUrl, WithRowDdns(row, ddns));
+        if (wanted != current) {
+            GivenCredentials setPrompt(credentials);
+            RequestJob set(kRequestBlockSize, setPrompt);
+            if (!set.SendCommand(wanted)) {
+                Fail(result, SaveSettingMessage(false), wanted, set.lastFailure);
+                return;
+            }
+            sent = true;
+        }
+    }
+    if (plan.setIp) {
+        GivenCredentials prompt(credentials);
+        RequestJob job(kRequestBlockSize, prompt);
+        const std::string url = SetIpUrl(row, plan);
+        if (!job.SendCommand(url)) {
+            Fail(result, SaveSettingMessage(false), url, job.lastFailure);
+            result.mayHaveMoved = plan.moves && MayHaveMoved(job.lastFailure);
+            return;
+        }
+        sent = true;
+    }
+    result.outcome = sent ? RowOutcome::Set : RowOutcome::Unchanged;
+}
+
+void RefuseHeldTargets(const std::vector<SiteRow>& rows, const SitePlan& plan, int step,
+                       const std::vector<ListedCamera>& cameras, std::vector<RowResult>& results)
+{
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const RowPlan& planned = plan.rows[i];
+        if (planned.action != PlanAction::Send || planned.step != step || !planned.moves ||
+            planned.dhcp) {
+            continue;
+        }
+        if (const ListedCamera* holder = OtherAt(cameras, planned.ip, rows[i].mac)) {
+            results[i].outcome = RowOutcome::Refused;
+            results[i].message =
+                "camera " + MacText(holder->mac) + " still answers at " + DottedText(planned.ip);
+        }
+    }
+}
+
+void CheckRows(const std::vector<std::size_t>& sent, const SitePlan& plan,
+               const std::vector<ListedCamera>& after, std::vector<RowResult>& results)
+{
+    for (const std::size_t i : sent) {
+        RowResult& result = results[i];
+        const RowPlan& planned = plan.rows[i];
+        const bool taken = result.outcome == RowOutcome::Set;
+        if (!taken && !result.mayHaveMoved) {
+            continue;
+        }
+        const ListedCamera* seen = Seen(after, result.mac);
+        if (planned.moves) {
+            const bool arrived =
+                seen && (planned.dhcp ? seen->ip != planned.camera->ip : seen->ip == planned.ip);
+            if (arrived) {
+                result.outcome = RowOutcome::Moved;
+                result.newIp = seen->ip;
+                result.message.clear();
+                result.cause.clear();
+            } else if (taken) {
+                result.outcome = planned.dhcp ? RowOutcome::AddressNotKnown : RowOutcome::NotSeen;
+            }
+        }
+        if (result.outcome == RowOutcome::Failed || !seen) {
+            continue;
+        }
+        if (const ListedCamera* other = OtherAt(after, seen->ip, result.mac)) {
+            result.outcome = RowOutcome::Failed;
+            result.message =
+                "camera " + MacText(other->mac) + " answers at " + DottedText(seen->ip) + " too";
+            result.cause.clear();
+        }
+    }
+}
+
+std::vector<RowResult> ApplySite(const std::vector<SiteRow>& rows, const ApplySettings& settings)
+{
+    const SitePlan plan = PlanSite(rows, FindCameras(settings.window));
+    std::vector<RowResult> results = PlannedResults(rows, plan, settings.dryRun);
+    if (settings.dryRun) {
+        return results;
+    }
+    std::vector<std::size_t> sent;
+    for (int step = 0; step < plan.steps; ++step) {
+        if (step > 0) {
+            RefuseHeldTargets(rows, plan, step, FindCameras(settings.window), results);
+        }
+        std::vector<std::size_t> due;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (plan.rows[i].action == PlanAction::Send && plan.rows[i].step == step &&
+                results[i].outcome != RowOutcome::Refused) {
+                due.push_back(i);
+            }
+        }
+        SendStep(rows, plan, due, settings, results);
+        sent.insert(sent.end(), due.begin(), due.end());
+    }
+    if (!sent.empty()) {
+        CheckRows(sent, plan, FindCameras(settings.window), results);
     }
     return results;
 }

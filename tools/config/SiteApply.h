@@ -1,7 +1,9 @@
 #pragma once
 
+#include "CameraExport.h"
 #include "CredentialsPrompt.h"
 #include "SiteFile.h"
+#include "SitePlan.h"
 
 #include <chrono>
 #include <optional>
@@ -12,8 +14,12 @@ enum class RowOutcome
 {
     Moved,
     Set,
+    Unchanged,
     NotSeen,
+    // A DHCP row's camera was not seen at another address: it may have kept the same one.
+    AddressNotKnown,
     Failed,
+    Refused,
     NotFound,
     // --dry-run: found, and nothing sent.
     NotSent,
@@ -31,15 +37,23 @@ struct RowResult
     std::optional<Ipv4> newIp;
     bool dhcp = false;
     RowOutcome outcome = RowOutcome::NotFound;
-    // For a failure: the windows' message for that result.
+    // For a failure: the windows' message for that result; for a refusal: why.
     std::string message;
+    // For a failure: the windows' line that says which camera and why; empty when not known.
+    std::string cause;
+    // What the row does beside its values: an empty name, a fixed address, a wait for another
+    // row's camera.
+    std::vector<std::string> notes;
     // With --dry-run: each request that would be sent, passwords as ***.
     std::vector<std::string> requests;
+    // SetIP ended with no answer in time or a dropped connection: the camera may have moved
+    // before it could answer, which only a new probe tells.
+    bool mayHaveMoved = false;
 };
 
 struct ApplySettings
 {
-    // How long each probe listens at most.
+    // How long each probe listens.
     std::chrono::milliseconds window{2000};
     int jobs = 4;
     bool dryRun = false;
@@ -47,6 +61,32 @@ struct ApplySettings
     std::optional<Credentials> credentials;
 };
 
-// Finds every row's camera by MAC, sends it the row's settings (at most `jobs` cameras at
-// once), probes again and judges each row. The receive thread must run already.
+// Find: every camera heard during one whole probe window, `window` long but never shorter
+// than its three rounds take. The receive thread must run already; the list is cleared first.
+std::vector<ListedCamera> FindCameras(std::chrono::milliseconds window);
+
+// The results the plan decides before anything is sent: refused, unchanged and not found rows,
+// and with `dryRun` each row's requests.
+std::vector<RowResult> PlannedResults(const std::vector<SiteRow>& rows, const SitePlan& plan,
+                                      bool dryRun);
+
+// Send: a row's commands, DDNS first while the camera is still at the address it reported.
+// Leaves the outcome Set, Unchanged when the camera's DDNS values were the row's already, or
+// Failed with the windows' message and cause.
+void SendRow(const SiteRow& row, const RowPlan& plan, const std::optional<Credentials>& credentials,
+             RowResult& result);
+
+// Before a later step is sent: a row whose new address some other camera still answers at is
+// refused.
+void RefuseHeldTargets(const std::vector<SiteRow>& rows, const SitePlan& plan, int step,
+                       const std::vector<ListedCamera>& cameras, std::vector<RowResult>& results);
+
+// Check: judges the rows in `sent` against the cameras a new probe window heard: a move is
+// "moved" only when the camera answers by its MAC at its new address, and any row whose camera
+// shares its address with another MAC fails.
+void CheckRows(const std::vector<std::size_t>& sent, const SitePlan& plan,
+               const std::vector<ListedCamera>& after, std::vector<RowResult>& results);
+
+// Find, plan, send step by step (at most `jobs` cameras at once), check. The receive thread
+// must run already.
 std::vector<RowResult> ApplySite(const std::vector<SiteRow>& rows, const ApplySettings& settings);

@@ -1,9 +1,11 @@
 #include "SiteFile.h"
 
+#include "AddressRules.h"
 #include "CameraText.h"
 #include "Csv.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 
 namespace {
@@ -29,7 +31,11 @@ enum class Column
     DdnsProxy,
     DdnsProxyUser,
     DdnsProxyPass,
-    Ignored,
+    HttpPort,
+    Interface,
+    SameSubnet,
+    AddressConflict,
+    Unknown,
 };
 
 const std::map<std::string_view, Column, std::less<>>& ColumnsByName()
@@ -48,12 +54,54 @@ const std::map<std::string_view, Column, std::less<>>& ColumnsByName()
         {"ddns_proxy", Column::DdnsProxy},
         {"ddns_proxy_user", Column::DdnsProxyUser},
         {"ddns_proxy_pass", Column::DdnsProxyPass},
-        {"http_port", Column::Ignored},
-        {"interface", Column::Ignored},
-        {"same_subnet", Column::Ignored},
-        {"address_conflict", Column::Ignored},
+        {"http_port", Column::HttpPort},
+        {"interface", Column::Interface},
+        {"same_subnet", Column::SameSubnet},
+        {"address_conflict", Column::AddressConflict},
     };
     return columns;
+}
+
+// Columns whose cells an error never quotes.
+bool IsSecret(Column column)
+{
+    return column == Column::DdnsPass || column == Column::DdnsProxyPass;
+}
+
+std::string_view TrimmedSpaces(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::string LowerCase(std::string_view text)
+{
+    std::string lower(text);
+    std::ranges::transform(lower, lower.begin(),
+                           [](char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+// The first ',', ';' or tab of the header line outside quotes; a file of one column has none,
+// and then ',' does no harm.
+char SeparatorOf(std::string_view text)
+{
+    bool quoted = false;
+    for (const char c : text) {
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (!quoted && (c == ',' || c == ';' || c == '\t')) {
+            return c;
+        } else if (!quoted && (c == '\r' || c == '\n')) {
+            break;
+        }
+    }
+    return ',';
 }
 
 // Whether the bytes are UTF-8 throughout; then each field is taken as UTF-8, else as Latin-1.
@@ -173,7 +221,7 @@ public:
     void Cell(Column column, int index, const std::string& name, const std::string& value)
     {
         where = {row.line, index, name, {}};
-        if (value.empty() || column == Column::Ignored) {
+        if (value.empty() || column == Column::Unknown) {
             if (column == Column::Mac) {
                 Fail("the MAC address is missing");
             }
@@ -226,9 +274,39 @@ public:
         case Column::DdnsProxyPass:
             row.ddnsProxyPass = Text(value, kDdnsTextLimit);
             break;
-        case Column::Ignored:
+        case Column::HttpPort:
+            row.httpPort = Port(value);
+            break;
+        case Column::Interface:
+            row.interfaceName = value;
+            break;
+        case Column::SameSubnet:
+            row.sameSubnet = Flag(value);
+            break;
+        case Column::AddressConflict:
+            row.addressConflict = Flag(value);
+            break;
+        case Column::Unknown:
             break;
         }
+    }
+
+    // With the whole row read: whether a camera given its fixed address could be reached.
+    void CheckAddresses(const std::map<Column, int>& indexes)
+    {
+        if ((row.dhcp && *row.dhcp) || !row.ip || !row.netmask || !row.gateway) {
+            return;
+        }
+        const auto problem = CheckNetworkAddresses(*row.ip, *row.netmask, *row.gateway);
+        if (!problem) {
+            return;
+        }
+        const auto [column, name] = problem->field == AddressField::Ip ? std::pair{Column::Ip, "ip"}
+                                    : problem->field == AddressField::Netmask
+                                        ? std::pair{Column::Netmask, "netmask"}
+                                        : std::pair{Column::Gateway, "gateway"};
+        where = {row.line, indexes.at(column), name, {}};
+        Fail(problem->message);
     }
 
     SiteRow row;
@@ -242,11 +320,26 @@ private:
 
     std::optional<bool> Flag(const std::string& value)
     {
-        if (value != "0" && value != "1") {
-            Fail(value + " is not 0 or 1");
+        const std::string word = LowerCase(value);
+        if (word == "1" || word == "yes" || word == "true") {
+            return true;
+        }
+        if (word == "0" || word == "no" || word == "false") {
+            return false;
+        }
+        Fail(value + " is not 0 or 1, yes or no, true or false");
+        return std::nullopt;
+    }
+
+    std::optional<int> Port(const std::string& value)
+    {
+        if (value.size() > 5 ||
+            !std::ranges::all_of(value, [](char c) { return c >= '0' && c <= '9'; }) ||
+            std::stoi(value) > 65535) {
+            Fail(value + " is not a port number");
             return std::nullopt;
         }
-        return value == "1";
+        return std::stoi(value);
     }
 
     std::optional<Ipv4> Address(const std::string& value)
@@ -305,7 +398,7 @@ std::optional<std::vector<SiteRow>> ReadSiteFile(std::string_view bytes,
     const bool utf8 = IsUtf8(bytes);
     std::vector<CsvRow> records;
     CsvError csvError;
-    if (!ReadCsv(bytes, records, csvError)) {
+    if (!ReadCsv(bytes, records, csvError, SeparatorOf(bytes))) {
         errors.push_back({csvError.line, 0, {}, csvError.message});
         return std::nullopt;
     }
@@ -316,23 +409,25 @@ std::optional<std::vector<SiteRow>> ReadSiteFile(std::string_view bytes,
 
     const CsvRow& header = records.front();
     std::vector<Column> columns;
-    std::map<std::string, int> seen;
+    std::vector<std::string> names;
+    std::map<Column, int> seen;
     for (std::size_t i = 0; i < header.fields.size(); ++i) {
-        const std::string& name = header.fields[i];
+        const std::string& name = names.emplace_back(LowerCase(TrimmedSpaces(header.fields[i])));
         const int index = static_cast<int>(i) + 1;
         const auto known = ColumnsByName().find(name);
         if (known == ColumnsByName().end()) {
-            errors.push_back({header.line, index, name, "unknown column"});
-            columns.push_back(Column::Ignored);
+            errors.push_back({header.line, index, std::string(TrimmedSpaces(header.fields[i])),
+                              "unknown column"});
+            columns.push_back(Column::Unknown);
             continue;
         }
-        if (const auto [earlier, inserted] = seen.emplace(name, index); !inserted) {
+        if (const auto [earlier, inserted] = seen.emplace(known->second, index); !inserted) {
             errors.push_back({header.line, index, name,
                               "the column is also column " + std::to_string(earlier->second)});
         }
         columns.push_back(known->second);
     }
-    if (!seen.contains("mac")) {
+    if (!seen.contains(Column::Mac)) {
         errors.push_back({header.line, 0, {}, "there is no mac column"});
         return std::nullopt;
     }
@@ -354,23 +449,27 @@ std::optional<std::vector<SiteRow>> ReadSiteFile(std::string_view bytes,
         const std::size_t errorsBefore = errors.size();
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const int index = static_cast<int>(i) + 1;
-            std::string value = record.fields[i];
+            std::string value(TrimmedSpaces(record.fields[i]));
             if (utf8) {
                 const auto latin1 = Latin1FromUtf8(value);
                 if (!latin1) {
-                    errors.push_back({record.line, index, header.fields[i],
-                                      value + " holds a character that has no Latin-1 byte"});
+                    errors.push_back({record.line, index, names[i],
+                                      (IsSecret(columns[i]) ? "the cell" : value) +
+                                          " holds a character that has no Latin-1 byte"});
                     continue;
                 }
                 value = *latin1;
             }
-            reader.Cell(columns[i], index, header.fields[i], value);
+            reader.Cell(columns[i], index, names[i], value);
+        }
+        if (errors.size() == errorsBefore) {
+            reader.CheckAddresses(seen);
         }
         if (errors.size() != errorsBefore) {
             continue;
         }
         const SiteRow& row = reader.row;
-        const int macColumn = seen["mac"];
+        const int macColumn = seen[Column::Mac];
         if (const auto [earlier, inserted] = macLines.emplace(row.mac, row.line); !inserted) {
             errors.push_back(
                 {row.line, macColumn, "mac",
@@ -379,7 +478,7 @@ std::optional<std::vector<SiteRow>> ReadSiteFile(std::string_view bytes,
         if (row.ip && !(row.dhcp && *row.dhcp)) {
             if (const auto [earlier, inserted] = addressLines.emplace(*row.ip, row.line);
                 !inserted) {
-                errors.push_back({row.line, seen["ip"], "ip",
+                errors.push_back({row.line, seen[Column::Ip], "ip",
                                   DottedText(*row.ip) + " is also wanted on line " +
                                       std::to_string(earlier->second)});
             }

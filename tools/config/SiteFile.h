@@ -29,8 +29,13 @@ struct SiteRow
     std::optional<std::string> ddnsProxy;
     std::optional<std::string> ddnsProxyUser;
     std::optional<std::string> ddnsProxyPass;
+    // Columns of the exported list that no command changes: a value other than the camera's is
+    // refused when the changes are planned, rather than ignored.
+    std::optional<int> httpPort;
+    std::optional<std::string> interfaceName;
+    std::optional<bool> sameSubnet;
+    std::optional<bool> addressConflict;
 
-    bool ChangesNetwork() const { return name || dhcp || ip || netmask || gateway; }
     bool ChangesDdns() const
     {
         return ddnsEnable || ddnsUser || ddnsPass || ddnsDomain || ddnsProxy || ddnsProxyUser ||
@@ -51,11 +56,14 @@ struct SiteFileError
 // "FILE: line L, column C (NAME): MESSAGE", or without the column part when there is none.
 std::string ErrorText(const std::string& fileName, const SiteFileError& error);
 
-// Reads and checks a whole site file (UTF-8 or Latin-1 text, CSV with a header line). Returns
-// its rows in file order, or nothing with every error found in `errors`.
+// Reads and checks a whole site file (UTF-8 or Latin-1 text, CSV with a header line whose
+// separator, ',', ';' or tab, is the file's; header names in any case, cells trimmed of spaces).
+// A row that gives an IP address, netmask and gateway is checked for a camera that could be
+// reached with them. Returns its rows in file order, or nothing with every error found in
+// `errors`. A cell of a secret column is never quoted in an error.
 std::optional<std::vector<SiteRow>> ReadSiteFile(std::string_view bytes,
                                                  std::vector<SiteFileError>& errors);
 
 // The columns a site file may have: the settings, and the columns of the exported list, which
-// are there to be read by the user and are ignored.
+// must keep the camera's values.
 const std::vector<std::string_view>& SiteFileColumns();

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <string.h>
 #include <thread>
 #include <unistd.h>
 
@@ -69,7 +70,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "ombrin-config: %s\n", problem.c_str());
             return 2;
         }
-        settings.credentials = Credentials{options.user, std::move(*password)};
+        settings.credentials = Credentials{options.user, *password};
+        explicit_bzero(password->data(), password->size());
     }
 
     // The discovery core writes its "ERROR:" lines to standard output; here they go to standard

@@ -16,6 +16,9 @@ struct HttpOptions
     DdnsSettings ddns;          // every camera starts with these
     // Every request is answered this long after it has arrived, as a slow camera's is.
     std::chrono::milliseconds answerDelay{0};
+    // A SetIP that is carried out gets no answer: its connection is closed, as a camera that
+    // takes its new address at once drops it.
+    bool dropSetIp = false;
 };
 
 // Each gives an error text when the value is not one the option takes.

@@ -297,6 +297,7 @@ bool SimHttpServer::Answer(std::size_t camera, MHD_Connection* connection,
     record.authorized = verdict == AuthVerdict::Accepted;
 
     HttpReply reply;
+    bool wlanApplied = false;
     if (method != "GET") {
         reply = TextReply(405, "only GET\n");
     } else if (!record.authorized) {
@@ -304,11 +305,15 @@ bool SimHttpServer::Answer(std::size_t camera, MHD_Connection* connection,
     } else if (!params) {
         reply = TextReply(400, "broken percent escape in the query\n");
     } else {
-        reply = RunCommand(camera, record.path, *params);
+        reply = RunCommand(camera, record.path, *params, wlanApplied);
     }
     record.status = reply.status;
     if (config_.log) {
         config_.log->Write(record);
+    }
+    if (wlanApplied && config_.dropSetIp) {
+        // Refusing the request makes libmicrohttpd close the connection without a reply.
+        return false;
     }
 
     const ResponsePtr response = PlainResponse(reply.body, reply.contentType);
@@ -326,7 +331,7 @@ bool SimHttpServer::Answer(std::size_t camera, MHD_Connection* connection,
 }
 
 HttpReply SimHttpServer::RunCommand(std::size_t camera, const std::string& path,
-                                    const std::vector<QueryParam>& params)
+                                    const std::vector<QueryParam>& params, bool& wlanApplied)
 {
     CommandOutcome outcome;
     WlanSettings wlan;
@@ -339,6 +344,7 @@ HttpReply SimHttpServer::RunCommand(std::size_t camera, const std::string& path,
         outcome = RunCameraCommand(path, params, cameras_[camera].settings, config_.ddnsCrlf);
         wlan = cameras_[camera].settings.wlan;
     }
+    wlanApplied = outcome.wlanApplied;
     if (outcome.wlanApplied) {
         observer_.WlanApplied(camera, wlan);
         MoveCamera(camera, wlan.ip);

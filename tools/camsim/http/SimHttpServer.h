@@ -34,6 +34,8 @@ struct HttpServerConfig
     CommandLog* log = nullptr;
     // How long after its arrival each request is answered.
     std::chrono::milliseconds answerDelay{0};
+    // Closes the connection of a SetIP it carried out instead of answering it.
+    bool dropSetIp = false;
 };
 
 // Learns what the cameras' web servers do, so the rest of the simulator can follow.
@@ -95,9 +97,10 @@ private:
     void StopRetiredListeners();
     void StopAllListeners();
     void MoveCamera(std::size_t camera, const Ipv4Address& ip);
+    // Sets `wlanApplied` when the command was a SetIP on wlan0 that was carried out.
     HttpReply RunCommand(std::size_t camera, const std::string& path,
-                         const std::vector<QueryParam>& params);
-    // False when the reply could not be queued.
+                         const std::vector<QueryParam>& params, bool& wlanApplied);
+    // False when the reply could not be queued, or the connection is to be closed without one.
     bool Answer(std::size_t camera, MHD_Connection* connection, const std::string& method,
                 const std::string& target);
     // Puts a request aside until its answer is due; the daemon serves others meanwhile.

@@ -1,0 +1,119 @@
+#include "ApplyReport.h"
+#include "CaseName.h"
+#include "SiteApply.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ListedCamera Camera(std::uint8_t n, std::uint8_t host)
+{
+    ListedCamera camera;
+    camera.mac = {2, 0, 0, 0, 0, n};
+    camera.ip = {192, 0, 2, host};
+    camera.netmask = {255, 255, 255, 0};
+    camera.gateway = {192, 0, 2, 1};
+    camera.httpPort = 80;
+    return camera;
+}
+
+struct CheckCase
+{
+    const char* name;
+    // One row for the camera 02:00:00:00:00:01, found at 192.0.2.10.
+    std::string file;
+    // SetIP was taken, or ended with a dropped connection.
+    bool dropped = false;
+    // The cameras the new probe heard.
+    std::vector<ListedCamera> after{};
+    // The report's line for the row.
+    std::string line;
+};
+
+class CheckRowsTest : public testing::TestWithParam<CheckCase>
+{};
+
+// The check judges each sent row by what a new probe heard, never by what was sent.
+TEST_P(CheckRowsTest, judgesTheRowByTheNewProbe)
+{
+    const CheckCase& c = GetParam();
+    std::vector<SiteFileError> errors;
+    const auto rows = ReadSiteFile(c.file, errors);
+    ASSERT_TRUE(rows.has_value()) << ErrorText("site.csv", errors.front());
+    const SitePlan plan = PlanSite(*rows, {Camera(1, 10)});
+    ASSERT_EQ(plan.rows.front().action, PlanAction::Send) << plan.rows.front().reason;
+    std::vector<RowResult> results = PlannedResults(*rows, plan, false);
+    RowResult& sent = results.front();
+    sent.outcome = c.dropped ? RowOutcome::Failed : RowOutcome::Set;
+    if (c.dropped) {
+        sent.message = "Save setting Error!";
+        sent.cause = "The camera at 192.0.2.10 sent a reply that could not be read.";
+        sent.mayHaveMoved = true;
+    }
+
+    CheckRows({0}, plan, c.after, results);
+
+    EXPECT_EQ(ReportLines(results), c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , CheckRowsTest,
+    testing::Values(
+        CheckCase{"seenAtItsNewAddress",
+                  "mac,ip,name\n02:00:00:00:00:01,192.0.2.110,Porch\n",
+                  false,
+                  {Camera(1, 110), Camera(2, 11)},
+                  "02:00:00:00:00:01 192.0.2.10 192.0.2.110 moved; the address is made fixed\n"},
+        CheckCase{"notSeen",
+                  "mac,ip,name\n02:00:00:00:00:01,192.0.2.110,Porch\n",
+                  false,
+                  {},
+                  "02:00:00:00:00:01 192.0.2.10 192.0.2.110 sent, not seen at the new address; "
+                  "the address is made fixed\n"},
+        CheckCase{"seenAtItsOldAddress",
+                  "mac,ip,name\n02:00:00:00:00:01,192.0.2.110,Porch\n",
+                  false,
+                  {Camera(1, 10)},
+                  "02:00:00:00:00:01 192.0.2.10 192.0.2.110 sent, not seen at the new address; "
+                  "the address is made fixed\n"},
+        CheckCase{"droppedConnectionAndSeenAtItsNewAddress",
+                  "mac,ip,name\n02:00:00:00:00:01,192.0.2.110,Porch\n",
+                  true,
+                  {Camera(1, 110)},
+                  "02:00:00:00:00:01 192.0.2.10 192.0.2.110 moved; the address is made fixed\n"},
+        CheckCase{"droppedConnectionAndNotSeen",
+                  "mac,ip,name\n02:00:00:00:00:01,192.0.2.110,Porch\n",
+                  true,
+                  {Camera(1, 10)},
+                  "02:00:00:00:00:01 192.0.2.10 192.0.2.110 failed: Save setting Error! The "
+                  "camera at 192.0.2.10 sent a reply that could not be read.\n"},
+        CheckCase{"dhcpSeenAtAnotherAddress",
+                  "mac,dhcp,name\n02:00:00:00:00:01,1,Porch\n",
+                  false,
+                  {Camera(1, 77)},
+                  "02:00:00:00:00:01 192.0.2.10 192.0.2.77 moved\n"},
+        CheckCase{"dhcpSeenAtTheSameAddress",
+                  "mac,dhcp,name\n02:00:00:00:00:01,1,Porch\n",
+                  false,
+                  {Camera(1, 10)},
+                  "02:00:00:00:00:01 192.0.2.10 dhcp sent; new address not known yet\n"},
+        CheckCase{"sharesItsNewAddressWithAnotherMac",
+                  "mac,ip,name\n02:00:00:00:00:01,192.0.2.110,Porch\n",
+                  false,
+                  {Camera(1, 110), Camera(9, 110)},
+                  "02:00:00:00:00:01 192.0.2.10 192.0.2.110 failed: camera 02:00:00:00:00:09 "
+                  "answers at 192.0.2.110 too\n"},
+        CheckCase{"nameSetWhereItStands",
+                  "mac,name\n02:00:00:00:00:01,Porch\n",
+                  false,
+                  {Camera(1, 10)},
+                  "02:00:00:00:00:01 192.0.2.10 192.0.2.10 set; the address is made fixed\n"},
+        CheckCase{"nameSetWhereAnotherMacAnswersToo",
+                  "mac,name\n02:00:00:00:00:01,Porch\n",
+                  false,
+                  {Camera(1, 10), Camera(9, 10)},
+                  "02:00:00:00:00:01 192.0.2.10 192.0.2.10 failed: camera 02:00:00:00:00:09 "
+                  "answers at 192.0.2.10 too\n"}),
+    CaseName());
+
+} // namespace
