@@ -3,6 +3,7 @@
 #include "ScriptedHttpServer.h"
 #include "SiteApply.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {

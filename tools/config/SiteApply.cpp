@@ -3,7 +3,7 @@
 #include "CameraText.h"
 #include "CommandMessages.h"
 #include "DdnsCommands.h"
-#include "FailureText.h"
+#include "FailureSentence.h"
 #include "NetworkCommands.h"
 #include "PercentEncoding.h"
 #include "Probe.h"
@@ -155,7 +155,7 @@ void Fail(RowResult& result, std::string_view message, const std::string& url,
 {
     result.outcome = RowOutcome::Failed;
     result.message = Trimmed(message);
-    result.cause = FailureLine(url, cause).toStdString();
+    result.cause = FailureSentence(url, cause);
 }
 
 // Whether the camera answered nothing, or dropped the connection, which it does as it moves.

@@ -1,0 +1,44 @@
+#include "FailureSentence.h"
+
+#include "FailureCause.h"
+#include "HttpText.h"
+
+namespace {
+
+// The camera as its row shows it: the address, and the port when it is not 80.
+std::string CameraOf(const std::string& url)
+{
+    const std::optional<UrlParts> parts = SplitUrlText(url);
+    if (!parts) {
+        return url;
+    }
+    std::string camera = parts->host;
+    if (parts->port != 80) {
+        camera += ":" + std::to_string(parts->port);
+    }
+    return camera;
+}
+
+} // namespace
+
+std::string FailureSentence(const std::string& url, const FailureCause& cause)
+{
+    const std::string camera = "The camera at " + CameraOf(url);
+    switch (cause.kind) {
+    case FailureCause::Refused:
+        return camera + " refused the connection.";
+    case FailureCause::NoAnswer:
+        return camera + " did not answer in time.";
+    case FailureCause::Unreachable:
+        return camera + " could not be reached.";
+    case FailureCause::CredentialsRefused:
+        return camera + " did not accept the user name and password.";
+    case FailureCause::HttpStatus:
+        return camera + " answered with HTTP status " + std::to_string(cause.httpStatus) + ".";
+    case FailureCause::BadReply:
+        return camera + " sent a reply that could not be read.";
+    case FailureCause::Unknown:
+        break;
+    }
+    return {};
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+struct FailureCause;
+
+// The sentence that tells the user which camera a failed request went to and why it failed,
+// from the request's URL; empty when the cause is unknown. 8-bit text, as the URL is.
+std::string FailureSentence(const std::string& url, const FailureCause& cause);
