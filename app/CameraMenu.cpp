@@ -9,10 +9,10 @@
 #include "NetworkSettingsDlg.h"
 #include "QuarnDlg.h"
 
+#include <QActionGroup>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QActionGroup>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
@@ -28,9 +28,9 @@ struct SortChoice
     const char* text;
 };
 const SortChoice kSortChoices[] = {
-    {-1, "&Order of answering"}, {kAddressColumn, "&Address"}, {kMacColumn, "&MAC address"},
-    {kNetmaskColumn, "&Netmask"}, {kGatewayColumn, "&Gateway"},   {kCardColumn, "&Card"},
-    {kNotesColumn, "N&otes"},
+    {-1, "&Order of answering"},  {kAddressColumn, "&Address"}, {kMacColumn, "&MAC address"},
+    {kNetmaskColumn, "&Netmask"}, {kGatewayColumn, "&Gateway"}, {kCardColumn, "&Card"},
+    {kNotesColumn, "No&tes"},
 };
 
 } // namespace
@@ -95,6 +95,7 @@ QMenu* CameraMenu::MakeSortMenu()
 {
     auto* sortMenu = new QMenu(QStringLiteral("&Sort by"), refreshMenu);
     sortMenu->setObjectName(QStringLiteral("sortMenu"));
+    sortMenu->setAccessibleName(QStringLiteral("Sort by"));
     sortChoices = new QActionGroup(this);
     for (const SortChoice& choice : kSortChoices) {
         QAction* action = sortMenu->addAction(QString::fromUtf8(choice.text));
@@ -152,8 +153,7 @@ bool CameraMenu::eventFilter(QObject* watched, QEvent* event)
         if (key->key() == Qt::Key_Menu ||
             (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
             const QModelIndexList selection = list.selectionModel()->selectedRows();
-            const QRect row =
-                selection.isEmpty() ? QRect() : list.visualRect(selection.front());
+            const QRect row = selection.isEmpty() ? QRect() : list.visualRect(selection.front());
             Popup(list.viewport()->mapToGlobal(row.isValid() ? row.bottomLeft() : QPoint()));
             return true;
         }

@@ -30,10 +30,10 @@ QString WarningOf(const CameraEntry& entry);
 RowUpdate PlaceRow(CameraEntry& entry, int& rowCount);
 
 // Carries the receive thread's row updates to the table's model on the GUI thread. The receive
-// thread, holding listSemaphore, queues the entry it has just stored and wakes the GUI thread without
-// waiting for it; the GUI thread writes the rows in time slices. At most one update per camera
-// waits: a camera already waiting keeps its place, and its row gets the entry's text as it is
-// when the row is written. Since waiting cameras are taken in the order in which they began to
+// thread, holding listSemaphore, queues the entry it has just stored and wakes the GUI thread
+// without waiting for it; the GUI thread writes the rows in time slices. At most one update per
+// camera waits: a camera already waiting keeps its place, and its row gets the entry's text as it
+// is when the row is written. Since waiting cameras are taken in the order in which they began to
 // wait, rows and listIndex come out as if every reply's row were written at once, in reply order.
 class RowHandOff : public QObject
 {

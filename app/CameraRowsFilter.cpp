@@ -14,12 +14,11 @@ namespace {
 // allocation, as it runs once per row on every keystroke.
 std::string_view AddressText(const CameraRow& row, char (&buffer)[32])
 {
-    const int length =
-        row.httpPort == 0 || row.httpPort == 80
-            ? std::snprintf(buffer, sizeof buffer, "%u.%u.%u.%u", row.ip[0], row.ip[1], row.ip[2],
-                            row.ip[3])
-            : std::snprintf(buffer, sizeof buffer, "%u.%u.%u.%u:%d", row.ip[0], row.ip[1],
-                            row.ip[2], row.ip[3], row.httpPort);
+    const int length = row.httpPort == 0 || row.httpPort == 80
+                           ? std::snprintf(buffer, sizeof buffer, "%u.%u.%u.%u", row.ip[0],
+                                           row.ip[1], row.ip[2], row.ip[3])
+                           : std::snprintf(buffer, sizeof buffer, "%u.%u.%u.%u:%d", row.ip[0],
+                                           row.ip[1], row.ip[2], row.ip[3], row.httpPort);
     return {buffer, static_cast<std::size_t>(length)};
 }
 
@@ -81,7 +80,8 @@ bool CameraRowsFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const
         return true;
     }
     char digits[13];
-    if (!macDigits.empty() && MacDigits(row.mac, digits).find(macDigits) != std::string_view::npos) {
+    if (!macDigits.empty() &&
+        MacDigits(row.mac, digits).find(macDigits) != std::string_view::npos) {
         return true;
     }
     return cameras.FoldedCardName(row.card).find(needle) != std::string::npos;
@@ -101,8 +101,7 @@ bool CameraRowsFilter::lessThan(const QModelIndex& left, const QModelIndex& righ
     case kGatewayColumn:
         return a.gateway < b.gateway;
     case kCardColumn:
-        return a.card != b.card &&
-               cameras.FoldedCardName(a.card) < cameras.FoldedCardName(b.card);
+        return a.card != b.card && cameras.FoldedCardName(a.card) < cameras.FoldedCardName(b.card);
     case kNotesColumn:
         // Rows with a conflict first, then those outside their card's subnets.
         return std::tie(b.sharesAddress, b.outsideSubnet) <

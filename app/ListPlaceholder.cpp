@@ -1,8 +1,8 @@
 #include "ListPlaceholder.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QLabel>
-#include <QAbstractItemView>
 #include <QPalette>
 
 namespace {

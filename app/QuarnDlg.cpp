@@ -67,10 +67,11 @@ void SizeColumnsToTheirTexts(QTableView& table)
     const QFontMetrics metrics(table.font());
     const int margins = 2 * table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
     const int icon = table.style()->pixelMetric(QStyle::PM_SmallIconSize) + 4;
-    const std::pair<int, const char*> widest[] = {
-        {kAddressColumn, "255.255.255.255:-2147483648"}, {kMacColumn, "ff:ff:ff:ff:ff:ff"},
-        {kNetmaskColumn, "255.255.255.255"},             {kGatewayColumn, "255.255.255.255"},
-        {kCardColumn, "enp0s31f6"}};
+    const std::pair<int, const char*> widest[] = {{kAddressColumn, "255.255.255.255:-2147483648"},
+                                                  {kMacColumn, "ff:ff:ff:ff:ff:ff"},
+                                                  {kNetmaskColumn, "255.255.255.255"},
+                                                  {kGatewayColumn, "255.255.255.255"},
+                                                  {kCardColumn, "enp0s31f6"}};
     for (const auto& [column, text] : widest) {
         table.horizontalHeader()->resizeSection(
             column, metrics.horizontalAdvance(QString::fromLatin1(text)) + margins +
@@ -110,8 +111,8 @@ CQuarnDlg::CQuarnDlg(CredentialsPrompt& sharedPrompt, RxThreadStarter starter, Q
     ui->cameraList->setModel(shownRows);
     // Rows are one line each; a fixed height spares the view from measuring 65,536 of them.
     ui->cameraList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    ui->cameraList->verticalHeader()->setDefaultSectionSize(
-        ui->cameraList->fontMetrics().height() + 4);
+    ui->cameraList->verticalHeader()->setDefaultSectionSize(ui->cameraList->fontMetrics().height() +
+                                                            4);
     SizeColumnsToTheirTexts(*ui->cameraList);
     ui->cameraList->horizontalHeader()->setSortIndicatorShown(true);
     ui->cameraList->horizontalHeader()->setSectionsClickable(true);
@@ -428,7 +429,8 @@ bool CQuarnDlg::eventFilter(QObject* watched, QEvent* event)
 {
     // Escape empties the filter; on an empty filter it closes the window, as everywhere else.
     if (watched == ui->filterEdit && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !ui->filterEdit->text().isEmpty()) {
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        !ui->filterEdit->text().isEmpty()) {
         ui->filterEdit->clear();
         return true;
     }
@@ -488,8 +490,8 @@ void CQuarnDlg::UpdateTitle()
 {
     const int cameras = cameraModel->rowCount();
     QString title = QStringLiteral("Ombrin finder");
-    const QString counted = cameras == 1 ? QStringLiteral("1 camera")
-                                         : QStringLiteral("%1 cameras").arg(cameras);
+    const QString counted =
+        cameras == 1 ? QStringLiteral("1 camera") : QStringLiteral("%1 cameras").arg(cameras);
     if (shownRows->IsFiltered()) {
         title += QStringLiteral(" \u2014 %1 of %2").arg(shownRows->rowCount()).arg(counted);
     } else if (cameras > 0) {

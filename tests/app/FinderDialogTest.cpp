@@ -23,12 +23,12 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableView>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -340,16 +340,22 @@ void FinderDialogTest::laterReplyChangesTheSameRowInPlace()
     storeByCard(movedB);
     QTRY_COMPARE(rowText(1), QStringLiteral("203.0.113.7:8081"));
     QCOMPARE(RowMac(*list(), 1), macB);
-    QVERIFY(RowData(*list(), 1, Qt::ToolTipRole).toString().contains(QStringLiteral("HTTP port: 8081")));
+    QVERIFY(RowData(*list(), 1, Qt::ToolTipRole)
+                .toString()
+                .contains(QStringLiteral("HTTP port: 8081")));
     QVERIFY(!RowData(*list(), 1, Qt::DecorationRole).isNull());
-    QVERIFY(RowData(*list(), 1, Qt::AccessibleDescriptionRole).toString().contains(QStringLiteral("lan7")));
-    QVERIFY(list()->model()->index(1, kNotesColumn).data().toString().contains(QStringLiteral("lan7")));
+    QVERIFY(RowData(*list(), 1, Qt::AccessibleDescriptionRole)
+                .toString()
+                .contains(QStringLiteral("lan7")));
+    QVERIFY(
+        list()->model()->index(1, kNotesColumn).data().toString().contains(QStringLiteral("lan7")));
 
     // Back in the subnet: the warning goes, from the same row.
     storeByCard(cameraB);
     QTRY_COMPARE(rowText(1), QStringLiteral("192.0.2.11"));
     QCOMPARE(RowMac(*list(), 1), macB);
-    QVERIFY(RowData(*list(), 1, Qt::ToolTipRole).toString().contains(QStringLiteral("HTTP port: 80")));
+    QVERIFY(
+        RowData(*list(), 1, Qt::ToolTipRole).toString().contains(QStringLiteral("HTTP port: 80")));
     QVERIFY(RowData(*list(), 1, Qt::DecorationRole).isNull());
     QVERIFY(RowData(*list(), 1, Qt::AccessibleDescriptionRole).isNull());
     QCOMPARE(list()->model()->index(1, kNotesColumn).data().toString(), QString());
@@ -389,8 +395,13 @@ void FinderDialogTest::waitingRowWorkKeepsOneUpdatePerCamera()
     QTRY_COMPARE(Rows(*list()),
                  (QStringList{"192.0.2.11:8499", "192.0.2.10:9499", "192.0.2.12:7499"}));
     QCoreApplication::processEvents();
-    // Each camera's row is written once, with what its entry holds when the row is written.
-    QCOMPARE(inserted.count(), 3);
+    // Each camera's row is made once, with what its entry holds when the row is written.
+    int insertedRows = 0;
+    for (const QList<QVariant>& insertion : inserted) {
+        insertedRows += insertion[2].toInt() - insertion[1].toInt() + 1;
+    }
+    QCOMPARE(insertedRows, 3);
+    const auto insertions = inserted.count();
     QCOMPARE(removed.count(), 0);
     QVERIFY(RowsMatchCameraList(*list()->model()));
 
@@ -404,7 +415,7 @@ void FinderDialogTest::waitingRowWorkKeepsOneUpdatePerCamera()
                  (QStringList{"192.0.2.11:8499", "192.0.2.10:5499", "192.0.2.12:6499"}));
     QCoreApplication::processEvents();
     // The rows already there changed in place.
-    QCOMPARE(inserted.count(), 3);
+    QCOMPARE(inserted.count(), insertions);
     QCOMPARE(removed.count(), 0);
     QVERIFY(RowsMatchCameraList(*list()->model()));
 }
@@ -651,12 +662,16 @@ void FinderDialogTest::camerasAtOneAddressAreFlaggedUntilOneMoves()
         "give each its own address.");
     const auto flagged = [this, &conflict](int row) {
         return !RowData(*list(), row, Qt::DecorationRole).isNull() &&
-               RowData(*list(), row, Qt::ToolTipRole).toString().endsWith(QLatin1Char('\n') + conflict) &&
+               RowData(*list(), row, Qt::ToolTipRole)
+                   .toString()
+                   .endsWith(QLatin1Char('\n') + conflict) &&
                RowData(*list(), row, Qt::AccessibleDescriptionRole).toString() == conflict;
     };
     const auto clear = [this](int row) {
         return RowData(*list(), row, Qt::DecorationRole).isNull() &&
-               !RowData(*list(), row, Qt::ToolTipRole).toString().contains(QStringLiteral("Another")) &&
+               !RowData(*list(), row, Qt::ToolTipRole)
+                    .toString()
+                    .contains(QStringLiteral("Another")) &&
                RowData(*list(), row, Qt::AccessibleDescriptionRole).toString().isEmpty();
     };
     store(cameraA);

@@ -16,8 +16,8 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTableView>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
 #include <memory>
 #include <thread>

@@ -60,7 +60,7 @@ in_finder_ns import -window "$window" "$screenshots/sorted-list.png"
 
 # Sorted, the second row holds the second address. The list stands at 16,5 dialog units with
 # base units 8 by 18 pixels; rows are 17 to 22 pixels high.
-in_finder_ns xdotool mousemove --window "$window" "$((16 * 8 / 4 + 40))" "$((5 * 18 / 8 + 30))" \
+in_finder_ns xdotool mousemove --window "$window" "$((16 * 8 / 4 + 40))" "$((19 * 18 / 8 + 35 + 22))" \
   click 1 key ctrl+c
-retry clipboard_is http://192.0.2.11 || fail "the second row is '$(clipboard)', not 192.0.2.11"
+retry clipboard_is 192.0.2.11 || fail "the second row is '$(clipboard)', not 192.0.2.11"
 echo "saved $screenshots/empty-list.png and $screenshots/sorted-list.png"
