@@ -4,22 +4,47 @@
 
 #include <QString>
 #include <cctype>
-#include <cstdio>
+#include <cstdint>
 #include <string_view>
 #include <tuple>
 
 namespace {
 
+// Writes `value` in decimal at `out`; returns the end.
+char* PutDecimal(char* out, std::int64_t value)
+{
+    if (value < 0) {
+        *out++ = '-';
+        value = -value;
+    }
+    char digits[20];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (count > 0) {
+        *out++ = digits[--count];
+    }
+    return out;
+}
+
 // "a.b.c.d", with ":port" unless the port is 0 or 80, as the address column shows it; no
-// allocation, as it runs once per row on every keystroke.
+// allocation and no format parsing, as it runs once per row on every keystroke.
 std::string_view AddressText(const CameraRow& row, char (&buffer)[32])
 {
-    const int length = row.httpPort == 0 || row.httpPort == 80
-                           ? std::snprintf(buffer, sizeof buffer, "%u.%u.%u.%u", row.ip[0],
-                                           row.ip[1], row.ip[2], row.ip[3])
-                           : std::snprintf(buffer, sizeof buffer, "%u.%u.%u.%u:%d", row.ip[0],
-                                           row.ip[1], row.ip[2], row.ip[3], row.httpPort);
-    return {buffer, static_cast<std::size_t>(length)};
+    char* out = buffer;
+    for (std::size_t i = 0; i < row.ip.size(); ++i) {
+        if (i > 0) {
+            *out++ = '.';
+        }
+        out = PutDecimal(out, row.ip[i]);
+    }
+    if (row.httpPort != 0 && row.httpPort != 80) {
+        *out++ = ':';
+        out = PutDecimal(out, row.httpPort);
+    }
+    return {buffer, static_cast<std::size_t>(out - buffer)};
 }
 
 // The twelve hexadecimal digits of a MAC address in lower case.
@@ -31,6 +56,15 @@ std::string_view MacDigits(const CameraMac& mac, char (&buffer)[13])
         buffer[2 * i + 1] = kDigits[mac[i] & 0xF];
     }
     return {buffer, 12};
+}
+
+// A row's address and port as one number, so that comparing two is one comparison.
+std::uint64_t AddressKey(const CameraRow& row)
+{
+    const std::uint64_t ip = std::uint64_t{row.ip[0]} << 24 | std::uint64_t{row.ip[1]} << 16 |
+                             std::uint64_t{row.ip[2]} << 8 | row.ip[3];
+    // Ports below 0 sort first, as they compare as numbers.
+    return ip << 33 | static_cast<std::uint64_t>(std::int64_t{row.httpPort} + 0x80000000LL);
 }
 
 bool IsMacSeparator(char c)
@@ -93,7 +127,7 @@ bool CameraRowsFilter::lessThan(const QModelIndex& left, const QModelIndex& righ
     const CameraRow& b = cameras.Row(right.row());
     switch (left.column()) {
     case kAddressColumn:
-        return std::tie(a.ip, a.httpPort) < std::tie(b.ip, b.httpPort);
+        return AddressKey(a) < AddressKey(b);
     case kMacColumn:
         return a.mac < b.mac;
     case kNetmaskColumn:
