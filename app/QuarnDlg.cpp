@@ -26,13 +26,16 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -60,23 +63,37 @@ const char16_t* const kNoCardText = u"No network card can broadcast, so no camer
                                     u"Connect a cable or turn on a network card, then press "
                                     u"Refresh.";
 
-// Columns at first as wide as the widest text each can hold; the Address column leaves room
-// for its warning icon.
-void SizeColumnsToTheirTexts(QTableView& table)
+// Columns at first as wide as the widest text each holds, and their header; the Address column
+// leaves room for its warning icon. Returns the width they take together, the last one, which
+// stretches, left out.
+int SizeColumnsToTheirTexts(QTableView& table)
 {
     const QFontMetrics metrics(table.font());
-    const int margins = 2 * table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
-    const int icon = table.style()->pixelMetric(QStyle::PM_SmallIconSize) + 4;
-    const std::pair<int, const char*> widest[] = {{kAddressColumn, "255.255.255.255:-2147483648"},
-                                                  {kMacColumn, "ff:ff:ff:ff:ff:ff"},
-                                                  {kNetmaskColumn, "255.255.255.255"},
-                                                  {kGatewayColumn, "255.255.255.255"},
-                                                  {kCardColumn, "enp0s31f6"}};
-    for (const auto& [column, text] : widest) {
-        table.horizontalHeader()->resizeSection(
-            column, metrics.horizontalAdvance(QString::fromLatin1(text)) + margins +
-                        (column == kAddressColumn ? icon : 0));
+    const QFontMetrics headerMetrics(table.horizontalHeader()->font());
+    int widestHexDigit = 0;
+    for (const char digit : std::string_view("0123456789abcdef")) {
+        widestHexDigit = std::max(widestHexDigit, metrics.horizontalAdvance(QLatin1Char(digit)));
     }
+    const int macWidth = 12 * widestHexDigit + 5 * metrics.horizontalAdvance(QLatin1Char(':'));
+    const int margins = 2 * table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+    // The header's sort indicator needs room beside its text.
+    const int indicator = table.style()->pixelMetric(QStyle::PM_HeaderMarkSize) + 8;
+    const int icon = table.style()->pixelMetric(QStyle::PM_SmallIconSize) + 4;
+    const std::pair<int, int> widest[] = {
+        {kAddressColumn, metrics.horizontalAdvance(QStringLiteral("255.255.255.255:65535")) + icon},
+        {kMacColumn, macWidth},
+        {kNetmaskColumn, metrics.horizontalAdvance(QStringLiteral("255.255.255.255"))},
+        {kGatewayColumn, metrics.horizontalAdvance(QStringLiteral("255.255.255.255"))},
+        {kCardColumn, metrics.horizontalAdvance(QStringLiteral("wlp0s20f3"))}};
+    int total = 0;
+    for (const auto& [column, width] : widest) {
+        const QString title = table.model()->headerData(column, Qt::Horizontal).toString();
+        const int size =
+            std::max(width, headerMetrics.horizontalAdvance(title) + indicator) + margins;
+        table.horizontalHeader()->resizeSection(column, size);
+        total += size;
+    }
+    return total;
 }
 
 // The system menu's Close. Its other commands (move, size, minimise) are the window manager's
@@ -105,7 +122,6 @@ CQuarnDlg::CQuarnDlg(CredentialsPrompt& sharedPrompt, RxThreadStarter starter, Q
     templateListMenu = ui->listMenuButton->geometry();
     setMinimumSize(templateSize);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    resize(FinderSettings().value(kWindowSizeKey, templateSize).toSize());
     cameraModel = new CameraRowsModel(this);
     shownRows = new CameraRowsFilter(*cameraModel, this);
     ui->cameraList->setModel(shownRows);
@@ -113,7 +129,14 @@ CQuarnDlg::CQuarnDlg(CredentialsPrompt& sharedPrompt, RxThreadStarter starter, Q
     ui->cameraList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     ui->cameraList->verticalHeader()->setDefaultSectionSize(ui->cameraList->fontMetrics().height() +
                                                             4);
-    SizeColumnsToTheirTexts(*ui->cameraList);
+    // At first the window opens wide enough for every column, the notes at their least.
+    const int columns = SizeColumnsToTheirTexts(*ui->cameraList) +
+                        ui->cameraList->horizontalHeader()->defaultSectionSize() +
+                        ui->cameraList->verticalScrollBar()->sizeHint().width() +
+                        2 * ui->cameraList->frameWidth();
+    const QSize firstSize(templateSize.width() + std::max(0, columns - templateList.width()),
+                          templateSize.height());
+    resize(FinderSettings().value(kWindowSizeKey, firstSize).toSize());
     ui->cameraList->horizontalHeader()->setSortIndicatorShown(true);
     ui->cameraList->horizontalHeader()->setSectionsClickable(true);
     RestoreListLook();

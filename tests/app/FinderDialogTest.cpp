@@ -2,6 +2,7 @@
 #include "CameraList.h"
 #include "CameraRows.h"
 #include "CameraRowsCheck.h"
+#include "CameraRowsModel.h"
 #include "CameraText.h"
 #include "DialogUnits.h"
 #include "DiscoveryEndpoint.h"
@@ -211,8 +212,18 @@ void FinderDialogTest::windowShowsTheTemplate()
 
     // The template's 146 by 166 dialog units, in the dialog font's base units.
     const DialogBaseUnits units = BaseUnitsOf(dialog->font());
-    QCOMPARE(dialog->size(), DialogUnitsToPixels(QSize(146, 166), units));
-    QCOMPARE(list()->geometry(), DialogUnitsToPixels(QRect(16, 19, 112, 72), units));
+    // At least that; the first time wide enough for every column but the notes.
+    QCOMPARE(dialog->minimumSize(), DialogUnitsToPixels(QSize(146, 166), units));
+    QCOMPARE(dialog->height(), DialogUnitsToPixels(QSize(146, 166), units).height());
+    int columns = 0;
+    for (int column = 0; column < kNotesColumn; ++column) {
+        columns += list()->columnWidth(column);
+    }
+    QVERIFY2(columns <= list()->viewport()->width(),
+             qPrintable(QStringLiteral("%1 > %2").arg(columns).arg(list()->viewport()->width())));
+    const QRect listAtLeast = DialogUnitsToPixels(QRect(16, 19, 112, 72), units);
+    QCOMPARE(list()->geometry(),
+             listAtLeast.adjusted(0, 0, dialog->width() - dialog->minimumWidth(), 0));
     const QString family = QFontInfo(dialog->font()).family();
     QVERIFY2(family == "Arial Narrow" || family == "Liberation Sans Narrow", qPrintable(family));
 }
@@ -230,8 +241,8 @@ void FinderDialogTest::visibleTextsAreWhole()
     QVERIFY(refresh->sizeHint().width() <= refresh->width());
     QVERIFY(refresh->sizeHint().height() <= refresh->height());
 
-    // The widest address there can be, in its column.
-    const int widest = metrics.horizontalAdvance(QStringLiteral("255.255.255.255:-2147483648"));
+    // The widest address a camera's port field gives, in its column.
+    const int widest = metrics.horizontalAdvance(QStringLiteral("255.255.255.255:65535"));
     QVERIFY(widest <= list()->columnWidth(0));
 }
 
@@ -547,19 +558,26 @@ void FinderDialogTest::emptyListSaysWhatItWaitsFor()
 
 void FinderDialogTest::listTakesTheRoomOfAResizedWindow()
 {
-    const QSize least = dialog->size();
+    const QSize least = dialog->minimumSize();
+    dialog->resize(least);
+    QCOMPARE(dialog->size(), least);
     QLabel* help = control<QLabel>("helpText");
     QPushButton* refresh = control<QPushButton>("refreshButton");
+    auto* listMenu = control<QPushButton>("listMenuButton");
+    QLineEdit* filter = control<QLineEdit>("filterEdit");
     const QRect listAtLeast = list()->geometry();
     const QRect helpAtLeast = help->geometry();
     const QRect refreshAtLeast = refresh->geometry();
-    QCOMPARE(dialog->minimumSize(), least);
+    const QRect listMenuAtLeast = listMenu->geometry();
+    const QRect filterAtLeast = filter->geometry();
 
     const QSize gained(200, 120);
     dialog->resize(least + gained);
     QCOMPARE(list()->geometry(), listAtLeast.adjusted(0, 0, gained.width(), gained.height()));
     QCOMPARE(help->geometry(), helpAtLeast.translated(gained.width() / 2, gained.height()));
     QCOMPARE(refresh->geometry(), refreshAtLeast.translated(gained.width() / 2, gained.height()));
+    QCOMPARE(listMenu->geometry(), listMenuAtLeast.translated(gained.width() / 2, gained.height()));
+    QCOMPARE(filter->geometry(), filterAtLeast.adjusted(0, 0, gained.width(), 0));
     dialog->resize(least - QSize(50, 50));
     QCOMPARE(dialog->size(), least);
 
