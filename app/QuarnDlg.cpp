@@ -51,6 +51,8 @@ const QString kWindowSizeKey = QStringLiteral("window/size");
 const QString kColumnWidthsKey = QStringLiteral("list/columnWidths");
 const QString kSortColumnKey = QStringLiteral("list/sortColumn");
 const QString kSortDescendingKey = QStringLiteral("list/sortDescending");
+// Earlier versions kept only whether the rows were sorted by address.
+const QString kSortByAddressKey = QStringLiteral("list/sortByAddress");
 
 // The last probe round goes out 750 ms after the first; cameras answer well within the rest.
 constexpr std::chrono::milliseconds kSearchTime{2000};
@@ -344,7 +346,11 @@ void CQuarnDlg::RestoreListLook()
             header->resizeSection(column, width);
         }
     }
-    const int column = settings.value(kSortColumnKey, -1).toInt();
+    const int column =
+        settings
+            .value(kSortColumnKey,
+                   settings.value(kSortByAddressKey, false).toBool() ? kAddressColumn : -1)
+            .toInt();
     const Qt::SortOrder order = settings.value(kSortDescendingKey, false).toBool()
                                     ? Qt::DescendingOrder
                                     : Qt::AscendingOrder;

@@ -345,6 +345,12 @@ void FinderTableTest::columnWidthsAndSortingAreKeptWithTheWindow()
     QCOMPARE(table->horizontalHeader()->sortIndicatorSection(), kGatewayColumn);
     QCOMPARE(table->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
     QCOMPARE(next.SortColumn(), kGatewayColumn);
+
+    // The settings of a version that only sorted by address, or not.
+    FinderSettings().remove(QStringLiteral("list/sortColumn"));
+    FinderSettings().setValue(QStringLiteral("list/sortByAddress"), true);
+    CQuarnDlg older(credentials, [](void*) { return std::thread([] {}); });
+    QCOMPARE(older.SortColumn(), static_cast<int>(kAddressColumn));
 }
 
 void FinderTableTest::everyListActionIsWithinReachOfAFullTable_data()
