@@ -13,6 +13,6 @@ CameraAddresses AddressesOf(const CameraEntry& entry)
     addresses.ip = entry.ip;
     addresses.netmask = entry.netmask;
     addresses.gateway = entry.gateway;
-    addresses.warning = RowLookOf(entry).warning;
+    addresses.warning = WarningOf(entry);
     return addresses;
 }

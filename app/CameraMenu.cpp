@@ -4,19 +4,38 @@
 #include "CameraExport.h"
 #include "CameraList.h"
 #include "CameraRows.h"
+#include "CameraRowsModel.h"
 #include "MessageBox.h"
 #include "NetworkSettingsDlg.h"
 #include "QuarnDlg.h"
 
+#include <QActionGroup>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
-#include <QListWidget>
 #include <QMenu>
 #include <QSaveFile>
+#include <QTableView>
 
-CameraMenu::CameraMenu(CQuarnDlg& window_, QListWidget& list_, CredentialsPrompt& prompt)
+namespace {
+
+// The ways of sorting the list menu offers, with their column; -1 is the order of answering.
+struct SortChoice
+{
+    int column;
+    const char* text;
+};
+const SortChoice kSortChoices[] = {
+    {-1, "&Order of answering"},  {kAddressColumn, "&Address"}, {kMacColumn, "&MAC address"},
+    {kNetmaskColumn, "&Netmask"}, {kGatewayColumn, "&Gateway"}, {kCardColumn, "&Card"},
+    {kNotesColumn, "No&tes"},
+};
+
+} // namespace
+
+CameraMenu::CameraMenu(CQuarnDlg& window_, QTableView& list_, CredentialsPrompt& prompt)
     : QObject(&window_), window(window_), list(list_), credentialsPrompt(prompt)
 {
     const auto add = [this](const QString& text) {
@@ -24,39 +43,44 @@ CameraMenu::CameraMenu(CQuarnDlg& window_, QListWidget& list_, CredentialsPrompt
         cameraActions << action;
         return action;
     };
-    connect(add(QStringLiteral("Open web interface")), &QAction::triggered, &window,
+    connect(add(QStringLiteral("&Open web interface")), &QAction::triggered, &window,
             &CQuarnDlg::OnDblclkCameraList);
-    QAction* copyAddress = add(QStringLiteral("Copy address"));
+    QAction* copyAddress = add(QStringLiteral("Copy &address"));
     copyAddress->setShortcut(QKeySequence::Copy);
     connect(copyAddress, &QAction::triggered, this, &CameraMenu::CopyAddress);
-    connect(add(QStringLiteral("Copy MAC address")), &QAction::triggered, this,
+    connect(add(QStringLiteral("Copy &web address")), &QAction::triggered, this,
+            &CameraMenu::CopyWebAddress);
+    connect(add(QStringLiteral("Copy &MAC address")), &QAction::triggered, this,
             &CameraMenu::CopyMacAddress);
     add(QString())->setSeparator(true);
-    connect(add(QStringLiteral("Network settings…")), &QAction::triggered, this,
+    connect(add(QStringLiteral("&Network settings…")), &QAction::triggered, this,
             &CameraMenu::OpenNetworkSettings);
-    connect(add(QStringLiteral("Advanced configuration…")), &QAction::triggered, this,
+    connect(add(QStringLiteral("Ad&vanced configuration…")), &QAction::triggered, this,
             &CameraMenu::OpenAdvancedConfiguration);
-    connect(add(QStringLiteral("DDNS settings…")), &QAction::triggered, this,
+    connect(add(QStringLiteral("&DDNS settings…")), &QAction::triggered, this,
             &CameraMenu::OpenDdnsSettings);
 
-    exportAction = new QAction(QStringLiteral("Export list…"), this);
+    exportAction = new QAction(QStringLiteral("&Export list…"), this);
     connect(exportAction, &QAction::triggered, this, &CameraMenu::ExportList);
     add(QString())->setSeparator(true);
     cameraActions << exportAction;
 
-    refreshAction = new QAction(QStringLiteral("Refresh"), this);
+    refreshAction = new QAction(QStringLiteral("&Refresh"), this);
     refreshAction->setShortcut(QKeySequence(Qt::Key_F5));
     connect(refreshAction, &QAction::triggered, &window, &CQuarnDlg::OnRefresh);
-    auto* sortAction = new QAction(QStringLiteral("Sort by address"), this);
-    sortAction->setCheckable(true);
-    sortAction->setChecked(window.SortsByAddress());
-    connect(sortAction, &QAction::toggled, &window, &CQuarnDlg::SetSortByAddress);
-    auto* separator = new QAction(this);
-    separator->setSeparator(true);
     // Linux window menus have no place for it.
-    auto* aboutAction = new QAction(QStringLiteral("About Ombrin finder"), this);
+    auto* aboutAction = new QAction(QStringLiteral("A&bout Ombrin finder"), this);
     connect(aboutAction, &QAction::triggered, &window, &CQuarnDlg::OnAbout);
-    listActions = {refreshAction, exportAction, sortAction, separator, aboutAction};
+
+    // The list menu exists from the start: the List button opens it too.
+    refreshMenu = new QMenu(&window);
+    refreshMenu->setObjectName(QStringLiteral("refreshMenu"));
+    refreshMenu->setAccessibleName(QStringLiteral("Camera list"));
+    refreshMenu->addAction(refreshAction);
+    refreshMenu->addAction(exportAction);
+    refreshMenu->addMenu(MakeSortMenu());
+    refreshMenu->addSeparator();
+    refreshMenu->addAction(aboutAction);
 
     // The shortcuts work in the window, with or without the menu.
     window.addAction(copyAddress);
@@ -67,30 +91,53 @@ CameraMenu::CameraMenu(CQuarnDlg& window_, QListWidget& list_, CredentialsPrompt
     list.installEventFilter(this);
 }
 
-void CameraMenu::Show(QMenu*& menu, const char* name, const QString& accessibleName,
-                      const QList<QAction*>& actions, const QPoint& globalPos)
+QMenu* CameraMenu::MakeSortMenu()
 {
-    // Made at the first popup: the window opens faster without them.
-    if (menu == nullptr) {
-        menu = new QMenu(&window);
-        menu->setObjectName(QLatin1String(name));
-        menu->setAccessibleName(accessibleName);
-        menu->addActions(actions);
+    auto* sortMenu = new QMenu(QStringLiteral("&Sort by"), refreshMenu);
+    sortMenu->setObjectName(QStringLiteral("sortMenu"));
+    sortMenu->setAccessibleName(QStringLiteral("Sort by"));
+    sortChoices = new QActionGroup(this);
+    for (const SortChoice& choice : kSortChoices) {
+        QAction* action = sortMenu->addAction(QString::fromUtf8(choice.text));
+        action->setCheckable(true);
+        action->setData(choice.column);
+        sortChoices->addAction(action);
+        connect(action, &QAction::triggered, &window,
+                [this, column = choice.column] { window.SortRows(column, Qt::AscendingOrder); });
     }
-    menu->popup(globalPos);
+    // A header click sorts too; the menu shows the choice in force.
+    connect(sortMenu, &QMenu::aboutToShow, this, [this] {
+        for (QAction* action : sortChoices->actions()) {
+            action->setChecked(action->data().toInt() == window.SortColumn());
+        }
+    });
+    return sortMenu;
+}
+
+void CameraMenu::ShowCameraMenu(const QPoint& globalPos)
+{
+    // Made at the first popup: the window opens faster without it.
+    if (cameraMenu == nullptr) {
+        cameraMenu = new QMenu(&window);
+        cameraMenu->setObjectName(QStringLiteral("cameraMenu"));
+        cameraMenu->setAccessibleName(QStringLiteral("Camera"));
+        cameraMenu->addActions(cameraActions);
+    }
+    cameraMenu->popup(globalPos);
 }
 
 void CameraMenu::OnContextMenuRequested(const QPoint& viewportPos)
 {
     // A right click on a row chooses its camera; one on empty space offers what concerns the
     // whole list.
-    QListWidgetItem* item = list.itemAt(viewportPos);
+    const QModelIndex row = list.indexAt(viewportPos);
     const QPoint globalPos = list.viewport()->mapToGlobal(viewportPos);
-    if (item == nullptr) {
-        Show(refreshMenu, "refreshMenu", QStringLiteral("Camera list"), listActions, globalPos);
+    if (!row.isValid()) {
+        refreshMenu->popup(globalPos);
         return;
     }
-    list.setCurrentItem(item);
+    list.selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect |
+                                                    QItemSelectionModel::Rows);
     Popup(globalPos);
 }
 
@@ -98,16 +145,15 @@ bool CameraMenu::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == &list && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        // The list would copy the row's text itself; the shortcut copies what the menu does.
+        // The table would copy the cell's text itself; the shortcut copies what the menu does.
         if (key->matches(QKeySequence::Copy)) {
             CopyAddress();
             return true;
         }
         if (key->key() == Qt::Key_Menu ||
             (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
-            const QList<QListWidgetItem*> selection = list.selectedItems();
-            const QRect row =
-                selection.isEmpty() ? QRect() : list.visualItemRect(selection.front());
+            const QModelIndexList selection = list.selectionModel()->selectedRows();
+            const QRect row = selection.isEmpty() ? QRect() : list.visualRect(selection.front());
             Popup(list.viewport()->mapToGlobal(row.isValid() ? row.bottomLeft() : QPoint()));
             return true;
         }
@@ -117,10 +163,10 @@ bool CameraMenu::eventFilter(QObject* watched, QEvent* event)
 
 void CameraMenu::Popup(const QPoint& globalPos)
 {
-    if (!list.selectedItems().isEmpty() && SelectedAddresses().has_value()) {
-        Show(cameraMenu, "cameraMenu", QStringLiteral("Camera"), cameraActions, globalPos);
+    if (list.selectionModel()->hasSelection() && SelectedAddresses().has_value()) {
+        ShowCameraMenu(globalPos);
     } else {
-        Show(refreshMenu, "refreshMenu", QStringLiteral("Camera list"), listActions, globalPos);
+        refreshMenu->popup(globalPos);
     }
 }
 
@@ -136,6 +182,13 @@ std::optional<CameraAddresses> CameraMenu::SelectedAddresses() const
 }
 
 void CameraMenu::CopyAddress()
+{
+    if (const auto camera = SelectedAddresses()) {
+        QGuiApplication::clipboard()->setText(QString::fromStdString(camera->rowText));
+    }
+}
+
+void CameraMenu::CopyWebAddress()
 {
     if (const auto camera = SelectedAddresses()) {
         QGuiApplication::clipboard()->setText(QString::fromStdString(camera->baseUrl));

@@ -10,26 +10,32 @@
 class CQuarnDlg;
 class CredentialsPrompt;
 class QAction;
-class QListWidget;
+class QActionGroup;
 class QMenu;
 class QPoint;
+class QTableView;
 
 // The context menu of the finder's camera list. On a camera row (right click, or the Menu key
 // or Shift+F10 on the selected row) it offers what can be done with that camera; on empty
-// space it offers Refresh, sorting by address and About. Both offer "Export list…". Ctrl+C
-// copies the selected camera's address and F5 refreshes without the menu. Every action works on
-// the selected camera.
+// space it offers the list menu: Refresh, sorting and About, which the List button beside
+// Refresh offers too, however full the table is. Both offer "Export list…". Ctrl+C copies the
+// selected camera's address and F5 refreshes without the menu. Every action works on the
+// selected camera.
 class CameraMenu : public QObject
 {
     Q_OBJECT
 
 public:
-    CameraMenu(CQuarnDlg& window, QListWidget& list, CredentialsPrompt& credentialsPrompt);
+    CameraMenu(CQuarnDlg& window, QTableView& list, CredentialsPrompt& credentialsPrompt);
 
-    // Shows the camera menu when a camera is selected, else the Refresh menu, at `globalPos`.
+    // Shows the camera menu when a camera is selected, else the list menu, at `globalPos`.
     void Popup(const QPoint& globalPos);
+    // What concerns the whole list.
+    QMenu& ListMenu() { return *refreshMenu; }
 
+    // The address, with its port when it is not 80.
     void CopyAddress();
+    void CopyWebAddress();
     void CopyMacAddress();
     void OpenNetworkSettings();
     void OpenAdvancedConfiguration();
@@ -43,18 +49,18 @@ protected:
 
 private:
     void OnContextMenuRequested(const QPoint& viewportPos);
-    void Show(QMenu*& menu, const char* name, const QString& accessibleName,
-              const QList<QAction*>& actions, const QPoint& globalPos);
+    QMenu* MakeSortMenu();
+    void ShowCameraMenu(const QPoint& globalPos);
     std::optional<CameraAddresses> SelectedAddresses() const;
 
     CQuarnDlg& window;
-    QListWidget& list;
+    QTableView& list;
     CredentialsPrompt& credentialsPrompt;
     QList<QAction*> cameraActions;
     QAction* refreshAction = nullptr;
     QAction* exportAction = nullptr;
-    // What the menu on empty space offers.
-    QList<QAction*> listActions;
+    // One per way of sorting: the order of answering first, then one per column.
+    QActionGroup* sortChoices = nullptr;
     QMenu* cameraMenu = nullptr;
     QMenu* refreshMenu = nullptr;
 };

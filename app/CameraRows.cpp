@@ -2,11 +2,10 @@
 
 #include "CameraList.h"
 #include "CameraText.h"
-#include "Resources.h"
 
+#include <QAbstractItemView>
 #include <QElapsedTimer>
-#include <QListWidget>
-#include <QStringList>
+#include <QItemSelectionModel>
 #include <algorithm>
 #include <chrono>
 #include <vector>
@@ -36,65 +35,22 @@ struct ReleaseOnExit
     ~ReleaseOnExit() { CameraList.listSemaphore.release(); }
 };
 
-QString Latin1(const std::string& text)
+CameraRow RowOf(const CameraEntry& entry)
 {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// Drawn once, on the GUI thread, the first time a row needs it.
-const QIcon& SubnetWarningIcon()
-{
-    static const QIcon icon = LoadIconResource(IDI_SUBNET_WARNING_ICON);
-    return icon;
-}
-
-const QIcon& AddressConflictIcon()
-{
-    static const QIcon icon = LoadIconResource(IDI_ADDRESS_CONFLICT_ICON);
-    return icon;
-}
-
-// The roles that hold a row's two places, and the one the list sorts by now.
-constexpr int kArrivalOrderRole = kCameraMacRole + 1;
-constexpr int kAddressOrderRole = kCameraMacRole + 2;
-constexpr int kSortOrderRole = kCameraMacRole + 3;
-
-// A row the list sorts by the number in its sort role, rather than by its text.
-class CameraRowItem : public QListWidgetItem
-{
-public:
-    bool operator<(const QListWidgetItem& other) const override
-    {
-        return data(kSortOrderRole).toULongLong() < other.data(kSortOrderRole).toULongLong();
-    }
-};
-
-std::uint64_t AddressOrder(const CameraEntry& entry)
-{
-    std::uint64_t order = 0;
-    for (const std::uint8_t octet : entry.ip) {
-        order = order << 8 | octet;
-    }
-    // Ports outside 0 to 65535 sort at their ends; at most 65536 cameras take the last bits.
-    const auto port = static_cast<std::uint64_t>(std::clamp(entry.httpPort, 0, 0xFFFF));
-    return order << 32 | port << 16 | static_cast<std::uint64_t>(entry.listIndex & 0xFFFF);
-}
-
-// Writes only what differs, so a camera that answers again unchanged costs no repaint.
-void ApplyLook(QListWidgetItem& item, const RowLook& look)
-{
-    item.setText(look.text);
-    item.setToolTip(look.toolTip);
-    const QVariant description = look.warning.isEmpty() ? QVariant() : QVariant(look.warning);
-    if (item.data(Qt::AccessibleDescriptionRole) != description) {
-        item.setIcon(look.icon);
-        item.setData(Qt::AccessibleDescriptionRole, description);
-    }
+    CameraRow row;
+    row.mac = entry.mac;
+    row.ip = entry.ip;
+    row.netmask = entry.netmask;
+    row.gateway = entry.gateway;
+    row.httpPort = entry.httpPort;
+    row.sharesAddress = SharesAddress(entry);
+    row.outsideSubnet = entry.sameSubnet.has_value() && !*entry.sameSubnet;
+    return row;
 }
 
 } // namespace
 
-std::optional<CameraMac> CameraOfRow(const QListWidgetItem& row)
+std::optional<CameraMac> CameraOfRow(const QModelIndex& row)
 {
     const QByteArray bytes = row.data(kCameraMacRole).toByteArray();
     CameraMac mac{};
@@ -105,55 +61,19 @@ std::optional<CameraMac> CameraOfRow(const QListWidgetItem& row)
     return mac;
 }
 
-CameraEntry* SelectedCamera(const QListWidget& list)
+CameraEntry* SelectedCamera(const QAbstractItemView& table)
 {
-    const QList<QListWidgetItem*> selection = list.selectedItems();
+    const QModelIndexList selection = table.selectionModel()->selectedRows();
     if (selection.isEmpty()) {
         return nullptr;
     }
-    const std::optional<CameraMac> mac = CameraOfRow(*selection.front());
+    const std::optional<CameraMac> mac = CameraOfRow(selection.front());
     return mac ? FindCamera(*mac) : nullptr;
 }
 
-QString RowTextOf(const CameraEntry& entry)
+QString WarningOf(const CameraEntry& entry)
 {
-    return QString::fromStdString(CameraRowText(entry.ip, entry.httpPort));
-}
-
-RowLook RowLookOf(const CameraEntry& entry)
-{
-    const QString card =
-        entry.interfaceName.empty() ? QStringLiteral("unknown") : Latin1(entry.interfaceName);
-    RowLook look{RowTextOf(entry),
-                 QStringLiteral("MAC address: %1\nNetmask: %2\nGateway: %3\nHTTP port: %4\n"
-                                "Card: %5")
-                     .arg(Latin1(MacText(entry.mac)), Latin1(DottedText(entry.netmask)),
-                          Latin1(DottedText(entry.gateway)), QString::number(entry.httpPort), card),
-                 {},
-                 {}};
-    QStringList warnings;
-    // The conflict comes first: it keeps the camera from being reached on any card.
-    if (SharesAddress(entry)) {
-        warnings << QStringLiteral(
-            "Another camera reports the same address, so neither camera's web page or settings "
-            "can be reached reliably until one of them is moved; connect the cameras one at a "
-            "time to give each its own address.");
-        look.icon = AddressConflictIcon();
-    }
-    if (entry.sameSubnet.has_value() && !*entry.sameSubnet) {
-        warnings << QStringLiteral("This camera's address is outside this computer's networks "
-                                   "on %1, so its web page may not open until the camera or the "
-                                   "card is given an address in one subnet.")
-                        .arg(card);
-        if (look.icon.isNull()) {
-            look.icon = SubnetWarningIcon();
-        }
-    }
-    if (!warnings.isEmpty()) {
-        look.warning = warnings.join(QLatin1Char(' '));
-        look.toolTip += QLatin1Char('\n') + warnings.join(QLatin1Char('\n'));
-    }
-    return look;
+    return WarningOf(RowOf(entry), CardText(entry.interfaceName));
 }
 
 RowUpdate PlaceRow(CameraEntry& entry, int& rowCount)
@@ -161,14 +81,12 @@ RowUpdate PlaceRow(CameraEntry& entry, int& rowCount)
     if (entry.listIndex == -1) {
         entry.listIndex = rowCount++;
     }
-    return {entry.mac, AddressOrder(entry), entry.listIndex, RowLookOf(entry)};
+    return {RowOf(entry), entry.interfaceName};
 }
 
-RowHandOff::RowHandOff(QListWidget& listBox, const void* callbackContext)
-    : list(listBox), context(callbackContext)
+RowHandOff::RowHandOff(CameraRowsModel& rows, const void* callbackContext)
+    : model(rows), context(callbackContext)
 {
-    // In the order of arrival, a new row sorts last.
-    list.setSortingEnabled(true);
     // A queued signal rather than a queued call: the event that carries it is made and freed
     // by Qt alone, so ThreadSanitizer, blind to Qt's own locks, sees no object of ours pass
     // between threads.
@@ -178,20 +96,6 @@ RowHandOff::RowHandOff(QListWidget& listBox, const void* callbackContext)
 RowHandOff::~RowHandOff()
 {
     Disconnect();
-}
-
-void RowHandOff::SortByAddress(bool sortByAddress)
-{
-    byAddress = sortByAddress;
-    // Unsorted while the keys change, so that no row moves under the loop; sorted after.
-    list.setSortingEnabled(false);
-    for (int row = 0; row < list.count(); ++row) {
-        QListWidgetItem* item = list.item(row);
-        item->setData(kSortOrderRole,
-                      item->data(byAddress ? kAddressOrderRole : kArrivalOrderRole));
-    }
-    list.setSortingEnabled(true);
-    list.sortItems();
 }
 
 void RowHandOff::Connect()
@@ -243,24 +147,6 @@ void RowHandOff::QueueConflictChanges()
     }
 }
 
-void RowHandOff::Show(const RowUpdate& update)
-{
-    QListWidgetItem*& row = rowOfCamera[update.mac];
-    const bool isNew = row == nullptr;
-    if (isNew) {
-        row = new CameraRowItem;
-        row->setData(kCameraMacRole, QByteArray(reinterpret_cast<const char*>(update.mac.data()),
-                                                static_cast<qsizetype>(update.mac.size())));
-        row->setData(kArrivalOrderRole, static_cast<qulonglong>(update.listIndex));
-    }
-    row->setData(kAddressOrderRole, static_cast<qulonglong>(update.addressOrder));
-    row->setData(kSortOrderRole, row->data(byAddress ? kAddressOrderRole : kArrivalOrderRole));
-    ApplyLook(*row, update.look);
-    if (isNew) {
-        list.addItem(row);
-    }
-}
-
 void RowHandOff::Drain()
 {
     QElapsedTimer slice;
@@ -279,7 +165,7 @@ void RowHandOff::Drain()
             if (connectedHandOff != this) {
                 return;
             }
-            int rowCount = list.count();
+            int rowCount = model.rowCount();
             for (int n = 0; n < kRowsPerLock && !waiting.empty(); ++n) {
                 CameraEntry* const entry = waiting.front();
                 waiting.pop_front();
@@ -291,9 +177,7 @@ void RowHandOff::Drain()
                 wakePending = false;
             }
         }
-        for (const RowUpdate& row : rows) {
-            Show(row);
-        }
+        model.Show(rows);
         if (drained) {
             return;
         }
@@ -306,14 +190,18 @@ void RowHandOff::Drain()
 
 void RowHandOff::Cut()
 {
-    const CameraListLock lock;
-    // Waiting entries were stored before the list was emptied, and are gone, or since, and get
-    // their rows here, in list order, with what they hold now.
-    waiting.clear();
-    isWaiting.clear();
-    rowOfCamera.clear();
-    int rowCount = list.count();
-    for (CameraEntry* entry = CameraList.head; entry != nullptr; entry = entry->next) {
-        Show(PlaceRow(*entry, rowCount));
+    std::vector<RowUpdate> rows;
+    {
+        const CameraListLock lock;
+        // Waiting entries were stored before the list was emptied, and are gone, or since, and
+        // get their rows here, in list order, with what they hold now.
+        waiting.clear();
+        isWaiting.clear();
+        int rowCount = model.rowCount();
+        for (CameraEntry* entry = CameraList.head; entry != nullptr; entry = entry->next) {
+            rows.push_back(PlaceRow(*entry, rowCount));
+        }
     }
+    // Shown without the lock: views answer the new rows with slots that take it.
+    model.Show(rows);
 }

@@ -1,8 +1,8 @@
 #include "ListPlaceholder.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QLabel>
-#include <QListWidget>
 #include <QPalette>
 
 namespace {
@@ -12,8 +12,8 @@ constexpr int kMargin = 4;
 
 } // namespace
 
-ListPlaceholder::ListPlaceholder(QListWidget& list_)
-    : QObject(&list_), list(list_), viewport(list_.viewport())
+ListPlaceholder::ListPlaceholder(QAbstractItemView& list, const QAbstractItemModel& cameras_)
+    : QObject(&list), cameras(cameras_), viewport(list.viewport())
 {
     label = new QLabel(viewport);
     label->setObjectName(QStringLiteral("listPlaceholder"));
@@ -25,12 +25,11 @@ ListPlaceholder::ListPlaceholder(QListWidget& list_)
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->hide();
     viewport->installEventFilter(this);
-    // The label is the context: the list empties its rows as it is destroyed, after the label.
-    const QAbstractItemModel* rows = list.model();
+    // The label is the context: the model may empty its rows as it is destroyed, after the label.
     const auto update = [this] { Update(); };
-    connect(rows, &QAbstractItemModel::rowsInserted, label, update);
-    connect(rows, &QAbstractItemModel::rowsRemoved, label, update);
-    connect(rows, &QAbstractItemModel::modelReset, label, update);
+    connect(&cameras, &QAbstractItemModel::rowsInserted, label, update);
+    connect(&cameras, &QAbstractItemModel::rowsRemoved, label, update);
+    connect(&cameras, &QAbstractItemModel::modelReset, label, update);
 }
 
 void ListPlaceholder::SetText(const QString& text)
@@ -55,5 +54,5 @@ bool ListPlaceholder::eventFilter(QObject* watched, QEvent* event)
 void ListPlaceholder::Update()
 {
     label->setGeometry(viewport->rect());
-    label->setVisible(list.count() == 0 && !label->text().isEmpty());
+    label->setVisible(cameras.rowCount() == 0 && !label->text().isEmpty());
 }

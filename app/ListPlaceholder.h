@@ -3,18 +3,19 @@
 #include <QObject>
 #include <QString>
 
+class QAbstractItemModel;
+class QAbstractItemView;
 class QLabel;
-class QListWidget;
 class QWidget;
 
 // Text drawn inside an empty list, saying what it waits for or why it stays empty; it is no row,
-// and it goes as soon as the list has one.
+// and it goes as soon as `cameras` has one, shown or filtered out.
 class ListPlaceholder : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit ListPlaceholder(QListWidget& list);
+    ListPlaceholder(QAbstractItemView& list, const QAbstractItemModel& cameras);
 
     void SetText(const QString& text);
     QString Text() const;
@@ -25,7 +26,7 @@ protected:
 private:
     void Update();
 
-    QListWidget& list;
+    const QAbstractItemModel& cameras;
     // Held apart from the list: its resize events may come while the list is being destroyed.
     QWidget* const viewport;
     QLabel* label = nullptr;

@@ -6,6 +6,7 @@
 #include "CameraList.h"
 #include "CameraMenu.h"
 #include "CameraRows.h"
+#include "CameraRowsFilter.h"
 #include "CameraText.h"
 #include "DataExchange.h"
 #include "DialogUnits.h"
@@ -19,14 +20,22 @@
 #include "WlanSubmit.h"
 #include "ui_QuarnDlg.h"
 
+#include <QAction>
 #include <QDesktopServices>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSettings>
-#include <QSignalBlocker>
+#include <QStyle>
+#include <QTableView>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -39,6 +48,10 @@ QSettings FinderSettings()
 }
 
 const QString kWindowSizeKey = QStringLiteral("window/size");
+const QString kColumnWidthsKey = QStringLiteral("list/columnWidths");
+const QString kSortColumnKey = QStringLiteral("list/sortColumn");
+const QString kSortDescendingKey = QStringLiteral("list/sortDescending");
+// Earlier versions kept only whether the rows were sorted by address.
 const QString kSortByAddressKey = QStringLiteral("list/sortByAddress");
 
 // The last probe round goes out 750 ms after the first; cameras answer well within the rest.
@@ -51,6 +64,39 @@ const char16_t* const kNoAnswerText = u"No camera answered. Check the cable, the
 const char16_t* const kNoCardText = u"No network card can broadcast, so no camera can be found. "
                                     u"Connect a cable or turn on a network card, then press "
                                     u"Refresh.";
+
+// Columns at first as wide as the widest text each holds, and their header; the Address column
+// leaves room for its warning icon. Returns the width they take together, the last one, which
+// stretches, left out.
+int SizeColumnsToTheirTexts(QTableView& table)
+{
+    const QFontMetrics metrics(table.font());
+    const QFontMetrics headerMetrics(table.horizontalHeader()->font());
+    int widestHexDigit = 0;
+    for (const char digit : std::string_view("0123456789abcdef")) {
+        widestHexDigit = std::max(widestHexDigit, metrics.horizontalAdvance(QLatin1Char(digit)));
+    }
+    const int macWidth = 12 * widestHexDigit + 5 * metrics.horizontalAdvance(QLatin1Char(':'));
+    const int margins = 2 * table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+    // The header's sort indicator needs room beside its text.
+    const int indicator = table.style()->pixelMetric(QStyle::PM_HeaderMarkSize) + 8;
+    const int icon = table.style()->pixelMetric(QStyle::PM_SmallIconSize) + 4;
+    const std::pair<int, int> widest[] = {
+        {kAddressColumn, metrics.horizontalAdvance(QStringLiteral("255.255.255.255:65535")) + icon},
+        {kMacColumn, macWidth},
+        {kNetmaskColumn, metrics.horizontalAdvance(QStringLiteral("255.255.255.255"))},
+        {kGatewayColumn, metrics.horizontalAdvance(QStringLiteral("255.255.255.255"))},
+        {kCardColumn, metrics.horizontalAdvance(QStringLiteral("wlp0s20f3"))}};
+    int total = 0;
+    for (const auto& [column, width] : widest) {
+        const QString title = table.model()->headerData(column, Qt::Horizontal).toString();
+        const int size =
+            std::max(width, headerMetrics.horizontalAdvance(title) + indicator) + margins;
+        table.horizontalHeader()->resizeSection(column, size);
+        total += size;
+    }
+    return total;
+}
 
 // The system menu's Close. Its other commands (move, size, minimise) are the window manager's
 // own here and never reach the window.
@@ -71,29 +117,60 @@ CQuarnDlg::CQuarnDlg(CredentialsPrompt& sharedPrompt, RxThreadStarter starter, Q
     ui->setupUi(this);
     ApplyDialogUnits(*this);
     templateSize = size();
+    templateFilter = ui->filterEdit->geometry();
     templateList = ui->cameraList->geometry();
     templateHelpText = ui->helpText->geometry();
     templateRefresh = ui->refreshButton->geometry();
+    templateListMenu = ui->listMenuButton->geometry();
     setMinimumSize(templateSize);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    resize(FinderSettings().value(kWindowSizeKey, templateSize).toSize());
-    cameraRows = std::make_unique<RowHandOff>(*ui->cameraList, this);
-    cameraRows->SortByAddress(FinderSettings().value(kSortByAddressKey, false).toBool());
+    cameraModel = new CameraRowsModel(this);
+    shownRows = new CameraRowsFilter(*cameraModel, this);
+    ui->cameraList->setModel(shownRows);
+    // Rows are one line each; a fixed height spares the view from measuring 65,536 of them.
+    ui->cameraList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ui->cameraList->verticalHeader()->setDefaultSectionSize(ui->cameraList->fontMetrics().height() +
+                                                            4);
+    // At first the window opens wide enough for every column, the notes at their least.
+    const int columns = SizeColumnsToTheirTexts(*ui->cameraList) +
+                        ui->cameraList->horizontalHeader()->defaultSectionSize() +
+                        ui->cameraList->verticalScrollBar()->sizeHint().width() +
+                        2 * ui->cameraList->frameWidth();
+    const QSize firstSize(templateSize.width() + std::max(0, columns - templateList.width()),
+                          templateSize.height());
+    resize(FinderSettings().value(kWindowSizeKey, firstSize).toSize());
+    ui->cameraList->horizontalHeader()->setSortIndicatorShown(true);
+    ui->cameraList->horizontalHeader()->setSectionsClickable(true);
+    RestoreListLook();
+    cameraRows = std::make_unique<RowHandOff>(*cameraModel, this);
     NameAddressFields(*this);
     cameraMenu = new CameraMenu(*this, *ui->cameraList, credentialsPrompt);
-    placeholder = new ListPlaceholder(*ui->cameraList);
+    ui->listMenuButton->setMenu(&cameraMenu->ListMenu());
+    placeholder = new ListPlaceholder(*ui->cameraList, *cameraModel);
     searchTimer = new QTimer(this);
     searchTimer->setSingleShot(true);
     searchTimer->setInterval(kSearchTime);
     connect(searchTimer, &QTimer::timeout, this, &CQuarnDlg::OnSearchOver);
-    const QAbstractItemModel* rows = ui->cameraList->model();
-    connect(rows, &QAbstractItemModel::rowsInserted, this, &CQuarnDlg::UpdateTitle);
-    connect(rows, &QAbstractItemModel::rowsRemoved, this, &CQuarnDlg::UpdateTitle);
-    connect(rows, &QAbstractItemModel::modelReset, this, &CQuarnDlg::UpdateTitle);
+    connect(shownRows, &QAbstractItemModel::rowsInserted, this, &CQuarnDlg::UpdateTitle);
+    connect(shownRows, &QAbstractItemModel::rowsRemoved, this, &CQuarnDlg::UpdateTitle);
+    connect(shownRows, &QAbstractItemModel::modelReset, this, &CQuarnDlg::UpdateTitle);
+    // Cameras the filter hides count too.
+    connect(cameraModel, &QAbstractItemModel::rowsInserted, this, &CQuarnDlg::UpdateTitle);
 
-    connect(ui->cameraList, &QListWidget::itemSelectionChanged, this,
+    connect(ui->cameraList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &CQuarnDlg::OnSelchangeCameraList);
+    connect(ui->cameraList->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &CQuarnDlg::OnHeaderClicked);
     ui->cameraList->viewport()->installEventFilter(this);
+    connect(ui->filterEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
+        shownRows->SetFilterText(text);
+        UpdateTitle();
+    });
+    ui->filterEdit->installEventFilter(this);
+    auto* findAction = new QAction(this);
+    findAction->setShortcut(QKeySequence::Find);
+    connect(findAction, &QAction::triggered, this, &CQuarnDlg::FocusFilter);
+    addAction(findAction);
     connect(ui->refreshButton, &QPushButton::clicked, this, &CQuarnDlg::OnRefresh);
     connect(ui->advancedButton, &QPushButton::clicked, this, &CQuarnDlg::OnAdvanced);
     connect(ui->dhcpCheck, &QCheckBox::clicked, this, &CQuarnDlg::OnDhcp);
@@ -103,8 +180,10 @@ CQuarnDlg::CQuarnDlg(CredentialsPrompt& sharedPrompt, RxThreadStarter starter, Q
 
 CQuarnDlg::~CQuarnDlg()
 {
-    // The list empties its rows as it is destroyed, after this object's members.
-    disconnect(ui->cameraList->model(), nullptr, this, nullptr);
+    // The models empty their rows as they are destroyed, after this object's members.
+    disconnect(cameraModel, nullptr, this, nullptr);
+    disconnect(shownRows, nullptr, this, nullptr);
+    disconnect(ui->cameraList->selectionModel(), nullptr, this, nullptr);
     if (initialised && !destroyed) {
         OnDestroy();
     }
@@ -183,10 +262,12 @@ void CQuarnDlg::showEvent(QShowEvent* event)
 void CQuarnDlg::resizeEvent(QResizeEvent* event)
 {
     const QSize gained = size() - templateSize;
+    ui->filterEdit->setGeometry(templateFilter.adjusted(0, 0, gained.width(), 0));
     ui->cameraList->setGeometry(templateList.adjusted(0, 0, gained.width(), gained.height()));
     const QPoint below(gained.width() / 2, gained.height());
     ui->helpText->setGeometry(templateHelpText.translated(below));
     ui->refreshButton->setGeometry(templateRefresh.translated(below));
+    ui->listMenuButton->setGeometry(templateListMenu.translated(below));
     FrameworkDialog::resizeEvent(event);
 }
 
@@ -203,6 +284,7 @@ void CQuarnDlg::OnDestroy()
 {
     destroyed = true;
     FinderSettings().setValue(kWindowSizeKey, size());
+    SaveListLook();
     cameraRows->Disconnect();
     ClearCameraList();
     if (rxThreadHandle.joinable()) {
@@ -227,15 +309,70 @@ void CQuarnDlg::OnAbout()
     about.exec();
 }
 
-void CQuarnDlg::SetSortByAddress(bool byAddress)
+void CQuarnDlg::SortRows(int column, Qt::SortOrder order)
 {
-    cameraRows->SortByAddress(byAddress);
-    FinderSettings().setValue(kSortByAddressKey, byAddress);
+    // Sorting moves rows under persistent indexes, so the highlight stays on its camera.
+    shownRows->sort(column, order);
+    ui->cameraList->horizontalHeader()->setSortIndicator(column, order);
+    FinderSettings().setValue(kSortColumnKey, column);
+    FinderSettings().setValue(kSortDescendingKey, order == Qt::DescendingOrder);
 }
 
-bool CQuarnDlg::SortsByAddress() const
+int CQuarnDlg::SortColumn() const
 {
-    return cameraRows->SortsByAddress();
+    return shownRows->sortColumn();
+}
+
+void CQuarnDlg::OnHeaderClicked(int column)
+{
+    if (shownRows->sortColumn() != column) {
+        SortRows(column, Qt::AscendingOrder);
+    } else if (shownRows->sortOrder() == Qt::AscendingOrder) {
+        SortRows(column, Qt::DescendingOrder);
+    } else {
+        SortRows(-1, Qt::AscendingOrder);
+    }
+}
+
+void CQuarnDlg::RestoreListLook()
+{
+    const QSettings settings = FinderSettings();
+    QHeaderView* header = ui->cameraList->horizontalHeader();
+    const QVariantList widths = settings.value(kColumnWidthsKey).toList();
+    // The last column stretches to the table's edge.
+    for (int column = 0; column < widths.size() && column < header->count() - 1; ++column) {
+        const int width = widths[column].toInt();
+        if (width > 0) {
+            header->resizeSection(column, width);
+        }
+    }
+    const int column =
+        settings
+            .value(kSortColumnKey,
+                   settings.value(kSortByAddressKey, false).toBool() ? kAddressColumn : -1)
+            .toInt();
+    const Qt::SortOrder order = settings.value(kSortDescendingKey, false).toBool()
+                                    ? Qt::DescendingOrder
+                                    : Qt::AscendingOrder;
+    const bool known = column >= -1 && column < header->count();
+    shownRows->sort(known ? column : -1, order);
+    header->setSortIndicator(known ? column : -1, order);
+}
+
+void CQuarnDlg::SaveListLook()
+{
+    const QHeaderView* header = ui->cameraList->horizontalHeader();
+    QVariantList widths;
+    for (int column = 0; column < header->count(); ++column) {
+        widths << header->sectionSize(column);
+    }
+    FinderSettings().setValue(kColumnWidthsKey, widths);
+}
+
+void CQuarnDlg::FocusFilter()
+{
+    ui->filterEdit->setFocus(Qt::ShortcutFocusReason);
+    ui->filterEdit->selectAll();
 }
 
 void CQuarnDlg::UpdateCameraRow(void* context)
@@ -319,6 +456,13 @@ CAdvanceCfg& CQuarnDlg::AdvanceCfgDialog()
 
 bool CQuarnDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    // Escape empties the filter; on an empty filter it closes the window, as everywhere else.
+    if (watched == ui->filterEdit && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        !ui->filterEdit->text().isEmpty()) {
+        ui->filterEdit->clear();
+        return true;
+    }
     // A double-click anywhere in the list acts on the selected camera, not on the row under
     // the pointer.
     if (watched == ui->cameraList->viewport() && event->type() == QEvent::MouseButtonDblClick &&
@@ -344,10 +488,7 @@ void CQuarnDlg::OnRefresh()
     ipCtrl->ClearAddress();
     gatewayCtrl->ClearAddress();
     netmaskCtrl->ClearAddress();
-    {
-        const QSignalBlocker quiet(cameraListBox);
-        cameraListBox->clear();
-    }
+    cameraModel->Clear();
     ui->statusGateway->clear();
     ui->statusIp->clear();
     ui->statusNetmask->clear();
@@ -376,12 +517,14 @@ void CQuarnDlg::OnSearchOver()
 
 void CQuarnDlg::UpdateTitle()
 {
-    const int cameras = ui->cameraList->count();
+    const int cameras = cameraModel->rowCount();
     QString title = QStringLiteral("Ombrin finder");
-    if (cameras == 1) {
-        title += QStringLiteral(" \u2014 1 camera");
-    } else if (cameras > 1) {
-        title += QStringLiteral(" \u2014 %1 cameras").arg(cameras);
+    const QString counted =
+        cameras == 1 ? QStringLiteral("1 camera") : QStringLiteral("%1 cameras").arg(cameras);
+    if (shownRows->IsFiltered()) {
+        title += QStringLiteral(" \u2014 %1 of %2").arg(shownRows->rowCount()).arg(counted);
+    } else if (cameras > 0) {
+        title += QStringLiteral(" \u2014 ") + counted;
     }
     setWindowTitle(title);
 }

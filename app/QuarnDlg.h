@@ -13,11 +13,13 @@
 
 class CAdvanceCfg;
 class CameraMenu;
+class CameraRowsFilter;
+class CameraRowsModel;
 class CredentialsPrompt;
 class IconButton;
 class IpAddressCtrl;
 class ListPlaceholder;
-class QListWidget;
+class QTableView;
 class QTimer;
 class RowHandOff;
 struct CameraEntry;
@@ -58,9 +60,12 @@ public:
     void OnDhcp();
     void OnSubmit();
     void OnAdvanced();
-    // Rows by address rather than in the order of arrival; remembered between runs.
-    void SetSortByAddress(bool byAddress);
-    bool SortsByAddress() const;
+    // Rows sorted by a column, or in the order the cameras answered for column -1; remembered
+    // between runs. Sorting moves rows, never the highlight off its camera.
+    void SortRows(int column, Qt::SortOrder order);
+    int SortColumn() const;
+    // Puts the keyboard focus in the filter field, its text chosen to be typed over.
+    void FocusFilter();
     void OnAbout();
 
     // The Advanced Configuration dialog, created at its first use.
@@ -72,8 +77,8 @@ protected:
     void OnDestroy();
 
     void showEvent(QShowEvent* event) override;
-    // The list takes whatever room the window gains; the help text and Refresh keep their size
-    // and stay centred below it.
+    // The list and the filter take whatever room the window gains; the help text and the buttons
+    // keep their size and stay centred below them.
     void resizeEvent(QResizeEvent* event) override;
     void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -89,11 +94,20 @@ private:
     // that no camera answered; or at once that no card can probe.
     void StartSearch();
     void OnSearchOver();
-    // "Ombrin finder", with the number of cameras once one is found.
+    // "Ombrin finder", with the number of cameras once one is found, and how many of them the
+    // filter keeps.
     void UpdateTitle();
+    // A header click sorts by its column, ascending and then descending; a third click brings
+    // back the order in which the cameras answered.
+    void OnHeaderClicked(int column);
+    void RestoreListLook();
+    void SaveListLook();
 
     std::unique_ptr<Ui::CQuarnDlg> ui;
-    // The receive thread's rows on their way to the list.
+    // One row per camera, and what the table shows of them.
+    CameraRowsModel* cameraModel = nullptr;
+    CameraRowsFilter* shownRows = nullptr;
+    // The receive thread's rows on their way to the model.
     std::unique_ptr<RowHandOff> cameraRows;
     CredentialsPrompt& credentialsPrompt;
     RxThreadStarter startRxThread;
@@ -103,7 +117,7 @@ private:
     std::array<std::uint8_t, 4> savedGateway{};
     std::array<std::uint8_t, 4> savedIp{};
     std::array<std::uint8_t, 4> savedNetmask{};
-    QListWidget* cameraListBox = nullptr;
+    QTableView* cameraListBox = nullptr;
     IpAddressCtrl* gatewayCtrl = nullptr;
     IpAddressCtrl* ipCtrl = nullptr;
     IpAddressCtrl* netmaskCtrl = nullptr;
@@ -118,9 +132,11 @@ private:
     QTimer* searchTimer = nullptr;
     // The template's geometry, which the window and its visible controls have at its least size.
     QSize templateSize;
+    QRect templateFilter;
     QRect templateList;
     QRect templateHelpText;
     QRect templateRefresh;
+    QRect templateListMenu;
 
     bool initialised = false;
     bool destroyed = false;

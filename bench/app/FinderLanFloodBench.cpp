@@ -21,8 +21,8 @@
 #include "RxThread.h"
 
 #include <QElapsedTimer>
-#include <QListWidget>
 #include <QPushButton>
+#include <QTableView>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -74,11 +74,11 @@ void PrintLoad(const char* when)
     std::printf("load average %s: %.2f %.2f %.2f\n", when, load[0], load[1], load[2]);
 }
 
-int Burst(TimedApplication& application, QListWidget& list, QPushButton& refresh, int cameras)
+int Burst(TimedApplication& application, QTableView& list, QPushButton& refresh, int cameras)
 {
     Heartbeat heartbeat;
-    if (!RunEventsUntil([&] { return list.count() == cameras; }, kRowsLimitMs)) {
-        std::printf("first probe: %d of %d rows\n", list.count(), cameras);
+    if (!RunEventsUntil([&] { return list.model()->rowCount() == cameras; }, kRowsLimitMs)) {
+        std::printf("first probe: %d of %d rows\n", list.model()->rowCount(), cameras);
         return 1;
     }
     RunEventsFor(1000);
@@ -89,7 +89,8 @@ int Burst(TimedApplication& application, QListWidget& list, QPushButton& refresh
     QElapsedTimer shown;
     shown.start();
     refresh.click();
-    const bool whole = RunEventsUntil([&] { return list.count() == cameras; }, kRowsLimitMs);
+    const bool whole =
+        RunEventsUntil([&] { return list.model()->rowCount() == cameras; }, kRowsLimitMs);
     const double shownMs = static_cast<double>(shown.nsecsElapsed()) / 1e6;
     const double gapMs = heartbeat.LargestGapMs();
     const SchedulerTimes after = ThreadSchedulerTimes();
@@ -97,18 +98,19 @@ int Burst(TimedApplication& application, QListWidget& list, QPushButton& refresh
     std::printf("burst: rows %d of %d after %.1f ms, largest heartbeat gap %.2f ms, longest "
                 "event %.2f ms (%.2f ms CPU), GUI thread on a CPU %.1f ms and waiting for one "
                 "%.1f ms, rows current %s\n",
-                list.count(), cameras, shownMs, gapMs, application.LongestWallMs(),
+                list.model()->rowCount(), cameras, shownMs, gapMs, application.LongestWallMs(),
                 application.LongestCpuMs(), after.runningMs - before.runningMs,
-                after.waitingMs - before.waitingMs, RowsMatchCameraList(list) ? "yes" : "no");
+                after.waitingMs - before.waitingMs,
+                RowsMatchCameraList(*list.model()) ? "yes" : "no");
     return whole ? 0 : 1;
 }
 
-int Sustained(TimedApplication& application, QListWidget& list, int cameras, int probesPerSecond,
+int Sustained(TimedApplication& application, QTableView& list, int cameras, int probesPerSecond,
               int seconds)
 {
     Heartbeat heartbeat;
-    if (!RunEventsUntil([&] { return list.count() == cameras; }, kRowsLimitMs)) {
-        std::printf("first probe: %d of %d rows\n", list.count(), cameras);
+    if (!RunEventsUntil([&] { return list.model()->rowCount() == cameras; }, kRowsLimitMs)) {
+        std::printf("first probe: %d of %d rows\n", list.model()->rowCount(), cameras);
         return 1;
     }
     PrintLoad("before");
@@ -128,8 +130,9 @@ int Sustained(TimedApplication& application, QListWidget& list, int cameras, int
     const double gapMs = heartbeat.LargestGapMs();
     const double eventMs = application.LongestWallMs();
     const double eventCpuMs = application.LongestCpuMs();
-    const bool current =
-        RunEventsUntil([&] { return list.count() == cameras && RowsMatchCameraList(list); }, 10000);
+    const bool current = RunEventsUntil(
+        [&] { return list.model()->rowCount() == cameras && RowsMatchCameraList(*list.model()); },
+        10000);
     PrintLoad("after");
 
     std::printf("peak KiB each second:");
@@ -146,7 +149,7 @@ int Sustained(TimedApplication& application, QListWidget& list, int cameras, int
                 "%ld KiB at the end (%+.1f%%), largest heartbeat gap %.2f ms, longest event "
                 "%.2f ms (%.2f ms CPU), rows %d, every row current %s\n",
                 cameras, probesPerSecond, seconds, peakKib.front(), peakKib.back(), growth, gapMs,
-                eventMs, eventCpuMs, list.count(), current ? "yes" : "no");
+                eventMs, eventCpuMs, list.model()->rowCount(), current ? "yes" : "no");
     return current ? 0 : 1;
 }
 
@@ -170,7 +173,7 @@ int main(int argc, char* argv[])
     CredentialsDialog credentialsPrompt;
     CQuarnDlg dialog(credentialsPrompt, RxThreadWithNice(nice));
     dialog.show();
-    auto* list = dialog.findChild<QListWidget*>(QStringLiteral("cameraList"));
+    auto* list = dialog.findChild<QTableView*>(QStringLiteral("cameraList"));
     auto* refresh = dialog.findChild<QPushButton*>(QStringLiteral("refreshButton"));
     std::printf("platform %s, receive thread nice %d\n",
                 qPrintable(QGuiApplication::platformName()), nice);

@@ -11,9 +11,9 @@
 #include <QElapsedTimer>
 #include <QFont>
 #include <QLabel>
-#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QTableView>
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cstdio>
@@ -92,9 +92,9 @@ int RunChild(int argc, char* argv[], const QString& mode)
     QDialog dialog;
     const QStringList size = mode.mid(5).split(QLatin1Char('x'));
     dialog.setFixedSize(size.value(0).toInt(), size.value(1).toInt());
-    // The finder's visible part in its font, at its place: the list, the help text and Refresh.
+    // The finder's visible part in its font, at its place: the table, the help text and Refresh.
     dialog.setFont(QFont(QStringLiteral("Arial Narrow"), 12));
-    auto* list = new QListWidget(&dialog);
+    auto* list = new QTableView(&dialog);
     list->setGeometry(32, 11, 224, 193);
     auto* help = new QLabel(kHelpText, &dialog);
     help->setWordWrap(true);

@@ -1,7 +1,8 @@
 #include "QuarnDlg.h"
 #include "ScriptedCredentialsPrompt.h"
+#include "TableRows.h"
 
-#include <QListWidget>
+#include <QTableView>
 #include <QTest>
 #include <memory>
 
@@ -26,15 +27,9 @@ private slots:
     void camerasOnBothCardsShowWithTheirSubnet();
 
 private:
-    QListWidgetItem* row(const QString& text) const
-    {
-        const QList<QListWidgetItem*> rows = list->findItems(text, Qt::MatchExactly);
-        return rows.size() == 1 ? rows.front() : nullptr;
-    }
-
     ScriptedCredentialsPrompt credentials;
     std::unique_ptr<CQuarnDlg> dialog;
-    QListWidget* list = nullptr;
+    QTableView* list = nullptr;
 };
 
 void FinderCardsNetnsTest::camerasOnBothCardsShowWithTheirSubnet_data()
@@ -67,16 +62,17 @@ void FinderCardsNetnsTest::camerasOnBothCardsShowWithTheirSubnet()
         dialog = std::make_unique<CQuarnDlg>(credentials);
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
-        list = dialog->findChild<QListWidget*>(QStringLiteral("cameraList"));
+        list = dialog->findChild<QTableView*>(QStringLiteral("cameraList"));
         QVERIFY(list != nullptr);
         // The window probes once at start, in three rounds; the camera on the second card
         // answers only from the second round on.
-        QTRY_COMPARE_WITH_TIMEOUT(list->count(), 3, kRowsWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(RowCount(*list), 3, kRowsWaitMs);
     }
-    QListWidgetItem* const item = row(text);
-    QVERIFY2(item != nullptr, qPrintable(text));
-    QCOMPARE(!item->icon().isNull(), warning);
-    QCOMPARE(item->toolTip(), toolTip);
+    const int row = RowOf(*list, text);
+    QVERIFY2(row >= 0, qPrintable(text));
+    const QModelIndex address = list->model()->index(row, 0);
+    QCOMPARE(!address.data(Qt::DecorationRole).isNull(), warning);
+    QCOMPARE(address.data(Qt::ToolTipRole).toString(), toolTip);
 }
 
 QTEST_MAIN(FinderCardsNetnsTest)

@@ -2,6 +2,7 @@
 #include "CameraList.h"
 #include "CameraRows.h"
 #include "CameraRowsCheck.h"
+#include "CameraRowsModel.h"
 #include "CameraText.h"
 #include "DialogUnits.h"
 #include "DiscoveryEndpoint.h"
@@ -23,12 +24,12 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -63,13 +64,27 @@ RxThreadStarter IdleRxThread(int* starts = nullptr)
     };
 }
 
-QStringList Rows(const QListWidget& list)
+QStringList Rows(const QTableView& list)
 {
     QStringList rows;
-    for (int i = 0; i < list.count(); ++i) {
-        rows << list.item(i)->text();
+    for (int i = 0; i < RowCount(list); ++i) {
+        rows << RowText(list, i);
     }
     return rows;
+}
+
+// The first cell of a row as a screen reader has it.
+QAccessibleInterface* AccessibleRow(QTableView& list, int row)
+{
+    QAccessibleInterface* const table = QAccessible::queryAccessibleInterface(&list);
+    return table != nullptr && table->tableInterface() != nullptr
+               ? table->tableInterface()->cellAt(row, 0)
+               : nullptr;
+}
+
+QVariant RowData(const QTableView& list, int row, int role)
+{
+    return list.model()->index(row, 0).data(role);
 }
 
 // Stores every reply, in order, from one thread of its own; the GUI thread waits meanwhile, so
@@ -183,7 +198,8 @@ void FinderDialogTest::windowShowsTheTemplate()
             visible << child->objectName();
         }
     }
-    QCOMPARE(visible, (QStringList{"cameraList", "helpText", "refreshButton"}));
+    QCOMPARE(visible, (QStringList{"cameraList", "filterEdit", "helpText", "refreshButton",
+                                   "listMenuButton"}));
     QCOMPARE(control<QLabel>("helpText")->text(), kHelpText);
     QCOMPARE(control<QPushButton>("advancedButton")->text(), QStringLiteral("Advanced ..."));
     QCOMPARE(control<QCheckBox>("dhcpCheck")->text(), QStringLiteral("Automatically by DHCP"));
@@ -196,8 +212,18 @@ void FinderDialogTest::windowShowsTheTemplate()
 
     // The template's 146 by 166 dialog units, in the dialog font's base units.
     const DialogBaseUnits units = BaseUnitsOf(dialog->font());
-    QCOMPARE(dialog->size(), DialogUnitsToPixels(QSize(146, 166), units));
-    QCOMPARE(list()->geometry(), DialogUnitsToPixels(QRect(16, 5, 112, 86), units));
+    // At least that; the first time wide enough for every column but the notes.
+    QCOMPARE(dialog->minimumSize(), DialogUnitsToPixels(QSize(146, 166), units));
+    QCOMPARE(dialog->height(), DialogUnitsToPixels(QSize(146, 166), units).height());
+    int columns = 0;
+    for (int column = 0; column < kNotesColumn; ++column) {
+        columns += list()->columnWidth(column);
+    }
+    QVERIFY2(columns <= list()->viewport()->width(),
+             qPrintable(QStringLiteral("%1 > %2").arg(columns).arg(list()->viewport()->width())));
+    const QRect listAtLeast = DialogUnitsToPixels(QRect(16, 19, 112, 72), units);
+    QCOMPARE(list()->geometry(),
+             listAtLeast.adjusted(0, 0, dialog->width() - dialog->minimumWidth(), 0));
     const QString family = QFontInfo(dialog->font()).family();
     QVERIFY2(family == "Arial Narrow" || family == "Liberation Sans Narrow", qPrintable(family));
 }
@@ -215,10 +241,9 @@ void FinderDialogTest::visibleTextsAreWhole()
     QVERIFY(refresh->sizeHint().width() <= refresh->width());
     QVERIFY(refresh->sizeHint().height() <= refresh->height());
 
-    // The widest row there can be, beside a vertical scroll bar.
-    const int widest = metrics.horizontalAdvance(QStringLiteral("255.255.255.255:-2147483648"));
-    QVERIFY(widest <=
-            list()->viewport()->width() - list()->verticalScrollBar()->sizeHint().width());
+    // The widest address a camera's port field gives, in its column.
+    const int widest = metrics.horizontalAdvance(QStringLiteral("255.255.255.255:65535"));
+    QVERIFY(widest <= list()->columnWidth(0));
 }
 
 void FinderDialogTest::iconsAndIconButtons()
@@ -275,18 +300,22 @@ void FinderDialogTest::laterReplyRewritesOnlyItsRow()
     store(cameraB);
     store(cameraC);
     QTRY_COMPARE(Rows(*list()), (QStringList{"192.0.2.10", "192.0.2.11", "192.0.2.12"}));
-    QVERIFY(RowsMatchCameraList(*list()));
-    QListWidgetItem* const row0 = list()->item(0);
-    QListWidgetItem* const row2 = list()->item(2);
+    QVERIFY(RowsMatchCameraList(*list()->model()));
+    const QByteArray row0 = RowMac(*list(), 0);
+    const QByteArray row2 = RowMac(*list(), 2);
+    QSignalSpy inserted(list()->model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(list()->model(), &QAbstractItemModel::rowsRemoved);
 
     SimulatedCamera movedB = cameraB;
     movedB.ip = {198, 51, 100, 7};
     store(movedB);
     QTRY_COMPARE(Rows(*list()), (QStringList{"192.0.2.10", "198.51.100.7", "192.0.2.12"}));
-    QCOMPARE(list()->item(0), row0);
-    QCOMPARE(list()->item(2), row2);
+    QCOMPARE(RowMac(*list(), 0), row0);
+    QCOMPARE(RowMac(*list(), 2), row2);
+    QCOMPARE(inserted.count(), 0);
+    QCOMPARE(removed.count(), 0);
     QCOMPARE(EntryWithMac(cameraB.mac)->listIndex, 1);
-    QVERIFY(RowsMatchCameraList(*list()));
+    QVERIFY(RowsMatchCameraList(*list()->model()));
 }
 
 void FinderDialogTest::portChangeKeepsTheRow()
@@ -295,7 +324,7 @@ void FinderDialogTest::portChangeKeepsTheRow()
     store(cameraB);
     store(WithPort(cameraA, 81));
     QTRY_COMPARE(Rows(*list()), (QStringList{"192.0.2.10:81", "192.0.2.11"}));
-    QVERIFY(RowsMatchCameraList(*list()));
+    QVERIFY(RowsMatchCameraList(*list()->model()));
 }
 
 void FinderDialogTest::laterReplyChangesTheSameRowInPlace()
@@ -310,9 +339,9 @@ void FinderDialogTest::laterReplyChangesTheSameRowInPlace()
     storeByCard(cameraA);
     storeByCard(cameraB);
     storeByCard(cameraC);
-    QTRY_COMPARE(list()->count(), 3);
+    QTRY_COMPARE(rowCount(), 3);
     selectRow(1);
-    QListWidgetItem* const rowB = list()->item(1);
+    const QByteArray macB = RowMac(*list(), 1);
     QSignalSpy selectionChanges(list()->selectionModel(), &QItemSelectionModel::selectionChanged);
     QSignalSpy currentChanges(list()->selectionModel(), &QItemSelectionModel::currentChanged);
 
@@ -320,25 +349,34 @@ void FinderDialogTest::laterReplyChangesTheSameRowInPlace()
     SimulatedCamera movedB = WithPort(cameraB, 8081);
     movedB.ip = {203, 0, 113, 7};
     storeByCard(movedB);
-    QTRY_COMPARE(rowB->text(), QStringLiteral("203.0.113.7:8081"));
-    QCOMPARE(list()->item(1), rowB);
-    QVERIFY(rowB->toolTip().contains(QStringLiteral("HTTP port: 8081")));
-    QVERIFY(!rowB->icon().isNull());
-    QVERIFY(rowB->data(Qt::AccessibleDescriptionRole).toString().contains(QStringLiteral("lan7")));
+    QTRY_COMPARE(rowText(1), QStringLiteral("203.0.113.7:8081"));
+    QCOMPARE(RowMac(*list(), 1), macB);
+    QVERIFY(RowData(*list(), 1, Qt::ToolTipRole)
+                .toString()
+                .contains(QStringLiteral("HTTP port: 8081")));
+    QVERIFY(!RowData(*list(), 1, Qt::DecorationRole).isNull());
+    QVERIFY(RowData(*list(), 1, Qt::AccessibleDescriptionRole)
+                .toString()
+                .contains(QStringLiteral("lan7")));
+    QVERIFY(
+        list()->model()->index(1, kNotesColumn).data().toString().contains(QStringLiteral("lan7")));
 
     // Back in the subnet: the warning goes, from the same row.
     storeByCard(cameraB);
-    QTRY_COMPARE(rowB->text(), QStringLiteral("192.0.2.11"));
-    QCOMPARE(list()->item(1), rowB);
-    QVERIFY(rowB->toolTip().contains(QStringLiteral("HTTP port: 80")));
-    QVERIFY(rowB->icon().isNull());
-    QVERIFY(rowB->data(Qt::AccessibleDescriptionRole).isNull());
+    QTRY_COMPARE(rowText(1), QStringLiteral("192.0.2.11"));
+    QCOMPARE(RowMac(*list(), 1), macB);
+    QVERIFY(
+        RowData(*list(), 1, Qt::ToolTipRole).toString().contains(QStringLiteral("HTTP port: 80")));
+    QVERIFY(RowData(*list(), 1, Qt::DecorationRole).isNull());
+    QVERIFY(RowData(*list(), 1, Qt::AccessibleDescriptionRole).isNull());
+    QCOMPARE(list()->model()->index(1, kNotesColumn).data().toString(), QString());
 
     // The user's choice never moved.
     QCOMPARE(selectionChanges.count(), 0);
     QCOMPARE(currentChanges.count(), 0);
-    QCOMPARE(list()->selectedItems(), QList<QListWidgetItem*>{rowB});
-    QVERIFY(RowsMatchCameraList(*list()));
+    QCOMPARE(selectedRow(), 1);
+    QCOMPARE(currentRow(), 1);
+    QVERIFY(RowsMatchCameraList(*list()->model()));
 }
 
 void FinderDialogTest::rowsStandInReplyOrderUnsorted()
@@ -349,7 +387,7 @@ void FinderDialogTest::rowsStandInReplyOrderUnsorted()
     store(cameraB);
     store(WithPort(cameraC, 8080));
     QTRY_COMPARE(Rows(*list()), (QStringList{"203.0.113.9", "192.0.2.11", "192.0.2.12:8080"}));
-    QVERIFY(RowsMatchCameraList(*list()));
+    QVERIFY(RowsMatchCameraList(*list()->model()));
 }
 
 void FinderDialogTest::waitingRowWorkKeepsOneUpdatePerCamera()
@@ -368,10 +406,15 @@ void FinderDialogTest::waitingRowWorkKeepsOneUpdatePerCamera()
     QTRY_COMPARE(Rows(*list()),
                  (QStringList{"192.0.2.11:8499", "192.0.2.10:9499", "192.0.2.12:7499"}));
     QCoreApplication::processEvents();
-    // Each camera's row is written once, with what its entry holds when the row is written.
-    QCOMPARE(inserted.count(), 3);
+    // Each camera's row is made once, with what its entry holds when the row is written.
+    int insertedRows = 0;
+    for (const QList<QVariant>& insertion : inserted) {
+        insertedRows += insertion[2].toInt() - insertion[1].toInt() + 1;
+    }
+    QCOMPARE(insertedRows, 3);
+    const auto insertions = inserted.count();
     QCOMPARE(removed.count(), 0);
-    QVERIFY(RowsMatchCameraList(*list()));
+    QVERIFY(RowsMatchCameraList(*list()->model()));
 
     replies.clear();
     for (int round = 0; round < 500; ++round) {
@@ -383,9 +426,9 @@ void FinderDialogTest::waitingRowWorkKeepsOneUpdatePerCamera()
                  (QStringList{"192.0.2.11:8499", "192.0.2.10:5499", "192.0.2.12:6499"}));
     QCoreApplication::processEvents();
     // The rows already there changed in place.
-    QCOMPARE(inserted.count(), 3);
+    QCOMPARE(inserted.count(), insertions);
     QCOMPARE(removed.count(), 0);
-    QVERIFY(RowsMatchCameraList(*list()));
+    QVERIFY(RowsMatchCameraList(*list()->model()));
 }
 
 void FinderDialogTest::selectionFillsThePanel()
@@ -395,7 +438,7 @@ void FinderDialogTest::selectionFillsThePanel()
     camera.netmask = {255, 255, 254, 0};
     camera.gateway = {192, 0, 2, 254};
     store(camera);
-    QTRY_COMPARE(list()->count(), 2);
+    QTRY_COMPARE(rowCount(), 2);
     selectRow(1);
 
     const CameraEntry* const chosen = EntryWithMac(cameraA.mac);
@@ -422,7 +465,7 @@ void FinderDialogTest::selectionFillsThePanel()
 void FinderDialogTest::dhcpBoxDisablesTheAddressControls()
 {
     store(cameraA);
-    QTRY_COMPARE(list()->count(), 1);
+    QTRY_COMPARE(rowCount(), 1);
     const auto addresses = {control<IpAddressCtrl>("ipAddress"),
                             control<IpAddressCtrl>("gatewayAddress"),
                             control<IpAddressCtrl>("netmaskAddress")};
@@ -448,30 +491,33 @@ void FinderDialogTest::dhcpBoxDisablesTheAddressControls()
 void FinderDialogTest::selectionOfRowWithoutEntryChangesNothing()
 {
     store(cameraA);
-    QTRY_COMPARE(list()->count(), 1);
+    QTRY_COMPARE(rowCount(), 1);
     selectRow(0);
 
-    // A row that stands for no camera: the panel keeps the camera it shows, and an action on
-    // the highlighted row reaches no camera at all rather than the one highlighted before.
-    auto* stray = new QListWidgetItem(QStringLiteral("198.51.100.1"));
-    list()->addItem(stray);
-    const int strayRow = list()->row(stray);
-    selectRow(strayRow);
+    store(cameraB);
+    QTRY_COMPARE(rowCount(), 2);
+
+    // A row whose camera has left the list: the panel keeps the camera it shows, and an action
+    // on the highlighted row reaches no camera at all rather than the one highlighted before.
+    ClearCameraList();
+    selectRow(1);
     QCOMPARE(control<QLabel>("statusIp")->text(), QStringLiteral("192.0.2.10"));
-    doubleClickRow(strayRow);
+    doubleClickRow(1);
     QCOMPARE(openedUrls, QStringList());
-    doubleClickRow(1 - strayRow);
+    // The camera answers again and its row reaches it.
+    store(cameraA);
+    doubleClickRow(0);
     QCOMPARE(openedUrls, QStringList{"http://192.0.2.10"});
 }
 
 void FinderDialogTest::doubleClickWithNothingSelectedOpensNothing()
 {
     store(cameraA);
-    QTRY_COMPARE(list()->count(), 1);
+    QTRY_COMPARE(rowCount(), 1);
     selectRow(0);
     dialog->OnRefresh();
     store(cameraB);
-    QTRY_COMPARE(list()->count(), 1);
+    QTRY_COMPARE(rowCount(), 1);
     // Below the last row: no selection is made, and nothing is highlighted since Refresh.
     const QPoint below(5, list()->viewport()->height() - 3);
     QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, below);
@@ -496,14 +542,14 @@ void FinderDialogTest::emptyListSaysWhatItWaitsFor()
 
     // The text is no row, and gives way to the first camera.
     store(cameraA);
-    QTRY_COMPARE(list()->count(), 1);
+    QTRY_COMPARE(rowCount(), 1);
     QVERIFY(!placeholder->isVisible());
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Ombrin finder \u2014 1 camera"));
     store(cameraB);
     QTRY_COMPARE(dialog->windowTitle(), QStringLiteral("Ombrin finder \u2014 2 cameras"));
 
     QTest::mouseClick(control<QPushButton>("refreshButton"), Qt::LeftButton);
-    QCOMPARE(list()->count(), 0);
+    QCOMPARE(rowCount(), 0);
     QVERIFY(placeholder->isVisible());
     QCOMPARE(placeholder->text(), searching);
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Ombrin finder"));
@@ -512,19 +558,26 @@ void FinderDialogTest::emptyListSaysWhatItWaitsFor()
 
 void FinderDialogTest::listTakesTheRoomOfAResizedWindow()
 {
-    const QSize least = dialog->size();
+    const QSize least = dialog->minimumSize();
+    dialog->resize(least);
+    QCOMPARE(dialog->size(), least);
     QLabel* help = control<QLabel>("helpText");
     QPushButton* refresh = control<QPushButton>("refreshButton");
+    auto* listMenu = control<QPushButton>("listMenuButton");
+    QLineEdit* filter = control<QLineEdit>("filterEdit");
     const QRect listAtLeast = list()->geometry();
     const QRect helpAtLeast = help->geometry();
     const QRect refreshAtLeast = refresh->geometry();
-    QCOMPARE(dialog->minimumSize(), least);
+    const QRect listMenuAtLeast = listMenu->geometry();
+    const QRect filterAtLeast = filter->geometry();
 
     const QSize gained(200, 120);
     dialog->resize(least + gained);
     QCOMPARE(list()->geometry(), listAtLeast.adjusted(0, 0, gained.width(), gained.height()));
     QCOMPARE(help->geometry(), helpAtLeast.translated(gained.width() / 2, gained.height()));
     QCOMPARE(refresh->geometry(), refreshAtLeast.translated(gained.width() / 2, gained.height()));
+    QCOMPARE(listMenu->geometry(), listMenuAtLeast.translated(gained.width() / 2, gained.height()));
+    QCOMPARE(filter->geometry(), filterAtLeast.adjusted(0, 0, gained.width(), 0));
     dialog->resize(least - QSize(50, 50));
     QCOMPARE(dialog->size(), least);
 
@@ -605,16 +658,17 @@ void FinderDialogTest::rowShowsCardDetailsAndSubnetWarning()
         StoreReply(area, kReplyLength, dialog.get(), cardKnown ? &card : nullptr);
     }).join();
 
-    QTRY_COMPARE(list()->count(), 1);
-    const QListWidgetItem* const row = list()->item(0);
-    QCOMPARE(row->text(), text);
-    QCOMPARE(!row->icon().isNull(), warning);
-    QCOMPARE(row->toolTip(), toolTip);
-    // A screen reader reads the address, and for a flagged camera the warning with it.
-    QAccessibleInterface* const rows = QAccessible::queryAccessibleInterface(list());
-    QVERIFY(rows != nullptr && rows->childCount() == 1);
-    QCOMPARE(rows->child(0)->text(QAccessible::Name), text);
-    QCOMPARE(rows->child(0)->text(QAccessible::Description),
+    QTRY_COMPARE(rowCount(), 1);
+    QCOMPARE(rowText(0), text);
+    QCOMPARE(!RowData(*list(), 0, Qt::DecorationRole).isNull(), warning);
+    QCOMPARE(RowData(*list(), 0, Qt::ToolTipRole).toString(), toolTip);
+    // The notes column and a screen reader say the warning, with the address.
+    QCOMPARE(list()->model()->index(0, kNotesColumn).data().toString(),
+             warning ? toolTip.section(QLatin1Char('\n'), 5) : QString());
+    QAccessibleInterface* const cell = AccessibleRow(*list(), 0);
+    QVERIFY(cell != nullptr);
+    QCOMPARE(cell->text(QAccessible::Name), text);
+    QCOMPARE(cell->text(QAccessible::Description),
              warning ? toolTip.section(QLatin1Char('\n'), 5) : QString());
 }
 
@@ -625,37 +679,41 @@ void FinderDialogTest::camerasAtOneAddressAreFlaggedUntilOneMoves()
         "be reached reliably until one of them is moved; connect the cameras one at a time to "
         "give each its own address.");
     const auto flagged = [this, &conflict](int row) {
-        const QListWidgetItem* const item = list()->item(row);
-        return !item->icon().isNull() && item->toolTip().endsWith(QLatin1Char('\n') + conflict) &&
-               item->data(Qt::AccessibleDescriptionRole).toString() == conflict;
+        return !RowData(*list(), row, Qt::DecorationRole).isNull() &&
+               RowData(*list(), row, Qt::ToolTipRole)
+                   .toString()
+                   .endsWith(QLatin1Char('\n') + conflict) &&
+               RowData(*list(), row, Qt::AccessibleDescriptionRole).toString() == conflict;
     };
     const auto clear = [this](int row) {
-        const QListWidgetItem* const item = list()->item(row);
-        return item->icon().isNull() && !item->toolTip().contains(QStringLiteral("Another")) &&
-               item->data(Qt::AccessibleDescriptionRole).toString().isEmpty();
+        return RowData(*list(), row, Qt::DecorationRole).isNull() &&
+               !RowData(*list(), row, Qt::ToolTipRole)
+                    .toString()
+                    .contains(QStringLiteral("Another")) &&
+               RowData(*list(), row, Qt::AccessibleDescriptionRole).toString().isEmpty();
     };
     store(cameraA);
     store(cameraC);
     // A factory-fresh camera at the first one's address: the first one's row, untouched by
     // this reply, is flagged too.
     store(SimulatedCamera{cameraA.ip, cameraB.mac, 80});
-    QTRY_COMPARE(list()->count(), 3);
+    QTRY_COMPARE(rowCount(), 3);
     QTRY_VERIFY(flagged(0) && clear(1) && flagged(2));
-    QAccessibleInterface* const rows = QAccessible::queryAccessibleInterface(list());
-    QVERIFY(rows != nullptr);
-    QCOMPARE(rows->child(0)->text(QAccessible::Description), conflict);
+    QAccessibleInterface* const cell = AccessibleRow(*list(), 0);
+    QVERIFY(cell != nullptr);
+    QCOMPARE(cell->text(QAccessible::Description), conflict);
 
     // Once the second one has moved, neither row is flagged.
     store(cameraB);
     QTRY_VERIFY(clear(0) && clear(1) && clear(2));
-    QCOMPARE(list()->item(2)->text(), QStringLiteral("192.0.2.11"));
+    QCOMPARE(rowText(2), QStringLiteral("192.0.2.11"));
 }
 
 void FinderDialogTest::refreshEmptiesListFieldsAndSelection()
 {
     store(cameraA);
     store(cameraB);
-    QTRY_COMPARE(list()->count(), 2);
+    QTRY_COMPARE(rowCount(), 2);
     selectRow(1);
     control<QCheckBox>("dhcpCheck")->click();
     control<IpAddressCtrl>("ipAddress")->SetAddress({192, 0, 2, 99});
@@ -664,8 +722,8 @@ void FinderDialogTest::refreshEmptiesListFieldsAndSelection()
 
     QTest::mouseClick(control<QPushButton>("refreshButton"), Qt::LeftButton);
 
-    QCOMPARE(list()->count(), 0);
-    QVERIFY(list()->selectedItems().isEmpty());
+    QCOMPARE(rowCount(), 0);
+    QVERIFY(!list()->selectionModel()->hasSelection());
     QCOMPARE(CameraList.head, nullptr);
     QCOMPARE(control<QLineEdit>("nameEdit")->text(), QString());
     QCOMPARE(control<QLineEdit>("macEdit")->text(), QString());
@@ -688,7 +746,7 @@ void FinderDialogTest::refreshEmptiesListFieldsAndSelection()
 void FinderDialogTest::closingTheWindowForgetsTheSelection()
 {
     store(cameraA);
-    QTRY_COMPARE(list()->count(), 1);
+    QTRY_COMPARE(rowCount(), 1);
     selectRow(0);
     dialog->reject();
     QCOMPARE(CameraList.head, nullptr);
@@ -714,7 +772,7 @@ void FinderDialogTest::keyClosesTheWindow()
     QFETCH(int, key);
     QFETCH(int, result);
     store(cameraA);
-    QTRY_COMPARE(list()->count(), 1);
+    QTRY_COMPARE(rowCount(), 1);
     QSignalSpy finished(dialog.get(), &QDialog::finished);
     list()->setFocus();
     QTest::keyClick(list(), Qt::Key(key));

@@ -3,10 +3,11 @@
 #include "QuarnDlg.h"
 #include "ScriptedCredentialsPrompt.h"
 #include "SimulatedCamera.h"
+#include "TableRows.h"
 #include "UdpSocket.h"
 
-#include <QListWidget>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -34,7 +35,7 @@ void FinderLoopbackTest::repliesOnTheWireBecomeRows()
     CQuarnDlg dialog(credentials);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    auto* list = dialog.findChild<QListWidget*>(QStringLiteral("cameraList"));
+    auto* list = dialog.findChild<QTableView*>(QStringLiteral("cameraList"));
 
     const SimulatedCamera cameras[] = {
         {{192, 0, 2, 10}, {0x02, 0, 0, 0, 0, 10}, 80},
@@ -50,19 +51,19 @@ void FinderLoopbackTest::repliesOnTheWireBecomeRows()
         }
     });
     answer.start(50);
-    QTRY_COMPARE(list->count(), 3);
+    QTRY_COMPARE(RowCount(*list), 3);
     answer.stop();
-    QTRY_COMPARE(list->item(2)->text(), QStringLiteral("192.0.2.12"));
-    QCOMPARE(list->item(0)->text(), QStringLiteral("192.0.2.10"));
-    QCOMPARE(list->item(1)->text(), QStringLiteral("192.0.2.11:81"));
+    QTRY_COMPARE(RowText(*list, 2), QStringLiteral("192.0.2.12"));
+    QCOMPARE(RowText(*list, 0), QStringLiteral("192.0.2.10"));
+    QCOMPARE(RowText(*list, 1), QStringLiteral("192.0.2.11:81"));
 
     // After Refresh the list fills again in the order of the answers.
     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("refreshButton")),
                       Qt::LeftButton);
-    QCOMPARE(list->count(), 0);
+    QCOMPARE(RowCount(*list), 0);
     camerasSocket.SendTo(port, ReplyDatagram(cameras[2]));
-    QTRY_COMPARE(list->count(), 1);
-    QCOMPARE(list->item(0)->text(), QStringLiteral("192.0.2.12"));
+    QTRY_COMPARE(RowCount(*list), 1);
+    QCOMPARE(RowText(*list, 0), QStringLiteral("192.0.2.12"));
 }
 
 QTEST_MAIN(FinderLoopbackTest)

@@ -1,6 +1,7 @@
 #include "AboutDlg.h"
 #include "AdvanceCfg.h"
 #include "CameraList.h"
+#include "CameraRowsModel.h"
 #include "CamsimProcess.h"
 #include "Controls.h"
 #include "DiscoveryEndpoint.h"
@@ -26,10 +27,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -45,12 +46,16 @@ const QString kSuccess = QStringLiteral("Save setting Success!      ");
 const QString kError = QStringLiteral("Save setting Error!      ");
 const QString kFirstMac = QStringLiteral("00:11:22:33:44:55");
 const QString kSecondMac = QStringLiteral("00:11:22:33:44:66");
-const QStringList kCameraActions{
-    QStringLiteral("Open web interface"), QStringLiteral("Copy address"),
-    QStringLiteral("Copy MAC address"),   QString(),
-    QStringLiteral("Network settings…"),  QStringLiteral("Advanced configuration…"),
-    QStringLiteral("DDNS settings…"),     QString(),
-    QStringLiteral("Export list…")};
+const QStringList kCameraActions{QStringLiteral("&Open web interface"),
+                                 QStringLiteral("Copy &address"),
+                                 QStringLiteral("Copy &web address"),
+                                 QStringLiteral("Copy &MAC address"),
+                                 QString(),
+                                 QStringLiteral("&Network settings…"),
+                                 QStringLiteral("Ad&vanced configuration…"),
+                                 QStringLiteral("&DDNS settings…"),
+                                 QString(),
+                                 QStringLiteral("&Export list…")};
 constexpr int kPollMs = 5;
 constexpr qint64 kGiveUpMs = 10000;
 
@@ -204,8 +209,8 @@ void FinderMenuTest::initTestCase()
     QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "openUrl");
     // One window for the whole run; the simulator answers at this process's 127.A.B.1.
     QVERIFY(showWithReceiveThread(credentials));
-    // The menus are made at their first popup.
-    QVERIFY(dialog->findChildren<QMenu*>().isEmpty());
+    // The camera menu is made at its first popup; the list menu is there for the List button.
+    QVERIFY(dialog->findChild<QMenu*>(QStringLiteral("cameraMenu")) == nullptr);
 }
 
 void FinderMenuTest::cleanupTestCase()
@@ -262,21 +267,15 @@ QString FinderMenuTest::rowText(const QString& ip, const QString& mac)
 int FinderMenuTest::rowOf(const QString& mac)
 {
     const QString address = camsim->HttpAddress(mac);
-    for (int row = 0; row < list()->count(); ++row) {
-        if (list()->item(row)->text() == address) {
-            return row;
-        }
-    }
-    return -1;
+    return RowOf(*list(), address);
 }
 
 void FinderMenuTest::rightClickRow(int row)
 {
-    QListWidgetItem* item = list()->item(row);
-    QVERIFY(item != nullptr);
-    rightClick(list()->visualItemRect(item).center());
+    QVERIFY(row >= 0 && row < rowCount());
+    rightClick(rowRect(row).center());
     QTRY_VERIFY(shown("cameraMenu"));
-    QCOMPARE(list()->currentRow(), row);
+    QCOMPARE(currentRow(), row);
 }
 
 std::vector<CamsimProcess::Command> FinderMenuTest::commandsOf(const QString& mac) const
@@ -307,10 +306,10 @@ int FinderMenuTest::injectCamera(std::uint8_t id, const std::string& baseUrl)
     const SimulatedCamera camera{{127, 0, 0, 1}, {0x02, 0, 0, 0, 0, id}, port};
     injector.SendTo(CurrentDiscoveryEndpoint().port, ReplyDatagram(camera));
     const QString text = QStringLiteral("127.0.0.1:%1").arg(port);
-    if (!QTest::qWaitFor([&] { return !list()->findItems(text, Qt::MatchExactly).isEmpty(); })) {
+    if (!QTest::qWaitFor([&] { return RowOf(*list(), text) >= 0; })) {
         return -1;
     }
-    return list()->row(list()->findItems(text, Qt::MatchExactly).front());
+    return RowOf(*list(), text);
 }
 
 void FinderMenuTest::rowMenuOffersTheCameraActions()
@@ -319,7 +318,7 @@ void FinderMenuTest::rowMenuOffersTheCameraActions()
     rightClickRow(row);
     QCOMPARE(ActionTexts(*menu("cameraMenu")), kCameraActions);
     QVERIFY(!shown("refreshMenu"));
-    QCOMPARE(list()->selectedItems(), QList<QListWidgetItem*>{list()->item(row)});
+    QCOMPARE(selectedRow(), row);
 }
 
 void FinderMenuTest::emptySpaceMenuOffersTheListsActions()
@@ -328,16 +327,16 @@ void FinderMenuTest::emptySpaceMenuOffersTheListsActions()
     QMenu* refresh = menu("refreshMenu");
     QTRY_VERIFY(refresh->isVisible());
     QCOMPARE(ActionTexts(*refresh),
-             (QStringList{QStringLiteral("Refresh"), QStringLiteral("Export list…"),
-                          QStringLiteral("Sort by address"), QString(),
-                          QStringLiteral("About Ombrin finder")}));
+             (QStringList{QStringLiteral("&Refresh"), QStringLiteral("&Export list…"),
+                          QStringLiteral("&Sort by"), QString(),
+                          QStringLiteral("A&bout Ombrin finder")}));
     QVERIFY(!shown("cameraMenu"));
 
     const int probes = camsim->ProbesHeard();
     choose(refresh, QStringLiteral("Refresh"));
     QTRY_VERIFY(camsim->ProbesHeard() > probes);
-    QTRY_COMPARE(list()->count(), 2);
-    QVERIFY(list()->selectedItems().isEmpty());
+    QTRY_COMPARE(rowCount(), 2);
+    QVERIFY(!list()->selectionModel()->hasSelection());
 }
 
 void FinderMenuTest::aboutFromTheEmptySpaceMenuShowsTheVersion()
@@ -425,14 +424,14 @@ void FinderMenuTest::menuKeysOpenTheMenuOfTheSelectedRow()
     list()->setFocus();
     if (selected) {
         QTest::keyClick(list(), Qt::Key_Down);
-        QVERIFY(!list()->selectedItems().isEmpty());
+        QVERIFY(list()->selectionModel()->hasSelection());
     }
     QTest::keyClick(list(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QMenu* opened = menu(qPrintable(expectedMenu));
     QTRY_VERIFY(opened->isVisible());
     if (selected) {
         // The menu opens at the selected row.
-        const QRect row = list()->visualItemRect(list()->selectedItems().front());
+        const QRect row = rowRect(selectedRow());
         QCOMPARE(list()->viewport()->mapFromGlobal(opened->pos()), row.bottomLeft());
     }
 }
@@ -448,21 +447,27 @@ void FinderMenuTest::openWebInterfaceOpensTheChosenCamera()
 void FinderMenuTest::copyActionsPutTheCameraOnTheClipboard_data()
 {
     QTest::addColumn<QString>("action");
-    QTest::addColumn<bool>("address");
-    QTest::newRow("Copy address") << "Copy address" << true;
-    QTest::newRow("Copy MAC address") << "Copy MAC address" << false;
+    QTest::addColumn<QString>("copied");
+    QTest::newRow("Copy address") << "Copy address"
+                                  << "address";
+    QTest::newRow("Copy web address") << "Copy web address"
+                                      << "web address";
+    QTest::newRow("Copy MAC address") << "Copy MAC address"
+                                      << "MAC address";
 }
 
 void FinderMenuTest::copyActionsPutTheCameraOnTheClipboard()
 {
     QFETCH(QString, action);
-    QFETCH(bool, address);
+    QFETCH(QString, copied);
     QGuiApplication::clipboard()->clear();
     rightClickRow(rowOf(kSecondMac));
     choose(menu("cameraMenu"), action);
-    QCOMPARE(QGuiApplication::clipboard()->text(),
-             address ? QStringLiteral("http://") + camsim->HttpAddress(kSecondMac)
-                     : QStringLiteral("00:11:22:33:44:66"));
+    const QString address = camsim->HttpAddress(kSecondMac);
+    const QString expected = copied == QLatin1String("address")       ? address
+                             : copied == QLatin1String("web address") ? "http://" + address
+                                                                      : "00:11:22:33:44:66";
+    QCOMPARE(QGuiApplication::clipboard()->text(), expected);
 }
 
 void FinderMenuTest::copyShortcutCopiesTheAddress_data()
@@ -481,8 +486,7 @@ void FinderMenuTest::copyShortcutCopiesTheAddress()
     QWidget& focused = ControlOf<QWidget>(*dialog, qPrintable(focus));
     focused.setFocus();
     QTest::keyClick(&focused, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QGuiApplication::clipboard()->text(),
-             QStringLiteral("http://") + camsim->HttpAddress(kFirstMac));
+    QCOMPARE(QGuiApplication::clipboard()->text(), camsim->HttpAddress(kFirstMac));
 }
 
 void FinderMenuTest::refreshShortcutProbesAgain()
@@ -491,9 +495,9 @@ void FinderMenuTest::refreshShortcutProbesAgain()
     selectRow(0);
     const int probes = camsim->ProbesHeard();
     QTest::keyClick(list(), Qt::Key_F5);
-    QVERIFY(list()->selectedItems().isEmpty());
+    QVERIFY(!list()->selectionModel()->hasSelection());
     QTRY_VERIFY(camsim->ProbesHeard() > probes);
-    QTRY_COMPARE(list()->count(), 2);
+    QTRY_COMPARE(rowCount(), 2);
 }
 
 void FinderMenuTest::networkSettingsOpensFilledFromTheEntry()
@@ -561,7 +565,7 @@ void FinderMenuTest::networkSettingsSubmitMovesTheChosenCamera()
 {
     const int row = rowOf(kSecondMac);
     const int otherRow = rowOf(kFirstMac);
-    const QString otherText = list()->item(otherRow)->text();
+    const QString otherText = RowText(*list(), otherRow);
     rightClickRow(row);
     const QString newIp = LoopbackAddress(21);
     const int probes = camsim->ProbesHeard();
@@ -589,9 +593,9 @@ void FinderMenuTest::networkSettingsSubmitMovesTheChosenCamera()
 
     // The probe that follows brings the new address into the camera's own row.
     QTRY_VERIFY(camsim->ProbesHeard() > probes);
-    QTRY_COMPARE(list()->item(row)->text(), rowText(newIp, kSecondMac));
-    QCOMPARE(list()->item(otherRow)->text(), otherText);
-    QCOMPARE(list()->count(), 2);
+    QTRY_COMPARE(RowText(*list(), row), rowText(newIp, kSecondMac));
+    QCOMPARE(RowText(*list(), otherRow), otherText);
+    QCOMPARE(rowCount(), 2);
 }
 
 void FinderMenuTest::failedNetworkSettingsSubmitShowsErrorAndStillProbes()
@@ -600,7 +604,7 @@ void FinderMenuTest::failedNetworkSettingsSubmitShowsErrorAndStillProbes()
     QVERIFY(refusing.Port() != 0);
     const SimulatedCamera camera{{127, 0, 0, 1}, {0x02, 0, 0, 0, 0, 0xF0}, refusing.Port()};
     injector.SendTo(CurrentDiscoveryEndpoint().port, ReplyDatagram(camera));
-    QTRY_COMPARE(list()->count(), 3);
+    QTRY_COMPARE(rowCount(), 3);
 
     rightClickRow(2);
     const int probes = camsim->ProbesHeard();
@@ -627,7 +631,7 @@ void FinderMenuTest::networkSettingsRefusesToCloseWhileSubmitWaits()
     QVERIFY(silent.Listen(4));
     const SimulatedCamera camera{{127, 0, 0, 1}, {0x02, 0, 0, 0, 0, 0xF1}, silent.Port()};
     injector.SendTo(CurrentDiscoveryEndpoint().port, ReplyDatagram(camera));
-    QTRY_COMPARE(list()->count(), 3);
+    QTRY_COMPARE(rowCount(), 3);
 
     rightClickRow(2);
     bool stayedOpen = false;
@@ -839,12 +843,22 @@ void FinderMenuTest::everyControlHasAnAccessibleName()
 {
     QCOMPARE(UnnamedControls(*dialog), QStringList());
 
-    // A row says its address.
+    // A row says its address, and each cell its column's header and its row's address.
     QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(list());
-    QVERIFY(rows != nullptr);
-    QCOMPARE(rows->childCount(), 2);
+    QVERIFY(rows != nullptr && rows->tableInterface() != nullptr);
+    QCOMPARE(rows->tableInterface()->rowCount(), 2);
+    QCOMPARE(rows->tableInterface()->columnCount(), kCameraColumnCount);
     for (int row = 0; row < 2; ++row) {
-        QCOMPARE(rows->child(row)->text(QAccessible::Name), list()->item(row)->text());
+        QAccessibleInterface* const address = rows->tableInterface()->cellAt(row, 0);
+        QCOMPARE(address->text(QAccessible::Name), RowText(*list(), row));
+        QAccessibleInterface* const mac = rows->tableInterface()->cellAt(row, kMacColumn);
+        const QList<QAccessibleInterface*> columnHeaders =
+            mac->tableCellInterface()->columnHeaderCells();
+        QCOMPARE(columnHeaders.size(), 1);
+        QCOMPARE(columnHeaders.front()->text(QAccessible::Name), QStringLiteral("MAC address"));
+        const QList<QAccessibleInterface*> rowHeaders = mac->tableCellInterface()->rowHeaderCells();
+        QCOMPARE(rowHeaders.size(), 1);
+        QCOMPARE(rowHeaders.front()->text(QAccessible::Name), RowText(*list(), row));
     }
 
     // The menu's actions are named by their texts.
@@ -857,6 +871,20 @@ void FinderMenuTest::everyControlHasAnAccessibleName()
             QVERIFY(item->role() == QAccessible::Separator ||
                     !item->text(QAccessible::Name).isEmpty());
         }
+    }
+    // Every item of every list menu has a mnemonic of its own within its menu.
+    for (const char* name : {"cameraMenu", "refreshMenu", "sortMenu"}) {
+        QStringList keys;
+        for (const QAction* action : menu(name)->actions()) {
+            if (!action->isSeparator()) {
+                const qsizetype mark = action->text().indexOf(QLatin1Char('&'));
+                QVERIFY2(mark >= 0, qPrintable(action->text()));
+                keys << action->text().mid(mark + 1, 1).toLower();
+            }
+        }
+        const qsizetype items = keys.size();
+        keys.removeDuplicates();
+        QCOMPARE(keys.size(), items);
     }
 
     CameraAddresses camera;

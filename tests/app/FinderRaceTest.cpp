@@ -4,10 +4,11 @@
 #include "QuarnDlg.h"
 #include "ScriptedCredentialsPrompt.h"
 #include "SimulatedCamera.h"
+#include "TableRows.h"
 
-#include <QListWidget>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTableView>
 #include <QTest>
 #include <atomic>
 #include <memory>
@@ -77,31 +78,31 @@ void FinderRaceTest::floodRacesRefreshAndClose()
     // with the replies.
     QShowEvent firstShowing;
     QCoreApplication::sendEvent(dialog.get(), &firstShowing);
-    auto* list = dialog->findChild<QListWidget*>(QStringLiteral("cameraList"));
+    auto* list = dialog->findChild<QTableView*>(QStringLiteral("cameraList"));
     auto* refresh = dialog->findChild<QPushButton*>(QStringLiteral("refreshButton"));
 
     {
         Flood flood(dialog.get());
         for (int round = 0; round < 25; ++round) {
-            QTRY_VERIFY(list->count() > 0);
+            QTRY_VERIFY(RowCount(*list) > 0);
             refresh->click();
         }
-        QTRY_VERIFY(list->count() > 0);
+        QTRY_VERIFY(RowCount(*list) > 0);
         flood.Stop();
         // Every camera stored since the last Refresh has its row, in list order.
-        QTRY_VERIFY(RowsMatchCameraList(*list));
-        QVERIFY(list->count() <= kCameras);
+        QTRY_VERIFY(RowsMatchCameraList(*list->model()));
+        QVERIFY(RowCount(*list) <= kCameras);
     }
 
     {
         Flood flood(dialog.get());
-        QTRY_VERIFY(list->count() > 0);
+        QTRY_VERIFY(RowCount(*list) > 0);
         dialog->reject();
-        const int rowsAtClose = list->count();
+        const int rowsAtClose = RowCount(*list);
         const long storedAtClose = flood.Stored();
         QTRY_VERIFY(flood.Stored() > storedAtClose + 2 * kCameras);
         QCoreApplication::processEvents();
-        QCOMPARE(list->count(), rowsAtClose);
+        QCOMPARE(RowCount(*list), rowsAtClose);
         // The window object goes while replies keep coming.
         dialog.reset();
         const long storedAtDestruction = flood.Stored();

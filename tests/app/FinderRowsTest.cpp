@@ -1,4 +1,5 @@
 #include "CameraRowsCheck.h"
+#include "CameraRowsModel.h"
 #include "Controls.h"
 #include "DiscoveryEndpoint.h"
 #include "FinderWindowTest.h"
@@ -10,10 +11,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QListWidget>
+#include <QHeaderView>
 #include <QMenu>
+#include <QPushButton>
 #include <QSettings>
+#include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -105,15 +109,13 @@ private slots:
     void rowAndCameraStayTogetherUnderAFlood();
 
 private:
-    QPoint centreOf(int row) const { return list()->visualItemRect(list()->item(row)).center(); }
+    QPoint centreOf(int row) const { return rowRect(row).center(); }
     // Waits until the list has been told of a few more changes of its rows.
     void waitForRowUpdates();
-    // The single highlighted row, or -1.
-    int highlightedRow() const;
+    int highlightedRow() const { return selectedRow(); }
     // The cameras' addresses, row by row.
     QStringList hosts() const;
-    // Right-clicks below the rows and takes "Sort by address".
-    void toggleSortByAddress();
+    void clickHeader(int column);
 
     ScriptedCredentialsPrompt credentials;
     std::unique_ptr<ReplyLoop> replies;
@@ -139,11 +141,11 @@ void FinderRowsTest::initTestCase()
         for (int tries = 0; tries < 50; ++tries) {
             firstReplies.SendTo(ProcessLoopbackAddress(1), CurrentDiscoveryEndpoint().port,
                                 ReplyDatagram(kCameras[camera]));
-            if (QTest::qWaitFor([&] { return list()->count() > camera; }, 200)) {
+            if (QTest::qWaitFor([&] { return rowCount() > camera; }, 200)) {
                 break;
             }
         }
-        QCOMPARE(list()->count(), camera + 1);
+        QCOMPARE(rowCount(), camera + 1);
     }
     replies =
         std::make_unique<ReplyLoop>(ProcessLoopbackAddress(1), CurrentDiscoveryEndpoint().port);
@@ -161,28 +163,21 @@ void FinderRowsTest::waitForRowUpdates()
     QTRY_VERIFY_WITH_TIMEOUT(rowChanges >= before + 2 * kCameraCount, 10000);
 }
 
-int FinderRowsTest::highlightedRow() const
-{
-    const QList<QListWidgetItem*> selection = list()->selectedItems();
-    return selection.size() == 1 ? list()->row(selection.front()) : -1;
-}
-
 QStringList FinderRowsTest::hosts() const
 {
     QStringList hosts;
-    for (int row = 0; row < list()->count(); ++row) {
-        hosts << HostOf(list()->item(row)->text());
+    for (int row = 0; row < rowCount(); ++row) {
+        hosts << HostOf(rowText(row));
     }
     return hosts;
 }
 
-void FinderRowsTest::toggleSortByAddress()
+void FinderRowsTest::clickHeader(int column)
 {
-    rightClick(QPoint(5, list()->viewport()->height() - 3));
-    auto* menu = dialog->findChild<QMenu*>(QStringLiteral("refreshMenu"));
-    QVERIFY(menu != nullptr);
-    QTRY_VERIFY(menu->isVisible());
-    choose(menu, QStringLiteral("Sort by address"));
+    QHeaderView* header = list()->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                    header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
 }
 
 void FinderRowsTest::nothingIsHighlightedUntilTheUserChooses()
@@ -191,11 +186,13 @@ void FinderRowsTest::nothingIsHighlightedUntilTheUserChooses()
     // then has a current row that no one has chosen.
     list()->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    for (int tabs = 0; tabs < 10 && !list()->hasFocus(); ++tabs) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
     QVERIFY(list()->hasFocus());
     for (int round = 0; round < 5; ++round) {
         waitForRowUpdates();
-        QCOMPARE(list()->selectedItems().size(), 0);
+        QVERIFY(!list()->selectionModel()->hasSelection());
     }
 }
 
@@ -209,6 +206,8 @@ void FinderRowsTest::actionReachesTheChosenRowsCamera_data()
                                   << "second click";
     QTest::newRow("right click, then Copy address") << "right click"
                                                     << "Copy address";
+    QTest::newRow("right click, then Copy web address") << "right click"
+                                                        << "Copy web address";
     QTest::newRow("arrow keys, then Ctrl+C") << "keys"
                                              << "Ctrl+C";
 }
@@ -221,14 +220,14 @@ void FinderRowsTest::actionReachesTheChosenRowsCamera()
     for (const int row : {0, 1, 2, 1, 0, 2, 0}) {
         QGuiApplication::clipboard()->clear();
         openedUrls.clear();
-        const QString host = HostOf(list()->item(row)->text());
+        const QString host = HostOf(rowText(row));
         if (how == QLatin1String("click")) {
             QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, centreOf(row));
         } else if (how == QLatin1String("right click")) {
             rightClick(centreOf(row));
         } else {
             list()->setFocus();
-            QTest::keyClick(list(), Qt::Key_Home);
+            QTest::keyClick(list(), Qt::Key_Home, Qt::ControlModifier);
             for (int down = 0; down < row; ++down) {
                 QTest::keyClick(list(), Qt::Key_Down);
             }
@@ -242,7 +241,7 @@ void FinderRowsTest::actionReachesTheChosenRowsCamera()
         if (act == QLatin1String("Ctrl+C")) {
             QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier);
             reached = QGuiApplication::clipboard()->text();
-        } else if (act == QLatin1String("Copy address")) {
+        } else if (act.startsWith(QLatin1String("Copy"))) {
             auto* menu = dialog->findChild<QMenu*>(QStringLiteral("cameraMenu"));
             QVERIFY(menu != nullptr);
             QTRY_VERIFY(menu->isVisible());
@@ -254,7 +253,9 @@ void FinderRowsTest::actionReachesTheChosenRowsCamera()
             QCOMPARE(openedUrls.size(), 1);
             reached = openedUrls.front();
         }
-        QVERIFY2(reached.startsWith(QStringLiteral("http://")), qPrintable(reached));
+        // The address alone, or the web address where the action says so.
+        QCOMPARE(reached.startsWith(QStringLiteral("http://")),
+                 act == QLatin1String("second click") || act.contains(QLatin1String("web")));
         QCOMPARE(HostOf(reached), host);
         waitForRowUpdates();
         QCOMPARE(highlightedRow(), row);
@@ -265,10 +266,10 @@ void FinderRowsTest::sortingByAddressKeepsTheChosenCamera()
 {
     const QStringList arrival{"192.0.2.30", "192.0.2.4", "192.0.2.17"};
     QCOMPARE(hosts(), arrival);
-    toggleSortByAddress();
+    clickHeader(kAddressColumn);
     // By number, not by text.
     QCOMPARE(hosts(), (QStringList{"192.0.2.4", "192.0.2.17", "192.0.2.30"}));
-    QCOMPARE(FinderSettings().value(QStringLiteral("list/sortByAddress")).toBool(), true);
+    QCOMPARE(FinderSettings().value(QStringLiteral("list/sortColumn")).toInt(), kAddressColumn);
 
     // One camera keeps moving between the first and the last row, and the others with it; the
     // highlight follows the camera chosen, and so does every action.
@@ -276,17 +277,18 @@ void FinderRowsTest::sortingByAddressKeepsTheChosenCamera()
     for (const QString& host : {QStringLiteral("192.0.2.17"), QStringLiteral("192.0.2.30")}) {
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
                           centreOf(static_cast<int>(hosts().indexOf(host))));
-        QListWidgetItem* const chosen = list()->item(highlightedRow());
-        QCOMPARE(HostOf(chosen->text()), host);
+        const QByteArray chosen = RowMac(*list(), highlightedRow());
+        QCOMPARE(HostOf(rowText(highlightedRow())), host);
         for (int round = 0; round < 10; ++round) {
             waitForRowUpdates();
-            QCOMPARE(list()->selectedItems(), QList<QListWidgetItem*>{chosen});
-            QCOMPARE(HostOf(chosen->text()), host);
+            QCOMPARE(RowMac(*list(), highlightedRow()), chosen);
+            QCOMPARE(RowMac(*list(), currentRow()), chosen);
+            QCOMPARE(HostOf(rowText(highlightedRow())), host);
             QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier);
             QCOMPARE(HostOf(QGuiApplication::clipboard()->text()), host);
         }
         openedUrls.clear();
-        const QPoint at = list()->visualItemRect(chosen).center();
+        const QPoint at = centreOf(highlightedRow());
         QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseRelease(list()->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(openedUrls.size(), 1);
@@ -295,24 +297,40 @@ void FinderRowsTest::sortingByAddressKeepsTheChosenCamera()
     replies->Wander(false);
     QTRY_VERIFY(hosts().contains(QStringLiteral("192.0.2.4")));
 
-    toggleSortByAddress();
+    // The order of answering comes back from the List button's menu, by the keyboard.
+    // The button's menu runs its own event loop, in which the keys are typed.
+    auto* listButton = control<QPushButton>("listMenuButton");
+    auto* menu = dialog->findChild<QMenu*>(QStringLiteral("refreshMenu"));
+    auto* sortMenu = dialog->findChild<QMenu*>(QStringLiteral("sortMenu"));
+    QTimer::singleShot(0, menu, [this, menu, sortMenu] {
+        QTest::keyClick(menu, Qt::Key_S);
+        QTRY_VERIFY(sortMenu->isVisible());
+        choose(sortMenu, QStringLiteral("Order of answering"));
+        // A menu still open here would keep the test waiting: it is closed, and the check
+        // below fails.
+        menu->close();
+    });
+    listButton->setFocus();
+    QTest::keyClick(listButton, Qt::Key_Space);
+    QVERIFY(!menu->isVisible());
     QCOMPARE(hosts(), arrival);
-    QCOMPARE(FinderSettings().value(QStringLiteral("list/sortByAddress")).toBool(), false);
+    QCOMPARE(FinderSettings().value(QStringLiteral("list/sortColumn")).toInt(), -1);
 }
 
 void FinderRowsTest::rowAndCameraStayTogetherUnderAFlood()
 {
     for (int row = 0; row < kCameraCount; ++row) {
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, centreOf(row));
-        QListWidgetItem* const chosen = list()->item(row);
-        const QString host = HostOf(chosen->text());
+        const QByteArray chosen = RowMac(*list(), row);
+        const QString host = HostOf(rowText(row));
         for (int round = 0; round < 20; ++round) {
             waitForRowUpdates();
-            // The same row object stays highlighted, showing the same camera, and the window's
-            // copy reaches that camera.
-            QCOMPARE(list()->selectedItems(), QList<QListWidgetItem*>{chosen});
-            QCOMPARE(list()->currentItem(), chosen);
-            QCOMPARE(HostOf(chosen->text()), host);
+            // The same row stays highlighted and current, showing the same camera, and the
+            // window's copy reaches that camera.
+            QCOMPARE(highlightedRow(), row);
+            QCOMPARE(currentRow(), row);
+            QCOMPARE(RowMac(*list(), row), chosen);
+            QCOMPARE(HostOf(rowText(row)), host);
             QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier);
             QCOMPARE(HostOf(QGuiApplication::clipboard()->text()), host);
         }
@@ -326,12 +344,11 @@ void FinderRowsTest::rowAndCameraStayTogetherUnderAFlood()
     for (int tries = 0; tries < 60 && !settled; ++tries) {
         const int before = rowChanges;
         QTest::qWait(500);
-        settled = rowChanges == before && RowsMatchCameraList(*list());
+        settled = rowChanges == before && RowsMatchCameraList(*list()->model());
     }
     QVERIFY(settled);
     QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QGuiApplication::clipboard()->text(),
-             QStringLiteral("http://") + list()->currentItem()->text());
+    QCOMPARE(QGuiApplication::clipboard()->text(), rowText(currentRow()));
 }
 
 QTEST_MAIN(FinderRowsTest)

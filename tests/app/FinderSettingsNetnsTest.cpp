@@ -8,8 +8,8 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <memory>
 
@@ -117,10 +117,9 @@ void FinderSettingsNetnsTest::submitMovesTheCameraWithinItsRow()
     const auto camsim = StartCamsim(QStringLiteral("192.0.2.10"), {});
     QVERIFY2(camsim->IsUp(), qPrintable(camsim->Output()));
     QVERIFY2(refreshUntilRows(1), qPrintable(camsim->Output()));
-    QCOMPARE(list()->item(0)->text(), QStringLiteral("192.0.2.10"));
+    QCOMPARE(rowText(0), QStringLiteral("192.0.2.10"));
 
-    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
-                      list()->visualItemRect(list()->item(0)).center());
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rowRect(0).center());
     QCOMPARE(control<QLineEdit>(*dialog, "macEdit")->text(), kCameraMac);
     QTest::keyClicks(control<QLineEdit>(*dialog, "nameEdit"), QStringLiteral("Gate & Door #1"));
     control<IpAddressCtrl>(*dialog, "ipAddress")->SetAddress({192, 0, 2, 20});
@@ -142,8 +141,8 @@ void FinderSettingsNetnsTest::submitMovesTheCameraWithinItsRow()
 
     // The broadcast probe after Submit brings the new address into the same row.
     QTRY_VERIFY2(camsim->ProbesHeard() > probes, qPrintable(camsim->Output()));
-    QTRY_COMPARE(list()->item(0)->text(), QStringLiteral("192.0.2.20"));
-    QCOMPARE(list()->count(), 1);
+    QTRY_COMPARE(rowText(0), QStringLiteral("192.0.2.20"));
+    QCOMPARE(rowCount(), 1);
 
     // The selection still names that camera, so the next Submit reaches its new address.
     MessageBox::setNextAnswer(MessageBox::Ok);

@@ -14,8 +14,8 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <arpa/inet.h>
@@ -100,7 +100,7 @@ void FinderSubmitTest::startCamera(const QStringList& options)
     QVERIFY2(camsim->IsUp(), qPrintable(camsim->Output()));
     httpPort = camsim->HttpAddress(kCameraMac).section(QLatin1Char(':'), 1);
     QVERIFY(refreshUntilRows(1));
-    QCOMPARE(list()->item(0)->text(), cameraRow(LoopbackAddress(10)));
+    QCOMPARE(rowText(0), cameraRow(LoopbackAddress(10)));
 }
 
 void FinderSubmitTest::cleanup()
@@ -131,10 +131,10 @@ void FinderSubmitTest::submitTo(int row, const QString& boxText)
 void FinderSubmitTest::injectCamera(std::uint8_t id, int port)
 {
     const SimulatedCamera camera{{127, 0, 0, 1}, {0x02, 0, 0, 0, 0, id}, port};
-    const int rows = list()->count();
+    const int rows = rowCount();
     injector.SendTo(CurrentDiscoveryEndpoint().port, ReplyDatagram(camera));
-    QTRY_COMPARE(list()->count(), rows + 1);
-    QCOMPARE(list()->item(rows)->text(), QStringLiteral("127.0.0.1:%1").arg(port));
+    QTRY_COMPARE(rowCount(), rows + 1);
+    QCOMPARE(rowText(rows), QStringLiteral("127.0.0.1:%1").arg(port));
 }
 
 void FinderSubmitTest::submitSendsExactlyWhatWasTyped_data()
@@ -207,8 +207,8 @@ void FinderSubmitTest::submitSendsExactlyWhatWasTyped()
 
     // The probe after Submit brings the camera's new address into the same row.
     QTRY_VERIFY2(camsim->ProbesHeard() > probes, qPrintable(camsim->Output()));
-    QTRY_COMPARE(list()->item(0)->text(), cameraRow(ip));
-    QCOMPARE(list()->count(), 1);
+    QTRY_COMPARE(rowText(0), cameraRow(ip));
+    QCOMPARE(rowCount(), 1);
 
     // The next selection shows the submitted addresses and the submitted DHCP state.
     selectRow(0);
@@ -221,7 +221,7 @@ void FinderSubmitTest::submitSendsExactlyWhatWasTyped()
 void FinderSubmitTest::submitWithoutSelectionDoesNothing()
 {
     // init ended with a Refresh, which leaves nothing selected.
-    QVERIFY(list()->selectedItems().isEmpty());
+    QVERIFY(!list()->selectionModel()->hasSelection());
     QTest::keyClicks(control<QLineEdit>("nameEdit"), QStringLiteral("Porch"));
     const int probes = camsim->ProbesHeard();
     control<QPushButton>("submitButton")->click();

@@ -288,7 +288,7 @@ void WindowLayoutTest::networkSettings()
     CameraEntry flagged;
     flagged.interfaceName = "enp0s31f6";
     flagged.sameSubnet = false;
-    camera.warning = RowLookOf(flagged).warning;
+    camera.warning = WarningOf(flagged);
     NetworkSettingsDlg dialog(prompt, camera);
     QStringList faults;
     WhenModal(dialog, [&] {

@@ -30,11 +30,11 @@ camsim_up "$camsim" \
 
 finder_up "$finder"
 
-# The list stands at 16,5 dialog units with base units 8 by 18 pixels ("Arial Narrow" 12 pt or
-# its stand-in); rows are at least 16 pixels high.
+# The table stands at 16,19 dialog units with base units 8 by 18 pixels ("Arial Narrow" 12 pt or
+# its stand-in); its header is about 24 pixels high and its rows 22.
 list_x=$((16 * 8 / 4 + 40))
-row0_y=$((5 * 18 / 8 + 10))
-row1_y=$((row0_y + 20))
+row0_y=$((19 * 18 / 8 + 35))
+row1_y=$((row0_y + 22))
 
 # double_click X Y. A row's tooltip opens right of and below the pointer after a rest on the row,
 # so it can cover the next row there and take its clicks; the pointer leaves the list first.

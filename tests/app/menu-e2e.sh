@@ -32,18 +32,17 @@ camsim_up "$camsim" --http --command-log "$work/commands.jsonl" \
 finder_up "$finder"
 retry grep -q '^answered ' "$work/camsim.log" || fail "the simulator answered no probe"
 
-# The list stands at 16,5 dialog units with base units 8 by 18 pixels ("Arial Narrow" 12 pt or
-# its stand-in); rows are at least 16 pixels high.
+# The table stands at 16,19 dialog units with base units 8 by 18 pixels ("Arial Narrow" 12 pt or
+# its stand-in); its header is about 24 pixels high and its rows 22.
 list_x=$((16 * 8 / 4 + 40))
-row0_y=$((5 * 18 / 8 + 10))
-row1_y=$((row0_y + 20))
+row0_y=$((19 * 18 / 8 + 35))
+row1_y=$((row0_y + 22))
 
 # Without a window manager the keyboard goes to the window under the pointer.
 point_at() { in_finder_ns xdotool mousemove --window "$1" 20 20; }
 find_window() { in_finder_ns xdotool search --onlyvisible --name "$1" | head -n 1; }
 
-# Right-clicks the second row and takes "Network settings…", the fourth action, with the
-# keyboard, until the window comes up: the row appears once the cameras have answered.
+# Right-clicks the second row and takes "Network settings…" by its mnemonic, until the window comes up: the row appears once the cameras have answered.
 settings_window=
 for ((tries = 0; tries < 20 && ${#settings_window} == 0; tries++)); do
   in_finder_ns xdotool mousemove --window "$window" "$list_x" "$row1_y" click 3
@@ -51,7 +50,7 @@ for ((tries = 0; tries < 20 && ${#settings_window} == 0; tries++)); do
   if [ -n "$screenshots" ] && [ "$tries" -eq 0 ]; then
     in_finder_ns import -window root -crop 330x205+0+0 "$screenshots/camera-menu.png"
   fi
-  in_finder_ns xdotool key Down Down Down Down Return
+  in_finder_ns xdotool key n
   settings_window=$(retry find_window ' - Network settings$') || settings_window=
 done
 [ -n "$settings_window" ] || fail "Network settings did not open from the menu"
@@ -99,12 +98,12 @@ opened_new || fail "row 1 did not open http://192.0.2.21 (opened: $(cat "$work/o
 echo "sent: $(grep '/Cmd.cgi' "$work/commands.jsonl")"
 
 if [ -n "$screenshots" ]; then
-  # "Advanced configuration…" is the fifth action of the menu.
+  # "Advanced configuration…" by its mnemonic.
   advanced_window=
   for ((tries = 0; tries < 20 && ${#advanced_window} == 0; tries++)); do
     in_finder_ns xdotool mousemove --window "$window" "$list_x" "$row1_y" click 3
     retry menu_shown || fail "no menu on a right click"
-    in_finder_ns xdotool key Down Down Down Down Down Return
+    in_finder_ns xdotool key v
     advanced_window=$(retry find_window 'Advanced Configuration\.\.\.$') || advanced_window=
   done
   [ -n "$advanced_window" ] || fail "Advanced configuration did not open from the menu"

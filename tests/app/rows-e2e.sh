@@ -32,10 +32,11 @@ finder_up "$finder"
 # Rows stand in the order the cameras first answered, which is the simulator's order.
 urls=(http://192.0.2.10 http://192.0.2.11:8080 http://192.0.2.12:81)
 
-# The list stands at 16,5 dialog units with base units 8 by 18 pixels ("Arial Narrow" 12 pt or
-# its stand-in); rows are 17 to 22 pixels high, so these points lie inside rows 0, 1 and 2.
+# The table stands at 16,19 dialog units with base units 8 by 18 pixels ("Arial Narrow" 12 pt or
+# its stand-in); below its header of about 24 pixels, rows are 22 pixels high, so these points
+# lie inside rows 0, 1 and 2.
 list_x=$((16 * 8 / 4 + 40))
-row_y() { echo $((5 * 18 / 8 + 10 + 20 * $1)); }
+row_y() { echo $((19 * 18 / 8 + 35 + 22 * $1)); }
 
 # A row's tooltip opens below the pointer after a rest on the row and could take the clicks
 # meant for the rows beneath, so the pointer leaves the list before each action.
@@ -65,7 +66,8 @@ for row in 0 1 2 1 0; do
   in_finder_ns xdotool click 1
   pause
   in_finder_ns xdotool key ctrl+c
-  retry clipboard_is "$url" || fail "click, Ctrl+C on row $row copied '$(clipboard)', not $url"
+  retry clipboard_is "${url#http://}" ||
+    fail "click, Ctrl+C on row $row copied '$(clipboard)', not ${url#http://}"
 
   before=$(opened_count)
   at_row "$row"
@@ -80,9 +82,9 @@ for row in 0 1 2 1 0; do
   in_finder_ns xdotool click 3
   retry menu_shown || fail "no menu on a right click on row $row"
   pause
-  in_finder_ns xdotool key Down Down Return
-  retry clipboard_is "$url" ||
-    fail "right click, Copy address on row $row copied '$(clipboard)', not $url"
+  in_finder_ns xdotool key a
+  retry clipboard_is "${url#http://}" ||
+    fail "right click, Copy address on row $row copied '$(clipboard)', not ${url#http://}"
   away
 done
 echo "every action reached its row's camera; announcements: $(grep -c '^announced' "$work/camsim.log")"

@@ -3,16 +3,16 @@
 #include "CameraList.h"
 #include "CameraText.h"
 
-#include <QListWidget>
+#include <QAbstractItemModel>
 #include <QStringList>
 
-bool RowsMatchCameraList(const QListWidget& list)
+bool RowsMatchCameraList(const QAbstractItemModel& list)
 {
     // The rows are read before listSemaphore is taken, so the receive thread never waits for
     // the list.
     QStringList rows;
-    for (int row = 0; row < list.count(); ++row) {
-        rows << list.item(row)->text();
+    for (int row = 0; row < list.rowCount(); ++row) {
+        rows << list.index(row, 0).data().toString();
     }
     const CameraListLock lock;
     int position = 0;

@@ -6,9 +6,9 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -18,25 +18,47 @@ constexpr int kRowTries = 50;
 
 } // namespace
 
-QListWidget* FinderWindowTest::list() const
+QTableView* FinderWindowTest::list() const
 {
-    return control<QListWidget>("cameraList");
+    return control<QTableView>("cameraList");
+}
+
+int FinderWindowTest::rowCount() const
+{
+    return RowCount(*list());
+}
+
+QString FinderWindowTest::rowText(int row) const
+{
+    return RowText(*list(), row);
+}
+
+QRect FinderWindowTest::rowRect(int row) const
+{
+    return RowRect(*list(), row);
+}
+
+int FinderWindowTest::selectedRow() const
+{
+    return SelectedRow(*list());
+}
+
+int FinderWindowTest::currentRow() const
+{
+    return CurrentRow(*list());
 }
 
 void FinderWindowTest::selectRow(int row)
 {
-    QListWidgetItem* item = list()->item(row);
-    QVERIFY(item != nullptr);
-    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
-                      list()->visualItemRect(item).center());
-    QCOMPARE(list()->currentRow(), row);
+    QVERIFY(row < rowCount());
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rowRect(row).center());
+    QCOMPARE(currentRow(), row);
 }
 
 void FinderWindowTest::doubleClickRow(int row)
 {
-    QListWidgetItem* item = list()->item(row);
-    QVERIFY(item != nullptr);
-    const QPoint centre = list()->visualItemRect(item).center();
+    QVERIFY(row < rowCount());
+    const QPoint centre = rowRect(row).center();
     QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, centre);
     QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, centre);
 }
@@ -55,7 +77,8 @@ void FinderWindowTest::choose(QMenu* opened, const QString& text)
 {
     QVERIFY(opened->isVisible());
     for (QAction* action : opened->actions()) {
-        if (action->text() == text) {
+        // The text as shown, without the mark of its mnemonic.
+        if (QString(action->text()).remove(QLatin1Char('&')) == text) {
             opened->setActiveAction(action);
             QTest::keyClick(opened, Qt::Key_Return);
             return;
@@ -68,8 +91,8 @@ bool FinderWindowTest::refreshUntilRows(int rows)
 {
     for (int tries = 0; tries < kRowTries; ++tries) {
         control<QPushButton>("refreshButton")->click();
-        if (QTest::qWaitFor([&] { return list()->count() >= rows; }, kRowWaitMs)) {
-            return list()->count() == rows;
+        if (QTest::qWaitFor([&] { return rowCount() >= rows; }, kRowWaitMs)) {
+            return rowCount() == rows;
         }
     }
     return false;

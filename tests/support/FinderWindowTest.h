@@ -2,6 +2,7 @@
 
 #include "Controls.h"
 #include "QuarnDlg.h"
+#include "TableRows.h"
 
 #include <QObject>
 #include <QString>
@@ -10,7 +11,7 @@
 #include <memory>
 
 class CredentialsPrompt;
-class QListWidget;
+class QTableView;
 class QMenu;
 
 // The base of the finder window's tests: the window under test and the user's ways into it,
@@ -36,7 +37,14 @@ protected:
     {
         return &ControlOf<T>(window, name);
     }
-    QListWidget* list() const;
+    QTableView* list() const;
+    int rowCount() const;
+    // The text of the row's Address column.
+    QString rowText(int row) const;
+    QRect rowRect(int row) const;
+    // The single highlighted row, or -1.
+    int selectedRow() const;
+    int currentRow() const;
 
     // Clicks the row, as the user selects a camera.
     void selectRow(int row);
