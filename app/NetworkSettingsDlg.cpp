@@ -12,6 +12,7 @@ NetworkSettingsDlg::NetworkSettingsDlg(CredentialsPrompt& credentialsPrompt,
 {
     ui->setupUi(this);
     NameAddressFields(*this);
+    cameraMac = camera.macText;
     setWindowTitle(QString::fromStdString(camera.rowText) + QStringLiteral(" - Network settings"));
 
     ui->ipAddress->SetAddress(camera.ip);
