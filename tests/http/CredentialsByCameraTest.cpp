@@ -21,9 +21,11 @@ struct Camera
     std::string authorization;
 };
 
-const Camera kFirst{"00:11:22:33:44:01", {"admin", "first-secret"},
+const Camera kFirst{"00:11:22:33:44:01",
+                    {"admin", "first-secret"},
                     "Authorization: Basic YWRtaW46Zmlyc3Qtc2VjcmV0"};
-const Camera kSecond{"00:11:22:33:44:02", {"admin", "second-secret"},
+const Camera kSecond{"00:11:22:33:44:02",
+                     {"admin", "second-secret"},
                      "Authorization: Basic YWRtaW46c2Vjb25kLXNlY3JldA=="};
 
 class CredentialsByCamera : public testing::Test
@@ -42,12 +44,10 @@ protected:
     }
 
     // The requests from the `from`th on.
-    static std::vector<std::string> RequestsFrom(const ScriptedHttpServer& server,
-                                                 std::size_t from)
+    static std::vector<std::string> RequestsFrom(const ScriptedHttpServer& server, std::size_t from)
     {
         const std::vector<std::string> all = server.Requests();
-        return {all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())),
-                all.end()};
+        return {all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())), all.end()};
     }
 
     static bool Carries(const std::vector<std::string>& requests, const Camera& camera)
