@@ -31,9 +31,8 @@ bool ReachableByCard(const Ipv4Address& ip, const std::string& interfaceName)
         return true;
     }
     const std::vector<NetworkCard> cards = ReadNetworkCards();
-    const auto card = std::find_if(cards.begin(), cards.end(), [&](const NetworkCard& c) {
-        return c.name == interfaceName;
-    });
+    const auto card = std::find_if(cards.begin(), cards.end(),
+                                   [&](const NetworkCard& c) { return c.name == interfaceName; });
     return card == cards.end() || InSameSubnet(ip, card->addresses);
 }
 
@@ -44,8 +43,8 @@ bool ConfirmFixedAddress(QWidget& window, const FixedAddressFields& fields,
                          const std::string& interfaceName)
 {
     const Ipv4Bytes ip = fields.ip.GetAddress();
-    if (const std::optional<AddressProblem> problem = CheckNetworkAddresses(
-            ip, fields.netmask.GetAddress(), fields.gateway.GetAddress())) {
+    if (const std::optional<AddressProblem> problem =
+            CheckNetworkAddresses(ip, fields.netmask.GetAddress(), fields.gateway.GetAddress())) {
         MessageBox::Show(&window, MessageBox::Warning, Latin1Text(problem->message + '.'));
         // As Tab would: the first part of the address selected, so that typing replaces it.
         FieldOf(fields, problem->field).setFocus(Qt::TabFocusReason);

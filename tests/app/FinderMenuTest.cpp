@@ -202,6 +202,7 @@ private slots:
     void networkSettingsRefusesAnOctetOver255();
     void networkSettingsRefusesAddressesThatCannotWork_data();
     void networkSettingsRefusesAddressesThatCannotWork();
+    void networkSettingsAsksBeforeAMoveOutOfReach();
     void networkSettingsKeepsTheNameTypedForEachCamera();
     void networkSettingsDescribesAnAddressConflict();
     void networkSettingsSeesTheCameraMovedAsItsConnectionDropped();
@@ -862,6 +863,27 @@ void FinderMenuTest::networkSettingsRefusesAddressesThatCannotWork()
     QCOMPARE(focused, faulty);
     QVERIFY(camsim->Commands().empty());
     QCOMPARE(list()->item(rowOf(kSecondMac))->text(), camsim->HttpAddress(kSecondMac));
+}
+
+// The camera answered on loopback; an address outside that card's subnets takes it out of
+// reach. Cancel sends nothing and leaves the window open.
+void FinderMenuTest::networkSettingsAsksBeforeAMoveOutOfReach()
+{
+    rightClickRow(rowOf(kSecondMac));
+    bool stayedOpen = false;
+    WhenModalWindow<NetworkSettingsDlg>([&](NetworkSettingsDlg& window) {
+        TypeAddresses(window, QStringLiteral("192.0.2.30"), QStringLiteral("255.255.255.0"),
+                      QStringLiteral("192.0.2.1"));
+        MessageBox::setNextAnswer(MessageBox::Cancel);
+        MessageBox::setNextAnswer(MessageBox::Ok);
+        QTest::mouseClick(&ControlOf<QPushButton>(window, "submitButton"), Qt::LeftButton);
+        stayedOpen = window.isVisible();
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    choose(menu("cameraMenu"), QStringLiteral("Network settings…"));
+    QCOMPARE(MessageBox::recordedTexts(), QStringList{kLeaveSubnet});
+    QVERIFY(stayedOpen);
+    QVERIFY(camsim->Commands().empty());
 }
 
 // The camera's own name cannot be read, so the window keeps the one typed for each camera.
