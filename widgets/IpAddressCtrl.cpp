@@ -117,6 +117,10 @@ bool IpAddressCtrl::eventFilter(QObject* watched, QEvent* event)
     const auto found = std::find(fields.begin(), fields.end(), watched);
     if (found != fields.end()) {
         const auto index = static_cast<std::size_t>(found - fields.begin());
+        // A click puts the cursor where the user wants it: a dot typed next ends that field.
+        if (event->type() == QEvent::MouseButtonPress) {
+            movedOnTo.reset();
+        }
         if (event->type() == QEvent::KeyPress &&
             OnKey(index, *static_cast<const QKeyEvent*>(event))) {
             return true;

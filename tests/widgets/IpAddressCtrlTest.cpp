@@ -37,6 +37,7 @@ private slots:
     void typesLikeThePlatformsAddressControl_data();
     void typesLikeThePlatformsAddressControl();
     void pasteFromTheFieldsMenuFillsAllFour();
+    void dotAfterAClickIntoTheFieldMovedToEndsIt();
 
 private:
     QLineEdit& field(int index) const
@@ -216,6 +217,26 @@ void IpAddressCtrlTest::pasteFromTheFieldsMenuFillsAllFour()
     QTest::keyClick(menu, Qt::Key_Return);
     QCOMPARE(address->GetAddress(), (Address{192, 0, 2, 10}));
     QCOMPARE(QApplication::focusWidget(), &field(3));
+}
+
+// A third digit moves the cursor on; the user then clicks into that field: the click, not the
+// digit, placed the cursor, so a dot there ends the field as usual.
+void IpAddressCtrlTest::dotAfterAClickIntoTheFieldMovedToEndsIt()
+{
+    address->SetAddress({10, 20, 30, 40});
+    QTest::mouseClick(&field(0), Qt::LeftButton);
+    QTest::keyClick(&field(0), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&field(0), QStringLiteral("192"));
+    QCOMPARE(QApplication::focusWidget(), &field(1));
+    QTest::mouseClick(&field(1), Qt::LeftButton);
+    // An unexpected box shows in the texts recorded instead of waiting for a user.
+    MessageBox::setNextAnswer(MessageBox::Ok);
+    QTestEventList keys;
+    keys.addKeyClicks(QStringLiteral(".7"));
+    keys.simulate(nullptr);
+    QCOMPARE(address->GetAddress(), (Address{192, 20, 7, 40}));
+    QCOMPARE(QApplication::focusWidget(), &field(2));
+    QCOMPARE(MessageBox::recordedTexts(), QStringList());
 }
 
 QTEST_MAIN(IpAddressCtrlTest)
