@@ -205,7 +205,8 @@ private slots:
     void networkSettingsAsksBeforeAMoveOutOfReach();
     void networkSettingsKeepsTheNameTypedForEachCamera();
     void networkSettingsDescribesAnAddressConflict();
-    void networkSettingsSeesTheCameraMovedAsItsConnectionDropped();
+    void networkSettingsSeesTheCameraMovedBeforeItAnswered_data();
+    void networkSettingsSeesTheCameraMovedBeforeItAnswered();
     void advancedConfigurationKeepsEachCamerasValues();
     void ddnsSettingsKeepEachCamerasValues();
     void everyControlHasAnAccessibleName();
@@ -939,13 +940,27 @@ void FinderMenuTest::networkSettingsDescribesAnAddressConflict()
     QVERIFY2(!note.contains(QStringLiteral("subnet")), qPrintable(note));
 }
 
-// A camera that takes its new address before it answers cuts the connection: the window looks
-// again before it reports, finds the camera by its MAC address at its new address, and says so;
-// its row shows that address.
-void FinderMenuTest::networkSettingsSeesTheCameraMovedAsItsConnectionDropped()
+void FinderMenuTest::networkSettingsSeesTheCameraMovedBeforeItAnswered_data()
 {
-    ScriptedHttpServer dropping({{std::string(), ScriptedHttpServer::Reply::Ending::Reset}});
-    const int row = injectCamera(0xF5, dropping.BaseUrl());
+    QTest::addColumn<int>("ending");
+    QTest::addColumn<int>("id");
+    QTest::newRow("connection dropped")
+        << static_cast<int>(ScriptedHttpServer::Reply::Ending::Reset) << 0xF5;
+    QTest::newRow("no answer in time")
+        << static_cast<int>(ScriptedHttpServer::Reply::Ending::Hold) << 0xF6;
+}
+
+// A camera that takes its new address before it answers cuts the connection, or never answers:
+// the window looks again before it reports, finds the camera by its MAC address at its new
+// address, and says so; its row shows that address.
+void FinderMenuTest::networkSettingsSeesTheCameraMovedBeforeItAnswered()
+{
+    QFETCH(int, ending);
+    QFETCH(int, id);
+    ScriptedHttpServer dropping(
+        {{std::string(), static_cast<ScriptedHttpServer::Reply::Ending>(ending)}});
+    const auto mac = static_cast<std::uint8_t>(id);
+    const int row = injectCamera(mac, dropping.BaseUrl());
     QVERIFY(row >= 0);
     const int port =
         QString::fromStdString(dropping.BaseUrl()).section(QLatin1Char(':'), 2).toInt();
@@ -955,7 +970,7 @@ void FinderMenuTest::networkSettingsSeesTheCameraMovedAsItsConnectionDropped()
     QObject::connect(&moved, &QTimer::timeout, &moved, [&] {
         if (!dropping.Requests().empty()) {
             moved.stop();
-            const SimulatedCamera at{Bytes(newIp), {0x02, 0, 0, 0, 0, 0xF5}, port};
+            const SimulatedCamera at{Bytes(newIp), {0x02, 0, 0, 0, 0, mac}, port};
             injector.SendTo(CurrentDiscoveryEndpoint().port, ReplyDatagram(at));
         }
     });
