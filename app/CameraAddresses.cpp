@@ -14,5 +14,8 @@ CameraAddresses AddressesOf(const CameraEntry& entry)
     addresses.netmask = entry.netmask;
     addresses.gateway = entry.gateway;
     addresses.warning = WarningOf(entry);
+    addresses.sharesAddress = SharesAddress(entry);
+    addresses.otherSubnet = entry.sameSubnet.has_value() && !*entry.sameSubnet;
+    addresses.interfaceName = entry.interfaceName;
     return addresses;
 }

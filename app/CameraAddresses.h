@@ -19,6 +19,12 @@ struct CameraAddresses
     std::array<std::uint8_t, 4> gateway{};
     // The warning its row carries, empty for a camera that has none.
     QString warning;
+    // Another camera (another MAC address) reports the same address.
+    bool sharesAddress = false;
+    // The camera's address lies outside the subnets of the card it answered on.
+    bool otherSubnet = false;
+    // The card it answered on; empty when that is not known.
+    std::string interfaceName;
 };
 
 // Caller holds listSemaphore.

@@ -205,7 +205,7 @@ void CameraMenu::CopyMacAddress()
 void CameraMenu::OpenNetworkSettings()
 {
     if (const auto camera = SelectedAddresses()) {
-        NetworkSettingsDlg dialog(credentialsPrompt, *camera, &window);
+        NetworkSettingsDlg dialog(credentialsPrompt, *camera, typedNames[camera->macText], &window);
         dialog.exec();
     }
 }

@@ -5,7 +5,9 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <map>
 #include <optional>
+#include <string>
 
 class CQuarnDlg;
 class CredentialsPrompt;
@@ -63,4 +65,7 @@ private:
     QActionGroup* sortChoices = nullptr;
     QMenu* cameraMenu = nullptr;
     QMenu* refreshMenu = nullptr;
+    // The name last typed in Network settings for each camera, by MAC address, for as long as
+    // the finder runs.
+    std::map<std::string, std::string> typedNames;
 };

@@ -1,17 +1,30 @@
 #include "NetworkSettingsDlg.h"
 
 #include "DataExchange.h"
+#include "FixedAddressCheck.h"
 #include "IpAddressCtrl.h"
 #include "WlanSubmit.h"
 #include "ui_NetworkSettingsDlg.h"
 
+namespace {
+
+// What a flagged camera's warning means for the command sent from this window.
+const char16_t* const kConflictNote =
+    u"Another camera answers at this address: the command may reach that camera instead.";
+const char16_t* const kOtherSubnetNote =
+    u"This camera is on another subnet than this computer: the command may not reach it.";
+
+} // namespace
+
 NetworkSettingsDlg::NetworkSettingsDlg(CredentialsPrompt& credentialsPrompt,
-                                       const CameraAddresses& camera_, QWidget* parent)
+                                       const CameraAddresses& camera_, std::string& typedName,
+                                       QWidget* parent)
     : CommandDialog(kWlanRequestBlockSize, credentialsPrompt, parent),
-      ui(std::make_unique<Ui::NetworkSettingsDlg>()), camera(camera_)
+      ui(std::make_unique<Ui::NetworkSettingsDlg>()), camera(camera_), cameraName(typedName)
 {
     ui->setupUi(this);
     NameAddressFields(*this);
+    cameraMac = camera.macText;
     setWindowTitle(QString::fromStdString(camera.rowText) + QStringLiteral(" - Network settings"));
 
     ui->ipAddress->SetAddress(camera.ip);
@@ -21,9 +34,13 @@ NetworkSettingsDlg::NetworkSettingsDlg(CredentialsPrompt& credentialsPrompt,
     ui->statusIp->setText(DottedQString(camera.ip));
     ui->statusNetmask->setText(DottedQString(camera.netmask));
     ui->statusGateway->setText(DottedQString(camera.gateway));
-    // A flagged camera's warning, which its row shows as an icon, in words here too.
+    // A flagged camera's warning, which its row shows as an icon, in words here too. A conflict
+    // is what keeps the command from its camera, wherever the camera is.
     if (!camera.warning.isEmpty()) {
-        const QString note = camera.warning + QLatin1Char('\n') + ui->subnetNote->text();
+        const QString meaning = QString::fromUtf16(camera.sharesAddress ? kConflictNote
+                                                   : camera.otherSubnet ? kOtherSubnetNote
+                                                                        : u"");
+        const QString note = (camera.warning + QLatin1Char('\n') + meaning).trimmed();
         ui->subnetNote->setText(note);
         ui->subnetNote->setAccessibleDescription(note);
     }
@@ -61,6 +78,11 @@ void NetworkSettingsDlg::SetAddressCtrlsEnabled(bool enabled)
 void NetworkSettingsDlg::OnSubmit()
 {
     UpdateData(true);
+    if (useDhcp == 0 &&
+        !ConfirmFixedAddress(*this, {*ui->ipAddress, *ui->netmaskAddress, *ui->gatewayAddress},
+                             camera.ip, camera.interfaceName)) {
+        return;
+    }
     WlanSettings settings;
     settings.useDhcp = useDhcp;
     settings.cameraName = cameraName;
@@ -75,4 +97,11 @@ void NetworkSettingsDlg::OnSubmit()
 void NetworkSettingsDlg::OnOK()
 {
     OnSubmit();
+}
+
+void NetworkSettingsDlg::done(int result)
+{
+    // However the window closes, the name typed stays for the camera's next opening.
+    UpdateData(true);
+    CommandDialog::done(result);
 }

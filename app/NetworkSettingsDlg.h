@@ -14,15 +14,17 @@ class NetworkSettingsDlg;
 
 // The Network settings window of one camera: its name and wireless addressing, sent with the
 // finder panel's Submit, and the addresses it reported last. Opens with the camera's current
-// addresses; a flagged camera gets its row's warning, and a note that the command may not
-// reach it.
+// addresses and the name last typed for it (the camera's own cannot be read); a flagged camera
+// gets its row's warning, and a note on what that means for the command.
 class NetworkSettingsDlg : public CommandDialog
 {
     Q_OBJECT
 
 public:
+    // `typedName` is the name last typed for this camera: the window shows it, and keeps there
+    // what is typed when it closes.
     NetworkSettingsDlg(CredentialsPrompt& credentialsPrompt, const CameraAddresses& camera,
-                       QWidget* parent = nullptr);
+                       std::string& typedName, QWidget* parent = nullptr);
     ~NetworkSettingsDlg() override;
 
     void OnDhcp();
@@ -33,12 +35,13 @@ protected:
     bool DoDataExchange(bool saveAndValidate) override;
     // Enter outside the buttons submits, as in the finder's panel.
     void OnOK() override;
+    void done(int result) override;
 
 private:
     void SetAddressCtrlsEnabled(bool enabled);
 
     std::unique_ptr<Ui::NetworkSettingsDlg> ui;
     const CameraAddresses camera;
-    std::string cameraName;
+    std::string& cameraName;
     std::int32_t useDhcp = 0;
 };

@@ -427,6 +427,7 @@ void CQuarnDlg::OnSubmit()
     // Read again, as it is when sent: the camera may have answered with a new address while a
     // validation message was up.
     if (const std::optional<std::string> baseUrl = SelectedBaseUrl()) {
+        cameraMac = macText;
         SubmitWlanSettings(*this, *baseUrl,
                            {useDhcp, cameraName, savedIp, savedNetmask, savedGateway});
     }

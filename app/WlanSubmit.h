@@ -23,9 +23,12 @@ struct WlanSettings
 };
 
 // Submit, wherever it is pressed: sends the wireless SetIP command to the camera at `baseUrl`
-// through the sender's request job, tells the user the outcome in a box owned by the sender,
-// and then probes, whatever the outcome, so that the camera answers with its new addresses and
-// its row follows. Returns whether the command succeeded.
+// (the sender's cameraMac) through the sender's request job, tells the user the outcome in a box
+// owned by the sender, and then probes, whatever the outcome, so that the camera answers with
+// its new addresses and its row follows. A command sent to move the camera that got no answer
+// in time, or whose connection was cut, is looked at again first: when the camera answers at
+// its new address within one probe window, it moved, and the box says so. Returns whether the
+// command succeeded or the camera moved.
 bool SubmitWlanSettings(CommandDialog& sender, const std::string& baseUrl,
                         const WlanSettings& settings);
 

@@ -12,7 +12,7 @@ class CredentialsStore
 {
 public:
     std::mutex lock;
-    // By "host:port".
+    // By MAC address.
     std::map<std::string, Credentials> cameras;
 
     void Erase(std::map<std::string, Credentials>::iterator at)
@@ -29,11 +29,6 @@ CredentialsStore& Store()
     return *store;
 }
 
-std::string KeyOf(const std::string& host, std::uint32_t port)
-{
-    return host + ':' + std::to_string(port);
-}
-
 // Copies in place, so that no moved-from buffer keeps a copy of the secret.
 void CopyInto(Credentials& into, const Credentials& from)
 {
@@ -44,11 +39,11 @@ void CopyInto(Credentials& into, const Credentials& from)
 
 } // namespace
 
-bool FindCameraCredentials(const std::string& host, std::uint32_t port, Credentials& into)
+bool FindCameraCredentials(const std::string& mac, Credentials& into)
 {
     CredentialsStore& store = Store();
     const std::lock_guard guard(store.lock);
-    const auto found = store.cameras.find(KeyOf(host, port));
+    const auto found = store.cameras.find(mac);
     if (found == store.cameras.end()) {
         return false;
     }
@@ -56,19 +51,21 @@ bool FindCameraCredentials(const std::string& host, std::uint32_t port, Credenti
     return true;
 }
 
-void KeepCameraCredentials(const std::string& host, std::uint32_t port,
-                           const Credentials& credentials)
+void KeepCameraCredentials(const std::string& mac, const Credentials& credentials)
 {
+    if (mac.empty()) {
+        return;
+    }
     CredentialsStore& store = Store();
     const std::lock_guard guard(store.lock);
-    CopyInto(store.cameras[KeyOf(host, port)], credentials);
+    CopyInto(store.cameras[mac], credentials);
 }
 
-void ForgetCameraCredentials(const std::string& host, std::uint32_t port)
+void ForgetCameraCredentials(const std::string& mac)
 {
     CredentialsStore& store = Store();
     const std::lock_guard guard(store.lock);
-    if (const auto found = store.cameras.find(KeyOf(host, port)); found != store.cameras.end()) {
+    if (const auto found = store.cameras.find(mac); found != store.cameras.end()) {
         store.Erase(found);
     }
 }

@@ -24,6 +24,14 @@ void HttpGetClient::SetBlockSize(int n)
     }
 }
 
+void HttpGetClient::SetCameraMac(std::string mac)
+{
+    const std::lock_guard lock(busyLock);
+    if (!busy) {
+        cameraMac = std::move(mac);
+    }
+}
+
 bool HttpGetClient::IsCancelled()
 {
     const std::lock_guard lock(cancelLock);
@@ -133,19 +141,19 @@ int HttpGetClient::SendWithCredentials(HttpTransfer& transfer, std::atomic<bool>
         const bool cameraAsks = status == 401;
         if (ClassifyStatus(transfer.Request()) != 1) {
             if (offering) {
-                KeepCameraCredentials(host, port, offered);
+                KeepCameraCredentials(cameraMac, offered);
             }
             return Judge(transfer.Request());
         }
         const bool refused = offering;
         if (refused && cameraAsks) {
-            ForgetCameraCredentials(host, port);
+            ForgetCameraCredentials(cameraMac);
         }
         WipeCredentials(offered);
         offering = false;
         if (cameraAsks && !keptOffered) {
             keptOffered = true;
-            offering = FindCameraCredentials(host, port, offered);
+            offering = FindCameraCredentials(cameraMac, offered);
         }
         if (!offering) {
             if (allowance == 0) {

@@ -23,6 +23,10 @@ public:
 
     // Ignored while a call of Get is in progress.
     void SetBlockSize(int n);
+    // The camera the requests go to, by MAC address: the credentials kept for it are offered,
+    // and those it accepts are kept for it. Empty (the default): none are offered or kept.
+    // Ignored while a call of Get is in progress.
+    void SetCameraMac(std::string mac);
     bool IsCancelled();
     // Makes the running call of Get end with GetCancelled at once.
     void Cancel();
@@ -46,7 +50,7 @@ private:
     int OpenHandles(HttpTransfer& transfer);
     // Sends until the device answers without asking for credentials, or the allowance of
     // prompts is spent. The credentials the camera accepted last are offered before the user
-    // is asked, and those it accepts are kept for it.
+    // is asked, and those it accepts are kept for it (by its MAC address).
     int SendWithCredentials(HttpTransfer& transfer, std::atomic<bool>& watchdogArmed);
     // The result of a response that asks for no credentials.
     int Judge(CURL* request);
@@ -67,6 +71,7 @@ private:
     std::string host;
     std::uint32_t port = 80;
     std::string pathAndQuery;
+    std::string cameraMac;
     bool busy = false;   // guarded by busyLock
     bool cancel = false; // guarded by cancelLock
     std::mutex busyLock;

@@ -68,4 +68,6 @@ struct JobState
 };
 
 // Runs one GET for a job on the calling (worker) thread and leaves the outcome in `state`.
-void RunJobWorker(const std::shared_ptr<JobState>& state, const std::string& url, int blockSize);
+// `cameraMac` names the camera whose kept credentials the request may offer.
+void RunJobWorker(const std::shared_ptr<JobState>& state, const std::string& url,
+                  const std::string& cameraMac, int blockSize);

@@ -48,12 +48,14 @@ private:
 
 } // namespace
 
-void RunJobWorker(const std::shared_ptr<JobState>& state, const std::string& url, int blockSize)
+void RunJobWorker(const std::shared_ptr<JobState>& state, const std::string& url,
+                  const std::string& cameraMac, int blockSize)
 {
     WorkerPrompt prompt(*state);
     HttpGetClient client(prompt);
     std::string body;
     client.SetBlockSize(blockSize);
+    client.SetCameraMac(cameraMac);
     state->watchdogArmed = true;
     {
         const std::lock_guard lock(state->lock);

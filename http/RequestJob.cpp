@@ -83,7 +83,7 @@ int RequestJob::Run(const std::string& url)
     const bool onGui = OnGuiThread();
     const auto state = std::make_shared<JobState>(prompt, onGui);
     try {
-        std::thread(RunJobWorker, state, requestUrl, blockSize).detach();
+        std::thread(RunJobWorker, state, requestUrl, cameraMac, blockSize).detach();
     } catch (const std::system_error&) {
         return -1;
     }

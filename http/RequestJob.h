@@ -31,6 +31,9 @@ public:
     bool IsRunning() const { return running; }
 
     std::string requestUrl;
+    // The camera the requests go to, by MAC address: the credentials kept for it are offered
+    // and those it accepts are kept for it. Empty: none are offered or kept.
+    std::string cameraMac;
     std::atomic<bool> watchdogArmed{false};
     std::string responseBody;
     std::int32_t lastError = 0;

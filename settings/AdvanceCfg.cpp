@@ -51,6 +51,7 @@ void CAdvanceCfg::SelectCamera(const std::string& mac, const std::string& camera
     static_cast<AdvanceCfgValues&>(*this) = chosen.advanced;
     ddnsDialog.settings = chosen.ddns;
     cameraMac = mac;
+    ddnsDialog.cameraMac = mac;
 }
 
 void CAdvanceCfg::FillDdnsDialog(const std::string& replyBody)

@@ -89,5 +89,4 @@ private:
     // By MAC address, for as long as the finder runs; the shown camera's values are in the
     // members and in ddnsDialog.
     std::map<std::string, CameraValues> valuesByCamera;
-    std::string cameraMac;
 };

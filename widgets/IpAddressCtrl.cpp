@@ -117,6 +117,10 @@ bool IpAddressCtrl::eventFilter(QObject* watched, QEvent* event)
     const auto found = std::find(fields.begin(), fields.end(), watched);
     if (found != fields.end()) {
         const auto index = static_cast<std::size_t>(found - fields.begin());
+        // A click puts the cursor where the user wants it: a dot typed next ends that field.
+        if (event->type() == QEvent::MouseButtonPress) {
+            movedOnTo.reset();
+        }
         if (event->type() == QEvent::KeyPress &&
             OnKey(index, *static_cast<const QKeyEvent*>(event))) {
             return true;
@@ -132,6 +136,9 @@ bool IpAddressCtrl::eventFilter(QObject* watched, QEvent* event)
 bool IpAddressCtrl::OnKey(std::size_t index, const QKeyEvent& key)
 {
     QLineEdit& field = *fields[index];
+    // Only the key right after an automatic move can complete it.
+    const bool justMovedOn = movedOnTo == index;
+    movedOnTo.reset();
     if (key.matches(QKeySequence::Paste)) {
         Paste(index);
         return true;
@@ -142,6 +149,11 @@ bool IpAddressCtrl::OnKey(std::size_t index, const QKeyEvent& key)
         return false;
     }
     if (key.key() == Qt::Key_Period) {
+        // After a third digit the cursor has already moved on: the dot that ends that octet
+        // completes the move rather than skipping the field it landed in.
+        if (justMovedOn) {
+            return true;
+        }
         // A dot ends the value of its field; in a blank field or the last one it does nothing.
         if (!field.text().isEmpty() && index + 1 < fields.size()) {
             MoveOnTo(index + 1);
@@ -182,6 +194,7 @@ void IpAddressCtrl::TypeDigits(std::size_t index, const QString& digits)
     if (after.size() == kOctetDigits && field.cursorPosition() == kOctetDigits &&
         index + 1 < fields.size()) {
         MoveOnTo(index + 1);
+        movedOnTo = index + 1;
     }
 }
 

@@ -3,15 +3,17 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class QKeyEvent;
 class QLineEdit;
 
 // An IPv4 address as four octet fields (0 to 255) separated by dots. A field may be blank, and
 // a blank field reads as 0; a cleared control shows no address at all. It types like the
-// platform's address control: "." or a third digit moves on to the next field, Backspace in an
-// empty field goes back to the one before, a dotted address pasted into any field fills all
-// four, and a value over 255 is refused with a message.
+// platform's address control: "." or a third digit moves on to the next field (a "." right
+// after a third digit completes that move), Backspace in an empty field goes back to the one
+// before, a dotted address pasted into any field fills all four, and a value over 255 is
+// refused with a message.
 class IpAddressCtrl : public QWidget
 {
     Q_OBJECT
@@ -48,6 +50,8 @@ private:
     void MoveBackTo(std::size_t index);
 
     std::array<QLineEdit*, 4> fields{};
+    // The field a third digit has just moved the cursor to, until the next key.
+    std::optional<std::size_t> movedOnTo;
 };
 
 // Names the four fields of every address control in `form` after the control's accessible

@@ -33,6 +33,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTestEventList>
 #include <QTimer>
 #include <arpa/inet.h>
 #include <functional>
@@ -71,6 +72,35 @@ void Retype(QLineEdit& edit, const QString& text)
 {
     QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(&edit, text);
+}
+
+const QString kLeaveSubnet = QStringLiteral(
+    "The camera will no longer be reachable from this computer at this address. Continue?");
+
+// Types `dotted` into the address control as a hand does: a click in its first part, Ctrl+A,
+// then the keys, each to whichever field has the focus at that moment.
+void TypeAddress(IpAddressCtrl& control, const QString& dotted)
+{
+    // A window just opened from the menu takes the keys only once the finder has given up the
+    // focus to it.
+    QTest::qWaitFor([&] {
+        const QWidget* focused = QApplication::focusWidget();
+        return focused != nullptr && focused->window() == control.window();
+    });
+    QTest::mouseClick(&ControlOf<QLineEdit>(control, "octet1"), Qt::LeftButton);
+    QTestEventList keys;
+    keys.addKeyClick(Qt::Key_A, Qt::ControlModifier);
+    keys.addKeyClicks(dotted);
+    keys.simulate(nullptr);
+}
+
+// Types an address, a netmask and a gateway into the Network settings window.
+void TypeAddresses(QWidget& window, const QString& ip, const QString& netmask,
+                   const QString& gateway)
+{
+    TypeAddress(ControlOf<IpAddressCtrl>(window, "ipAddress"), ip);
+    TypeAddress(ControlOf<IpAddressCtrl>(window, "netmaskAddress"), netmask);
+    TypeAddress(ControlOf<IpAddressCtrl>(window, "gatewayAddress"), gateway);
 }
 
 // Runs `act` on the first window of type T that becomes the active modal window, from within
@@ -175,6 +205,13 @@ private slots:
     void advancedConfigurationReachesTheChosenCameraOnly();
     void ddnsSettingsReachTheChosenCameraOnly();
     void networkSettingsRefusesAnOctetOver255();
+    void networkSettingsRefusesAddressesThatCannotWork_data();
+    void networkSettingsRefusesAddressesThatCannotWork();
+    void networkSettingsAsksBeforeAMoveOutOfReach();
+    void networkSettingsKeepsTheNameTypedForEachCamera();
+    void networkSettingsDescribesAnAddressConflict();
+    void networkSettingsSeesTheCameraMovedBeforeItAnswered_data();
+    void networkSettingsSeesTheCameraMovedBeforeItAnswered();
     void advancedConfigurationKeepsEachCamerasValues();
     void ddnsSettingsKeepEachCamerasValues();
     void everyControlHasAnAccessibleName();
@@ -567,18 +604,23 @@ void FinderMenuTest::networkSettingsSubmitMovesTheChosenCamera()
     const int otherRow = rowOf(kFirstMac);
     const QString otherText = RowText(*list(), otherRow);
     rightClickRow(row);
-    const QString newIp = LoopbackAddress(21);
+    const QString newIp = QStringLiteral("192.0.2.21");
     const int probes = camsim->ProbesHeard();
     bool closed = false;
     WhenModalWindow<NetworkSettingsDlg>([&](NetworkSettingsDlg& window) {
         QTest::keyClicks(&ControlOf<QLineEdit>(window, "nameEdit"), QStringLiteral("Porch & Door"));
-        ControlOf<IpAddressCtrl>(window, "ipAddress").SetAddress(Bytes(newIp));
+        TypeAddresses(window, newIp, QStringLiteral("255.255.255.0"), QStringLiteral("192.0.2.1"));
+        MessageBox::setNextAnswer(MessageBox::Ok);
         MessageBox::setNextAnswer(MessageBox::Ok);
         ControlOf<QPushButton>(window, "submitButton").click();
         closed = !window.isVisible();
+        if (!closed) {
+            window.reject();
+        }
     });
     choose(menu("cameraMenu"), QStringLiteral("Network settings…"));
-    QCOMPARE(MessageBox::recordedTexts(), QStringList{kSuccess});
+    // The camera answered on loopback: the move takes it out of that card's subnet.
+    QCOMPARE(MessageBox::recordedTexts(), (QStringList{kLeaveSubnet, kSuccess}));
     QVERIFY(closed);
 
     const std::vector<CamsimProcess::Command> commands = camsim->Commands();
@@ -586,9 +628,9 @@ void FinderMenuTest::networkSettingsSubmitMovesTheChosenCamera()
     QCOMPARE(commands.front().mac.toLower(), kSecondMac);
     QCOMPARE(commands.front().path, QStringLiteral("/Cmd.cgi"));
     const Params expected{
-        {"Cmd", "SetIP.cgi"},     {"Interface", "wlan0"},           {"Enable", "true"},
-        {"IPWay", "manually"},    {"CameraName", "Porch & Door"},   {"IP", newIp},
-        {"Netmask", "255.0.0.0"}, {"Gateway", LoopbackAddress(254)}};
+        {"Cmd", "SetIP.cgi"},         {"Interface", "wlan0"},         {"Enable", "true"},
+        {"IPWay", "manually"},        {"CameraName", "Porch & Door"}, {"IP", newIp},
+        {"Netmask", "255.255.255.0"}, {"Gateway", "192.0.2.1"}};
     QCOMPARE(commands.front().params, expected);
 
     // The probe that follows brings the new address into the camera's own row.
@@ -610,6 +652,8 @@ void FinderMenuTest::failedNetworkSettingsSubmitShowsErrorAndStillProbes()
     const int probes = camsim->ProbesHeard();
     bool stayedOpen = false;
     WhenModalWindow<NetworkSettingsDlg>([&](NetworkSettingsDlg& window) {
+        TypeAddress(ControlOf<IpAddressCtrl>(window, "ipAddress"), QStringLiteral("192.0.2.50"));
+        MessageBox::setNextAnswer(MessageBox::Ok);
         MessageBox::setNextAnswer(MessageBox::Ok);
         ControlOf<QPushButton>(window, "submitButton").click();
         stayedOpen = window.isVisible();
@@ -618,8 +662,9 @@ void FinderMenuTest::failedNetworkSettingsSubmitShowsErrorAndStillProbes()
     choose(menu("cameraMenu"), QStringLiteral("Network settings…"));
     QCOMPARE(
         MessageBox::recordedTexts(),
-        QStringList{kError + QStringLiteral("\nThe camera at 127.0.0.1:%1 refused the connection.")
-                                 .arg(refusing.Port())});
+        (QStringList{kLeaveSubnet,
+                     kError + QStringLiteral("\nThe camera at 127.0.0.1:%1 refused the connection.")
+                                  .arg(refusing.Port())}));
     QVERIFY(stayedOpen);
     QTRY_VERIFY(camsim->ProbesHeard() > probes);
     QVERIFY(camsim->Commands().empty());
@@ -649,6 +694,8 @@ void FinderMenuTest::networkSettingsRefusesToCloseWhileSubmitWaits()
             ControlOf<QPushButton>(window, "closeButton").click();
             stayedOpen = window.isVisible();
         });
+        TypeAddress(ControlOf<IpAddressCtrl>(window, "ipAddress"), QStringLiteral("192.0.2.51"));
+        MessageBox::setNextAnswer(MessageBox::Ok);
         MessageBox::setNextAnswer(MessageBox::Ok);
         ControlOf<QPushButton>(window, "submitButton").click();
         window.reject();
@@ -656,10 +703,12 @@ void FinderMenuTest::networkSettingsRefusesToCloseWhileSubmitWaits()
     choose(menu("cameraMenu"), QStringLiteral("Network settings…"));
     QVERIFY(handledEvents);
     QVERIFY(stayedOpen);
+    // No answer, and the camera was not seen at its new address either.
     QCOMPARE(
         MessageBox::recordedTexts(),
-        QStringList{kError + QStringLiteral("\nThe camera at 127.0.0.1:%1 did not answer in time.")
-                                 .arg(silent.Port())});
+        (QStringList{kLeaveSubnet,
+                     kError + QStringLiteral("\nThe camera at 127.0.0.1:%1 did not answer in time.")
+                                  .arg(silent.Port())}));
 }
 
 void FinderMenuTest::advancedConfigurationReachesTheChosenCameraOnly()
@@ -742,6 +791,216 @@ void FinderMenuTest::networkSettingsRefusesAnOctetOver255()
     QCOMPARE(kept, QStringLiteral("30"));
     QVERIFY(focusedAgain);
     QVERIFY(camsim->Commands().empty());
+}
+
+void FinderMenuTest::networkSettingsRefusesAddressesThatCannotWork_data()
+{
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("netmask");
+    QTest::addColumn<QString>("gateway");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("message");
+    const QString mask = QStringLiteral("255.255.255.0");
+    const QString gateway = QStringLiteral("192.0.2.1");
+    QTest::newRow("broadcast address with a foreign gateway")
+        << "192.0.2.255" << mask << "10.9.9.9"
+        << "ipAddress"
+        << "IP address 192.0.2.255 is the broadcast address of its subnet.";
+    QTest::newRow("network address") << "192.0.2.0" << mask << gateway << "ipAddress"
+                                     << "IP address 192.0.2.0 is the network address of its "
+                                        "subnet.";
+    QTest::newRow("no address") << "0.0.0.0" << mask << gateway << "ipAddress"
+                                << "IP address 0.0.0.0 is not a host address.";
+    QTest::newRow("limited broadcast") << "255.255.255.255" << mask << gateway << "ipAddress"
+                                       << "IP address 255.255.255.255 is the broadcast address.";
+    QTest::newRow("loopback") << "127.0.0.5" << mask << gateway << "ipAddress"
+                              << "IP address 127.0.0.5 is a loopback address.";
+    QTest::newRow("multicast") << "239.1.2.3" << mask << gateway << "ipAddress"
+                               << "IP address 239.1.2.3 is a multicast address.";
+    QTest::newRow("netmask with a hole") << "192.0.2.20"
+                                         << "255.0.255.0" << gateway << "netmaskAddress"
+                                         << "Netmask 255.0.255.0 is not a contiguous netmask.";
+    QTest::newRow("empty netmask") << "192.0.2.20"
+                                   << "0.0.0.0" << gateway << "netmaskAddress"
+                                   << "Netmask 0.0.0.0 leaves no network.";
+    QTest::newRow("/31") << "192.0.2.20"
+                         << "255.255.255.254" << gateway << "netmaskAddress"
+                         << "Netmask 255.255.255.254 leaves no room for hosts.";
+    QTest::newRow("/32") << "192.0.2.20"
+                         << "255.255.255.255" << gateway << "netmaskAddress"
+                         << "Netmask 255.255.255.255 leaves no room for hosts.";
+    QTest::newRow("gateway is the camera") << "192.0.2.20" << mask << "192.0.2.20"
+                                           << "gatewayAddress"
+                                           << "Gateway 192.0.2.20 is the camera's own IP address.";
+    QTest::newRow("gateway outside the subnet")
+        << "192.0.2.20" << mask << "10.9.9.9"
+        << "gatewayAddress"
+        << "Gateway 10.9.9.9 is outside the IP address's subnet.";
+}
+
+// Typed as a hand does, refused before anything is sent, with the focus in the field at fault.
+void FinderMenuTest::networkSettingsRefusesAddressesThatCannotWork()
+{
+    QFETCH(QString, ip);
+    QFETCH(QString, netmask);
+    QFETCH(QString, gateway);
+    QFETCH(QString, field);
+    QFETCH(QString, message);
+    rightClickRow(rowOf(kSecondMac));
+    bool stayedOpen = false;
+    QWidget* focused = nullptr;
+    QWidget* faulty = nullptr;
+    WhenModalWindow<NetworkSettingsDlg>([&](NetworkSettingsDlg& window) {
+        TypeAddresses(window, ip, netmask, gateway);
+        // One more answer than boxes expected, so that a question shows in the texts.
+        MessageBox::setNextAnswer(MessageBox::Ok);
+        MessageBox::setNextAnswer(MessageBox::Cancel);
+        QTest::mouseClick(&ControlOf<QPushButton>(window, "submitButton"), Qt::LeftButton);
+        stayedOpen = window.isVisible();
+        focused = QApplication::focusWidget();
+        faulty =
+            &ControlOf<QLineEdit>(ControlOf<IpAddressCtrl>(window, qPrintable(field)), "octet1");
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    choose(menu("cameraMenu"), QStringLiteral("Network settings…"));
+    QCOMPARE(MessageBox::recordedTexts(), QStringList{message});
+    QVERIFY(stayedOpen);
+    QCOMPARE(focused, faulty);
+    QVERIFY(camsim->Commands().empty());
+    QCOMPARE(list()->item(rowOf(kSecondMac))->text(), camsim->HttpAddress(kSecondMac));
+}
+
+// The camera answered on loopback; an address outside that card's subnets takes it out of
+// reach. Cancel sends nothing and leaves the window open.
+void FinderMenuTest::networkSettingsAsksBeforeAMoveOutOfReach()
+{
+    rightClickRow(rowOf(kSecondMac));
+    bool stayedOpen = false;
+    WhenModalWindow<NetworkSettingsDlg>([&](NetworkSettingsDlg& window) {
+        TypeAddresses(window, QStringLiteral("192.0.2.30"), QStringLiteral("255.255.255.0"),
+                      QStringLiteral("192.0.2.1"));
+        MessageBox::setNextAnswer(MessageBox::Cancel);
+        MessageBox::setNextAnswer(MessageBox::Ok);
+        QTest::mouseClick(&ControlOf<QPushButton>(window, "submitButton"), Qt::LeftButton);
+        stayedOpen = window.isVisible();
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    choose(menu("cameraMenu"), QStringLiteral("Network settings…"));
+    QCOMPARE(MessageBox::recordedTexts(), QStringList{kLeaveSubnet});
+    QVERIFY(stayedOpen);
+    QVERIFY(camsim->Commands().empty());
+}
+
+// The camera's own name cannot be read, so the window keeps the one typed for each camera.
+void FinderMenuTest::networkSettingsKeepsTheNameTypedForEachCamera()
+{
+    const auto open = [&](const QString& mac, const QString& typed) {
+        rightClickRow(rowOf(mac));
+        QString shown;
+        bool noted = false;
+        WhenModalWindow<NetworkSettingsDlg>([&](NetworkSettingsDlg& window) {
+            auto& name = ControlOf<QLineEdit>(window, "nameEdit");
+            shown = name.text();
+            noted = ControlOf<QLabel>(window, "nameNote").isVisible();
+            if (!typed.isNull()) {
+                Retype(name, typed);
+            }
+            QTest::mouseClick(&ControlOf<QPushButton>(window, "closeButton"), Qt::LeftButton);
+        });
+        choose(menu("cameraMenu"), QStringLiteral("Network settings…"));
+        return std::pair{shown, noted};
+    };
+    // Earlier tests may have typed names already: each camera is given one of its own first.
+    QVERIFY(open(kFirstMac, QStringLiteral("Porch")).second);
+    QVERIFY(open(kSecondMac, QStringLiteral("Gate")).second);
+    QCOMPARE(open(kFirstMac, QString()), (std::pair{QStringLiteral("Porch"), true}));
+    QCOMPARE(open(kSecondMac, QString()), (std::pair{QStringLiteral("Gate"), true}));
+    QVERIFY(camsim->Commands().empty());
+}
+
+void FinderMenuTest::networkSettingsDescribesAnAddressConflict()
+{
+    // Another MAC address answers at the first camera's address.
+    const int firstRow = rowOf(kFirstMac);
+    const int port = camsim->HttpAddress(kFirstMac).section(QLatin1Char(':'), 1).toInt();
+    SimulatedCamera twin{Bytes(LoopbackAddress(10)), {0x02, 0, 0, 0, 0, 0xF4}, port};
+    twin.netmask = {255, 0, 0, 0};
+    injector.SendTo(CurrentDiscoveryEndpoint().port, ReplyDatagram(twin));
+    QTRY_COMPARE(list()->count(), 3);
+
+    rightClickRow(firstRow);
+    QString note;
+    WhenModalWindow<NetworkSettingsDlg>([&](NetworkSettingsDlg& window) {
+        const QLabel& label = ControlOf<QLabel>(window, "subnetNote");
+        note = label.isVisible() ? label.text() : QString();
+        window.reject();
+    });
+    choose(menu("cameraMenu"), QStringLiteral("Network settings…"));
+    QVERIFY2(note.startsWith(QStringLiteral("Another camera reports the same address")),
+             qPrintable(note));
+    QVERIFY2(note.endsWith(QStringLiteral("\nAnother camera answers at this address: the "
+                                          "command may reach that camera instead.")),
+             qPrintable(note));
+    QVERIFY2(!note.contains(QStringLiteral("subnet")), qPrintable(note));
+}
+
+void FinderMenuTest::networkSettingsSeesTheCameraMovedBeforeItAnswered_data()
+{
+    QTest::addColumn<int>("ending");
+    QTest::addColumn<int>("id");
+    QTest::newRow("connection dropped")
+        << static_cast<int>(ScriptedHttpServer::Reply::Ending::Reset) << 0xF5;
+    QTest::newRow("no answer in time")
+        << static_cast<int>(ScriptedHttpServer::Reply::Ending::Hold) << 0xF6;
+}
+
+// A camera that takes its new address before it answers cuts the connection, or never answers:
+// the window looks again before it reports, finds the camera by its MAC address at its new
+// address, and says so; its row shows that address.
+void FinderMenuTest::networkSettingsSeesTheCameraMovedBeforeItAnswered()
+{
+    QFETCH(int, ending);
+    QFETCH(int, id);
+    ScriptedHttpServer dropping(
+        {{std::string(), static_cast<ScriptedHttpServer::Reply::Ending>(ending)}});
+    const auto mac = static_cast<std::uint8_t>(id);
+    const int row = injectCamera(mac, dropping.BaseUrl());
+    QVERIFY(row >= 0);
+    const int port =
+        QString::fromStdString(dropping.BaseUrl()).section(QLatin1Char(':'), 2).toInt();
+    const QString newIp = QStringLiteral("192.0.2.60");
+    // The camera answers the probes at its new address once the command has reached it.
+    QTimer moved;
+    QObject::connect(&moved, &QTimer::timeout, &moved, [&] {
+        if (!dropping.Requests().empty()) {
+            moved.stop();
+            const SimulatedCamera at{Bytes(newIp), {0x02, 0, 0, 0, 0, mac}, port};
+            injector.SendTo(CurrentDiscoveryEndpoint().port, ReplyDatagram(at));
+        }
+    });
+    moved.start(kPollMs);
+
+    rightClickRow(row);
+    bool closed = false;
+    WhenModalWindow<NetworkSettingsDlg>([&](NetworkSettingsDlg& window) {
+        TypeAddress(ControlOf<IpAddressCtrl>(window, "ipAddress"), newIp);
+        MessageBox::setNextAnswer(MessageBox::Ok);
+        MessageBox::setNextAnswer(MessageBox::Ok);
+        QTest::mouseClick(&ControlOf<QPushButton>(window, "submitButton"), Qt::LeftButton);
+        closed = !window.isVisible();
+        if (!closed) {
+            window.reject();
+        }
+    });
+    choose(menu("cameraMenu"), QStringLiteral("Network settings…"));
+    QCOMPARE(MessageBox::recordedTexts(),
+             (QStringList{kLeaveSubnet,
+                          kSuccess + QStringLiteral("\nThe camera moved to %1 before it could "
+                                                    "answer.")
+                                         .arg(newIp)}));
+    QVERIFY(closed);
+    QCOMPARE(dropping.Requests().size(), std::size_t{1});
+    QTRY_COMPARE(list()->item(row)->text(), QStringLiteral("%1:%2").arg(newIp).arg(port));
 }
 
 // The PPPoE and mail passwords typed for one camera stay with it: another camera, opened for
@@ -889,7 +1148,8 @@ void FinderMenuTest::everyControlHasAnAccessibleName()
 
     CameraAddresses camera;
     camera.rowText = "192.0.2.10";
-    NetworkSettingsDlg network(credentials, camera);
+    std::string typedName;
+    NetworkSettingsDlg network(credentials, camera, typedName);
     QCOMPARE(UnnamedControls(network), QStringList());
     CAboutDlg about;
     QCOMPARE(UnnamedControls(about), QStringList());
@@ -935,7 +1195,8 @@ void FinderMenuTest::tabOrderFollowsTheLayout()
     QFETCH(QString, window);
     QFETCH(QStringList, order);
     CameraAddresses camera;
-    NetworkSettingsDlg network(credentials, camera);
+    std::string typedName;
+    NetworkSettingsDlg network(credentials, camera, typedName);
     QWidget* form = &network;
     if (window == QLatin1String("advanced")) {
         form = &dialog->AdvanceCfgDialog();

@@ -289,7 +289,8 @@ void WindowLayoutTest::networkSettings()
     flagged.interfaceName = "enp0s31f6";
     flagged.sameSubnet = false;
     camera.warning = WarningOf(flagged);
-    NetworkSettingsDlg dialog(prompt, camera);
+    std::string typedName;
+    NetworkSettingsDlg dialog(prompt, camera, typedName);
     QStringList faults;
     WhenModal(dialog, [&] {
         faults = WindowFaults(dialog);

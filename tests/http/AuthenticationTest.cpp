@@ -56,22 +56,27 @@ TEST_P(Authentication, RealServerAcceptsWhatTheUserTyped)
     EXPECT_TRUE(armed);
 }
 
-// What the server accepted is offered again at once, by a new client, without a prompt; what
-// it refused is not kept.
+// What the camera accepted is offered again at once, by a new client for the same camera,
+// without a prompt; what it refused is not kept.
 TEST_F(Authentication, AcceptedCredentialsAreOfferedBeforeAsking)
 {
     ASSERT_TRUE(server->Running()) << server->Failure();
-    for (const std::string path : {"/basic/status.cgi", "/digest/status.cgi"}) {
-        ForgetAllCameraCredentials();
+    const auto get = [](CredentialsPrompt& prompt, const std::string& url) {
+        HttpGetClient client(prompt);
+        client.SetCameraMac("00:11:22:33:44:55");
         std::atomic<bool> armed{true};
         std::string body;
+        return client.Get(url, body, armed);
+    };
+    for (const std::string path : {"/basic/status.cgi", "/digest/status.cgi"}) {
+        ForgetAllCameraCredentials();
         ScriptedCredentialsPrompt wrongOnly({kWrong});
-        EXPECT_EQ(HttpGetClient(wrongOnly).Get(server->Url(path), body, armed), GetAuthFailed);
+        EXPECT_EQ(get(wrongOnly, server->Url(path)), GetAuthFailed);
         ScriptedCredentialsPrompt typing({kRight});
-        EXPECT_EQ(HttpGetClient(typing).Get(server->Url(path), body, armed), GetOk);
+        EXPECT_EQ(get(typing, server->Url(path)), GetOk);
         EXPECT_EQ(typing.Asked(), 1) << path;
         ScriptedCredentialsPrompt nobody;
-        EXPECT_EQ(HttpGetClient(nobody).Get(server->Url(path), body, armed), GetOk);
+        EXPECT_EQ(get(nobody, server->Url(path)), GetOk);
         EXPECT_EQ(nobody.Asked(), 0) << path;
     }
 }

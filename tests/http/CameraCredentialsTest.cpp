@@ -98,22 +98,22 @@ TEST_P(CameraCredentials, ForgottenOrReplacedCredentialsAreWipedBeforeTheirMemor
     {
         const Typed typed(GetParam());
         const Typed other("another-password-long-enough-for-the-heap");
-        KeepCameraCredentials("192.0.2.7", 80, typed.credentials);
-        KeepCameraCredentials("192.0.2.8", 8080, typed.credentials);
-        KeepCameraCredentials("192.0.2.9", 81, typed.credentials);
+        KeepCameraCredentials("00:11:22:33:44:07", typed.credentials);
+        KeepCameraCredentials("00:11:22:33:44:08", typed.credentials);
+        KeepCameraCredentials("00:11:22:33:44:09", typed.credentials);
 
         Credentials found;
-        ASSERT_TRUE(FindCameraCredentials("192.0.2.7", 80, found));
+        ASSERT_TRUE(FindCameraCredentials("00:11:22:33:44:07", found));
         EXPECT_EQ(found.password, typed.credentials.password);
         WipeCredentials(found);
-        EXPECT_FALSE(FindCameraCredentials("192.0.2.7", 8080, found));
+        EXPECT_FALSE(FindCameraCredentials("00:11:22:33:44:0a", found));
 
         // Replaced by other credentials, forgotten one by one, and all at once.
-        KeepCameraCredentials("192.0.2.7", 80, other.credentials);
-        ForgetCameraCredentials("192.0.2.8", 8080);
-        EXPECT_FALSE(FindCameraCredentials("192.0.2.8", 8080, found));
+        KeepCameraCredentials("00:11:22:33:44:07", other.credentials);
+        ForgetCameraCredentials("00:11:22:33:44:08");
+        EXPECT_FALSE(FindCameraCredentials("00:11:22:33:44:08", found));
         ForgetAllCameraCredentials();
-        EXPECT_FALSE(FindCameraCredentials("192.0.2.9", 81, found));
+        EXPECT_FALSE(FindCameraCredentials("00:11:22:33:44:09", found));
     }
     watching = false;
     EXPECT_EQ(secretsFreed, 0);

@@ -37,6 +37,7 @@ private slots:
     void typesLikeThePlatformsAddressControl_data();
     void typesLikeThePlatformsAddressControl();
     void pasteFromTheFieldsMenuFillsAllFour();
+    void dotAfterAClickIntoTheFieldMovedToEndsIt();
 
 private:
     QLineEdit& field(int index) const
@@ -95,6 +96,32 @@ void IpAddressCtrlTest::typesLikeThePlatformsAddressControl_data()
     QTest::newRow("a third digit moves on")
         << QString() << 0 << QString() << typed("192168001002")
         << QStringList{"192", "168", "001", "002"} << 3 << QStringList();
+    // Typed over a selected address, any dotted address comes out as typed, whether or not a
+    // third digit has already moved the cursor on when its dot comes.
+    const struct
+    {
+        const char* name;
+        const char* initial;
+        const char* typed;
+    } dottedOverSelected[] = {
+        {"after a blank address", "", "192.168.1.100"},
+        {"over an earlier value", "10.0.0.1", "192.168.100.200"},
+        {"three digits in every octet", "1.2.3.4", "100.200.250.255"},
+        {"one digit in every octet", "192.168.100.200", "1.2.3.4"},
+        {"two digits in every octet", "192.168.100.200", "10.20.30.40"},
+        {"mixed widths", "198.51.100.7", "203.0.113.19"},
+        {"three digits then one", "203.0.113.19", "255.1.255.1"},
+        {"zeros", "192.0.2.10", "0.0.0.0"},
+        {"leading zeros", "192.0.2.10", "010.001.000.007"},
+    };
+    for (const auto& row : dottedOverSelected) {
+        const QString typedText = QString::fromLatin1(row.typed);
+        QTestEventList keys;
+        keys.addKeyClick(Qt::Key_A, Qt::ControlModifier);
+        keys.addKeyClicks(typedText);
+        QTest::newRow(row.name) << QString::fromLatin1(row.initial) << 0 << QString() << keys
+                                << typedText.split(QLatin1Char('.')) << 3 << QStringList();
+    }
     QTest::newRow("a dot in an empty field stays")
         << QString() << 0 << QString() << typed(".5") << QStringList{"5", "", "", ""} << 0
         << QStringList();
@@ -190,6 +217,26 @@ void IpAddressCtrlTest::pasteFromTheFieldsMenuFillsAllFour()
     QTest::keyClick(menu, Qt::Key_Return);
     QCOMPARE(address->GetAddress(), (Address{192, 0, 2, 10}));
     QCOMPARE(QApplication::focusWidget(), &field(3));
+}
+
+// A third digit moves the cursor on; the user then clicks into that field: the click, not the
+// digit, placed the cursor, so a dot there ends the field as usual.
+void IpAddressCtrlTest::dotAfterAClickIntoTheFieldMovedToEndsIt()
+{
+    address->SetAddress({10, 20, 30, 40});
+    QTest::mouseClick(&field(0), Qt::LeftButton);
+    QTest::keyClick(&field(0), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&field(0), QStringLiteral("192"));
+    QCOMPARE(QApplication::focusWidget(), &field(1));
+    QTest::mouseClick(&field(1), Qt::LeftButton);
+    // An unexpected box shows in the texts recorded instead of waiting for a user.
+    MessageBox::setNextAnswer(MessageBox::Ok);
+    QTestEventList keys;
+    keys.addKeyClicks(QStringLiteral(".7"));
+    keys.simulate(nullptr);
+    QCOMPARE(address->GetAddress(), (Address{192, 20, 7, 40}));
+    QCOMPARE(QApplication::focusWidget(), &field(2));
+    QCOMPARE(MessageBox::recordedTexts(), QStringList());
 }
 
 QTEST_MAIN(IpAddressCtrlTest)

@@ -2,7 +2,6 @@
 #include "CameraCredentials.h"
 #include "CamsimPeer.h"
 #include "Controls.h"
-#include "HttpText.h"
 #include "LoopbackTcpPort.h"
 #include "MessageBox.h"
 #include "ModalDriver.h"
@@ -16,6 +15,9 @@
 #include <functional>
 
 namespace {
+
+// The camera the credentials tests choose, as the finder's menu does.
+const std::string kCameraMac = "00:11:22:33:44:55";
 
 // The DDNS settings the simulated camera starts with.
 const QStringList kDeviceDdns{"--ddns", "Enable=1",
@@ -395,7 +397,7 @@ void DdnsDialogTest::credentialsAreAskedOncePerCamera()
     prompt.Queue(Credentials{"admin", "wrong"});
     prompt.Queue(Credentials{"admin", "secret"});
     CAdvanceCfg cfg(prompt);
-    cfg.baseUrl = camera.BaseUrl();
+    cfg.SelectCamera(kCameraMac, camera.BaseUrl());
     InAdvanceCfg(cfg, [&] {
         PressDdnsSetting(cfg, [&] {
             MessageBox::setNextAnswer(MessageBox::Ok);
@@ -418,20 +420,18 @@ void DdnsDialogTest::keptCredentialsRefusedBringThePromptBack()
 {
     CamsimPeer camera(AskingFor(QStringLiteral("digest")));
     QVERIFY(!camera.BaseUrl().empty());
-    const std::optional<UrlParts> address = SplitUrlText(camera.BaseUrl());
-    QVERIFY(address.has_value());
-    KeepCameraCredentials(address->host, address->port, Credentials{"admin", "old"});
+    KeepCameraCredentials(kCameraMac, Credentials{"admin", "old"});
     ScriptedCredentialsPrompt prompt;
     prompt.Queue(Credentials{"admin", "secret"});
     CAdvanceCfg cfg(prompt);
-    cfg.baseUrl = camera.BaseUrl();
+    cfg.SelectCamera(kCameraMac, camera.BaseUrl());
     bool opened = false;
     InAdvanceCfg(cfg,
                  [&] { opened = PressDdnsSetting(cfg, [&] { PressCancel(cfg.ddnsDialog); }); });
     QVERIFY(opened);
     QCOMPARE(prompt.Refusals(), std::vector<bool>({true}));
     Credentials kept;
-    QVERIFY(FindCameraCredentials(address->host, address->port, kept));
+    QVERIFY(FindCameraCredentials(kCameraMac, kept));
     QCOMPARE(kept.password, std::string("secret"));
 }
 
@@ -444,7 +444,7 @@ void DdnsDialogTest::forgottenCredentialsAreAskedAgain()
     prompt.Queue(Credentials{"admin", "secret"});
     prompt.Queue(Credentials{"admin", "secret"});
     CAdvanceCfg cfg(prompt);
-    cfg.baseUrl = camera.BaseUrl();
+    cfg.SelectCamera(kCameraMac, camera.BaseUrl());
     InAdvanceCfg(cfg, [&] {
         PressDdnsSetting(cfg, [&] { PressCancel(cfg.ddnsDialog); });
         ForgetAllCameraCredentials();
@@ -452,10 +452,8 @@ void DdnsDialogTest::forgottenCredentialsAreAskedAgain()
     });
     QCOMPARE(prompt.Asked(), 2);
     Credentials kept;
-    const std::optional<UrlParts> address = SplitUrlText(camera.BaseUrl());
-    QVERIFY(address.has_value());
-    ForgetCameraCredentials(address->host, address->port);
-    QVERIFY(!FindCameraCredentials(address->host, address->port, kept));
+    ForgetCameraCredentials(kCameraMac);
+    QVERIFY(!FindCameraCredentials(kCameraMac, kept));
 }
 
 QTEST_MAIN(DdnsDialogTest)
