@@ -867,7 +867,7 @@ void FinderMenuTest::networkSettingsRefusesAddressesThatCannotWork()
     QVERIFY(stayedOpen);
     QCOMPARE(focused, faulty);
     QVERIFY(camsim->Commands().empty());
-    QCOMPARE(list()->item(rowOf(kSecondMac))->text(), camsim->HttpAddress(kSecondMac));
+    QCOMPARE(RowText(*list(), rowOf(kSecondMac)), camsim->HttpAddress(kSecondMac));
 }
 
 // The camera answered on loopback; an address outside that card's subnets takes it out of
@@ -926,7 +926,7 @@ void FinderMenuTest::networkSettingsDescribesAnAddressConflict()
     SimulatedCamera twin{Bytes(LoopbackAddress(10)), {0x02, 0, 0, 0, 0, 0xF4}, port};
     twin.netmask = {255, 0, 0, 0};
     injector.SendTo(CurrentDiscoveryEndpoint().port, ReplyDatagram(twin));
-    QTRY_COMPARE(list()->count(), 3);
+    QTRY_COMPARE(RowCount(*list()), 3);
 
     rightClickRow(firstRow);
     QString note;
@@ -1000,7 +1000,7 @@ void FinderMenuTest::networkSettingsSeesTheCameraMovedBeforeItAnswered()
                                          .arg(newIp)}));
     QVERIFY(closed);
     QCOMPARE(dropping.Requests().size(), std::size_t{1});
-    QTRY_COMPARE(list()->item(row)->text(), QStringLiteral("%1:%2").arg(newIp).arg(port));
+    QTRY_COMPARE(RowText(*list(), row), QStringLiteral("%1:%2").arg(newIp).arg(port));
 }
 
 // The PPPoE and mail passwords typed for one camera stay with it: another camera, opened for
