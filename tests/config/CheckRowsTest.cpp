@@ -40,7 +40,7 @@ TEST_P(CheckRowsTest, judgesTheRowByTheNewProbe)
     std::vector<SiteFileError> errors;
     const auto rows = ReadSiteFile(c.file, errors);
     ASSERT_TRUE(rows.has_value()) << ErrorText("site.csv", errors.front());
-    const SitePlan plan = PlanSite(*rows, {Camera(1, 10)});
+    const SitePlan plan = PlanSite(*rows, {Camera(1, 10)}, false);
     ASSERT_EQ(plan.rows.front().action, PlanAction::Send) << plan.rows.front().reason;
     std::vector<RowResult> results = PlannedResults(*rows, plan, false);
     RowResult& sent = results.front();
