@@ -16,6 +16,8 @@
 #   SIGINT, SIGTERM  the signal while ombrin-config waits for the camera's answer: it stops and
 #            removes what it added
 #   five     five cameras at one address, each given its own address from one file in one run
+#   pinned   three cameras that share an address inside the computer's subnet, each given its
+#            own address, reached by their MACs alone
 # Exit 77 (skipped) when not root.
 set -euo pipefail
 
@@ -33,7 +35,10 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 cameras=1
-[ "$case_name" = five ] && cameras=5
+case $case_name in
+  five) cameras=5 ;;
+  pinned) cameras=3 ;;
+esac
 name=rc$$
 pc=$name-pc
 work=$(mktemp -d)
@@ -74,13 +79,15 @@ expect_unchanged() {
   [ -z "$(ls -A "$records" 2>/dev/null)" ] || fail "records left: $(ls -A "$records")"
 }
 
-# Camera N (1 to 5): its MAC, and its simulator started in its namespace.
+# Camera N: its MAC, its namespace, and its simulator started there at the address, netmask and
+# gateway of camera_at.
+camera_at=$camera,255.255.255.0,198.51.100.1
 camera_mac() { printf '02:00:00:00:%02x:68' "$1"; }
+camera_ns() { if [ "$1" -eq 1 ]; then echo "$name-cam"; else echo "$name-cam$1"; fi; }
 start_camera() {
-  local n=$1 ns=$name-cam
+  local n=$1
   shift
-  [ "$n" -eq 1 ] || ns=$name-cam$n
-  ip netns exec "$ns" "$camsim" --http --camera "$(camera_mac "$n"),$camera,255.255.255.0,198.51.100.1,0" \
+  ip netns exec "$(camera_ns "$n")" "$camsim" --http --camera "$(camera_mac "$n"),$camera_at,0" \
     --command-log "$work/commands$n.jsonl" "$@" >"$work/camsim$n.log" 2>&1 &
   for ((tries = 0; tries < 100; tries++)); do
     grep -q 'listening on' "$work/camsim$n.log" && return
@@ -206,6 +213,31 @@ removed after" ] || fail "the camera was not reported moved"
     for n in 1 2 3 4 5; do
       grep -qF "$(camera_mac "$n"),192.0.2.1$n,255.255.255.0,192.0.2.254," "$work/after.csv" ||
         fail "camera $n does not answer at 192.0.2.1$n"
+    done
+    expect_unchanged neighbours
+    ;;
+
+  pinned)
+    camera_at=192.0.2.50,255.255.255.0,192.0.2.254
+    printf 'mac,ip\n' >"$work/site.csv"
+    for n in 1 2 3; do
+      ip -n "$(camera_ns "$n")" address add 192.0.2.50/24 dev lan0
+      start_camera "$n"
+      printf '%s,192.0.2.6%d\n' "$(camera_mac "$n")" "$n" >>"$work/site.csv"
+    done
+    state neighbours >"$work/before.state"
+    apply
+    [ $status -eq 1 ] || fail "without --reach ombrin-config exited $status, not 1"
+    [ "$(grep -c 'refused (line [0-9]): another camera reports the same address; give --reach' \
+      "$work/report.out")" -eq 3 ] || fail "the rows were not refused with the hint"
+    apply --reach
+    [ $status -eq 0 ] || fail "ombrin-config exited $status, not 0"
+    for n in 1 2 3; do
+      grep -qE "^$(camera_mac "$n") 192\.0\.2\.50 192\.0\.2\.6$n moved; .*; reached by its MAC \
+through a neighbour entry on lan0, removed after\$" "$work/report.out" ||
+        fail "camera $n was not reported moved"
+      [ "$(grep -c '"query":"Cmd=SetIP.cgi&' "$work/commands$n.jsonl")" -eq 1 ] ||
+        fail "camera $n did not get exactly one SetIP"
     done
     expect_unchanged neighbours
     ;;
