@@ -354,17 +354,17 @@ void SendReachedRow(const SiteRow& row, const RowPlan& plan, const ApplySettings
         plan.reach == ReachWay::Address
             ? AddCameraReach(camera.interfaceName, camera.ip, camera.netmask, row.mac)
             : PinCameraReach(camera.interfaceName, camera.ip, row.mac);
-    if (reached.done && !Interrupted(settings)) {
+    if (Interrupted(settings)) {
+        result.outcome = RowOutcome::Interrupted;
+    } else if (!reached.done) {
+        result.outcome = RowOutcome::Failed;
+        result.message =
+            "cannot reach the camera from " + camera.interfaceName + ": " + reached.error;
+    } else {
         SendRow(row, plan, settings.credentials, result);
         if (plan.moves && (result.outcome == RowOutcome::Set || result.mayHaveMoved)) {
             WaitForArrival(row, plan, settings);
         }
-    } else if (reached.done) {
-        result.outcome = RowOutcome::Interrupted;
-    } else {
-        result.outcome = RowOutcome::Failed;
-        result.message =
-            "cannot reach the camera from " + camera.interfaceName + ": " + reached.error;
     }
     // Also after a failed add: a helper ended by the signal may have added part of it.
     const ReachOutcome removed = RemoveCameraReach(camera.interfaceName, camera.ip);
