@@ -69,7 +69,7 @@ state() {
   ip -n "$pc" -4 -o address show | awk '{print $2, $4}'
   ip -n "$pc" -4 route show table all
   if [ "${1:-}" = neighbours ]; then
-    ip -n "$pc" -4 neigh show nud permanent
+    ip -n "$pc" -4 neigh show
   fi
 }
 
