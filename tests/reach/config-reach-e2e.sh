@@ -13,8 +13,8 @@
 #            computer then holds the addresses, routes and neighbour entries it held before
 #   killed   ombrin-config killed with SIGKILL while it waits for the camera's answer: the
 #            address and the route go when their (shortened) lifetime ends
-#   SIGINT, SIGTERM  the signal while ombrin-config waits for the camera's answer: it stops and
-#            removes what it added
+#   SIGINT, SIGTERM  the signal while ombrin-config waits for the first of two cameras at one
+#            address to answer: it sends nothing to the second, and removes what it added
 #   five     five cameras at one address, each given its own address from one file in one run
 #   pinned   three cameras that share an address inside the computer's subnet, each given its
 #            own address, reached by their MACs alone
@@ -37,6 +37,7 @@ fi
 cameras=1
 case $case_name in
   five) cameras=5 ;;
+  SIGINT | SIGTERM) cameras=2 ;;
   pinned) cameras=3 ;;
 esac
 name=rc$$
@@ -182,6 +183,8 @@ removed after" ] || fail "the camera was not reported moved"
     ;;
 
   SIGINT | SIGTERM)
+    start_camera 2
+    printf '%s,192.0.2.102,192.0.2.254\n' "$(camera_mac 2)" >>"$work/site.csv"
     state neighbours >"$work/before.state"
     apply_halfway
     kill "-${case_name#SIG}" "$config_pid"
@@ -191,6 +194,9 @@ removed after" ] || fail "the camera was not reported moved"
     [ "$case_name" = SIGTERM ] || expected=130
     [ $status -eq $expected ] || fail "ombrin-config exited $status, not $expected"
     grep -qF "$mac $camera 192.0.2.100 " "$work/report.out" || fail "no report"
+    grep -qF "$(camera_mac 2) $camera 192.0.2.102 not sent (interrupted);" "$work/report.out" ||
+      fail "the second row was not reported interrupted"
+    [ ! -s "$work/commands2.jsonl" ] || fail "a request was sent to the second camera"
     expect_unchanged neighbours
     ;;
 
