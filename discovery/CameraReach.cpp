@@ -91,8 +91,11 @@ struct Finished
     std::string failure;
 };
 
-// Runs the command line to its end or its time limit, with standard input on /dev/null.
-Finished Run(const std::vector<std::string>& commandLine, std::chrono::seconds timeLimit)
+// Runs the command line to its end or its time limit, with standard input on /dev/null; in a
+// process group of its own when `ownGroup`, so that a Ctrl+C meant for the caller leaves it to
+// finish what it changes.
+Finished Run(const std::vector<std::string>& commandLine, std::chrono::seconds timeLimit,
+             bool ownGroup)
 {
     Finished finished;
     Pipe output;
@@ -111,8 +114,15 @@ Finished Run(const std::vector<std::string>& commandLine, std::chrono::seconds t
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (ownGroup) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+    }
     pid_t child = 0;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         finished.failure = "cannot run " + commandLine[0] + ": " + std::strerror(spawned);
@@ -172,9 +182,10 @@ std::string HelperMessage(const std::string& errors)
 ReachOutcome RunHelper(const std::vector<std::string>& arguments)
 {
     const bool netAdmin = ProcessHoldsNetAdmin();
+    // pkexec may ask for the password on the terminal, which only the foreground group reads.
     const Finished finished =
         Run(ReachCommandLine(netAdmin, FindReachHelper(ProgramFolder()), arguments),
-            netAdmin ? kHelperTimeLimit : kAuthorizationTimeLimit);
+            netAdmin ? kHelperTimeLimit : kAuthorizationTimeLimit, netAdmin);
     ReachOutcome outcome;
     if (!finished.ran) {
         outcome.error = finished.failure;

@@ -52,6 +52,7 @@ for program in ombrin-finder ombrin-discover ombrin-config ombrin-camsim; do
 done
 helper=$root/usr/libexec/ombrin/ombrin-reach
 [ -x "$helper" ] || fail "the package holds no usr/libexec/ombrin/ombrin-reach"
+[ -f "$root/usr/share/man/man1/ombrin-reach.1.gz" ] || fail "the package holds no manual page for ombrin-reach"
 [ ! -u "$helper" ] || fail "ombrin-reach is setuid: pkexec alone gives it privilege"
 missing=$(ldd "$helper" | grep 'not found' || true)
 [ -z "$missing" ] || fail "ombrin-reach: libraries not found: $missing"

@@ -35,7 +35,7 @@ const QString discoverUsage =
 const QString configUsage = QStringLiteral(
     "Usage: ombrin-config apply FILE\\.csv \\[--user NAME\\] \\[--password-file FILE\\] "
     "\\[--jobs N\\]\n.*\nOptions:\n  --user NAME .*\n  --password-file FILE .*\n"
-    "  --jobs N .*\n  --timeout SECONDS .*\n  --dry-run .*\n  --json .*\n"
+    "  --jobs N .*\n  --timeout SECONDS .*\n  --reach .*\n  --dry-run .*\n  --json .*\n"
     "  --help .*\n  --version .*\nExit status: .*");
 
 QString Exactly(const QString& text)

@@ -28,6 +28,9 @@ struct CheckCase
     std::vector<ListedCamera> after{};
     // The report's line for the row.
     std::string line;
+    // The camera shared its address with 02:00:00:00:00:09 inside lan0's subnet when it was
+    // found, and the row was sent with --reach.
+    bool shared = false;
 };
 
 class CheckRowsTest : public testing::TestWithParam<CheckCase>
@@ -40,7 +43,16 @@ TEST_P(CheckRowsTest, judgesTheRowByTheNewProbe)
     std::vector<SiteFileError> errors;
     const auto rows = ReadSiteFile(c.file, errors);
     ASSERT_TRUE(rows.has_value()) << ErrorText("site.csv", errors.front());
-    const SitePlan plan = PlanSite(*rows, {Camera(1, 10)});
+    std::vector<ListedCamera> found{Camera(1, 10)};
+    if (c.shared) {
+        found.push_back(Camera(9, 10));
+        for (ListedCamera& camera : found) {
+            camera.interfaceName = "lan0";
+            camera.sameSubnet = true;
+            camera.addressConflict = true;
+        }
+    }
+    const SitePlan plan = PlanSite(*rows, found, c.shared);
     ASSERT_EQ(plan.rows.front().action, PlanAction::Send) << plan.rows.front().reason;
     std::vector<RowResult> results = PlannedResults(*rows, plan, false);
     RowResult& sent = results.front();
@@ -113,7 +125,28 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   {Camera(1, 10), Camera(9, 10)},
                   "02:00:00:00:00:01 192.0.2.10 192.0.2.10 failed: camera 02:00:00:00:00:09 "
-                  "answers at 192.0.2.10 too\n"}),
+                  "answers at 192.0.2.10 too\n"},
+        CheckCase{"nameSetOnACameraThatSharedItsAddressBefore",
+                  "mac,name\n02:00:00:00:00:01,Porch\n",
+                  false,
+                  {Camera(1, 10), Camera(9, 10)},
+                  "02:00:00:00:00:01 192.0.2.10 192.0.2.10 set; the address is made fixed; "
+                  "reached by its MAC through a neighbour entry on lan0, removed after\n",
+                  true},
+        CheckCase{"movedOffASharedAddress",
+                  "mac,ip,name\n02:00:00:00:00:01,192.0.2.110,Porch\n",
+                  false,
+                  {Camera(1, 110), Camera(9, 10)},
+                  "02:00:00:00:00:01 192.0.2.10 192.0.2.110 moved; the address is made fixed; "
+                  "reached by its MAC through a neighbour entry on lan0, removed after\n",
+                  true},
+        CheckCase{"movedOffASharedAddressOntoAnotherMac",
+                  "mac,ip,name\n02:00:00:00:00:01,192.0.2.110,Porch\n",
+                  false,
+                  {Camera(1, 110), Camera(8, 110), Camera(9, 10)},
+                  "02:00:00:00:00:01 192.0.2.10 192.0.2.110 failed: camera 02:00:00:00:00:08 "
+                  "answers at 192.0.2.110 too\n",
+                  true}),
     CaseName());
 
 } // namespace

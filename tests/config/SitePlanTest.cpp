@@ -23,6 +23,26 @@ ListedCamera Camera(std::uint8_t n, std::uint8_t host, bool conflict = false)
     return camera;
 }
 
+// The same camera heard on lan0 from outside its subnet: at 198.51.100.HOST/24, as it left the
+// factory.
+ListedCamera Outside(std::uint8_t n, std::uint8_t host, bool conflict = false)
+{
+    ListedCamera camera = Camera(n, host, conflict);
+    camera.ip = {198, 51, 100, host};
+    camera.gateway = {198, 51, 100, 1};
+    camera.sameSubnet = false;
+    return camera;
+}
+
+// A camera whose card is not known.
+ListedCamera Unplaced(std::uint8_t n, std::uint8_t host, bool conflict)
+{
+    ListedCamera camera = Camera(n, host, conflict);
+    camera.interfaceName.clear();
+    camera.sameSubnet.reset();
+    return camera;
+}
+
 // One row's plan in a few words: "unchanged", "not found", "refused: REASON", or "send" with
 // what it carries and its step.
 std::string Described(const RowPlan& plan)
@@ -44,6 +64,9 @@ std::string Described(const RowPlan& plan)
     text += plan.emptiesName ? ", empty name" : "";
     text += plan.fixesAddress ? ", fixed address" : "";
     text += ", step " + std::to_string(plan.step);
+    text += plan.reach == ReachWay::Address ? ", through an address"
+            : plan.reach == ReachWay::Pin   ? ", pinned"
+                                            : "";
     return text;
 }
 
@@ -55,6 +78,8 @@ struct PlanCase
     std::vector<ListedCamera> cameras;
     // Each row's plan, in file order, as Described tells it.
     std::vector<std::string> expected;
+    // ombrin-config apply --reach.
+    bool reach = false;
 };
 
 class SitePlanTest : public testing::TestWithParam<PlanCase>
@@ -65,7 +90,7 @@ TEST_P(SitePlanTest, plansEachRow)
     std::vector<SiteFileError> errors;
     const auto rows = ReadSiteFile(GetParam().file, errors);
     ASSERT_TRUE(rows.has_value()) << ErrorText("site.csv", errors.front());
-    const SitePlan plan = PlanSite(*rows, GetParam().cameras);
+    const SitePlan plan = PlanSite(*rows, GetParam().cameras, GetParam().reach);
     std::vector<std::string> described;
     for (const RowPlan& row : plan.rows) {
         described.push_back(Described(row));
@@ -108,8 +133,52 @@ INSTANTIATE_TEST_SUITE_P(
         PlanCase{"cameraSharingItsAddress",
                  "mac,ip\n02:00:00:00:00:01,192.0.2.100\n",
                  {Camera(1, 10, true), Camera(2, 10, true)},
-                 {"refused: another camera reports the same address; connect the cameras one "
-                  "at a time"}},
+                 {"refused: another camera reports the same address; give --reach to set them "
+                  "up one after another by MAC, or connect the cameras one at a time"}},
+        PlanCase{"cameraSharingItsAddressUnchanged",
+                 kExportHeader + "02:00:00:00:00:01,192.0.2.10,,,,,,1\n",
+                 {Camera(1, 10, true), Camera(2, 10, true)},
+                 {"refused: another camera reports the same address; give --reach to set them "
+                  "up one after another by MAC, or connect the cameras one at a time"}},
+        PlanCase{"camerasSharingOneAddressPinnedEach",
+                 "mac,ip\n02:00:00:00:00:01,192.0.2.101\n02:00:00:00:00:02,192.0.2.102\n"
+                 "02:00:00:00:00:03,\n",
+                 {Camera(1, 10, true), Camera(2, 10, true), Camera(3, 10, true)},
+                 {"send SetIP move, empty name, fixed address, step 0, pinned",
+                  "send SetIP move, empty name, fixed address, step 0, pinned", "unchanged"},
+                 true},
+        PlanCase{"cameraSharingItsAddressWhoseCardIsNotKnown",
+                 "mac,ip\n02:00:00:00:00:01,192.0.2.100\n",
+                 {Unplaced(1, 10, true), Unplaced(2, 10, true)},
+                 {"refused: another camera reports the same address and its card is not known; "
+                  "connect the cameras one at a time"},
+                 true},
+        PlanCase{"cameraOutsideTheSubnet",
+                 "mac,ip,gateway\n02:00:00:00:00:01,192.0.2.100,192.0.2.1\n",
+                 {Outside(1, 168)},
+                 {"refused: the camera answered from outside the subnet of lan0; give --reach to "
+                  "reach it through a temporary address"}},
+        PlanCase{"cameraOutsideTheSubnetUnchanged",
+                 kExportHeader + "02:00:00:00:00:01,198.51.100.168,,,,lan0,0,0\n",
+                 {Outside(1, 168)},
+                 {"unchanged"}},
+        PlanCase{"cameraOutsideTheSubnetReached",
+                 "mac,ip,gateway\n02:00:00:00:00:01,192.0.2.100,192.0.2.1\n",
+                 {Outside(1, 168), Camera(2, 10)},
+                 {"send SetIP move, empty name, fixed address, step 0, through an address"},
+                 true},
+        PlanCase{"camerasSharingAnAddressOutsideTheSubnetReached",
+                 "mac,ip,gateway\n02:00:00:00:00:01,192.0.2.101,192.0.2.1\n"
+                 "02:00:00:00:00:02,192.0.2.102,192.0.2.1\n",
+                 {Outside(1, 168, true), Outside(2, 168, true)},
+                 {"send SetIP move, empty name, fixed address, step 0, through an address",
+                  "send SetIP move, empty name, fixed address, step 0, through an address"},
+                 true},
+        PlanCase{"reachSendsNothingToACameraThatHasItAll",
+                 "mac,ip\n02:00:00:00:00:01,198.51.100.168\n",
+                 {Outside(1, 168)},
+                 {"unchanged"},
+                 true},
         PlanCase{"changedHttpPort",
                  kExportHeader + "02:00:00:00:00:01,,,,8080,,,\n",
                  {Camera(1, 10)},

@@ -39,6 +39,8 @@ std::string OutcomeText(const RowResult& result)
         return "refused (line " + std::to_string(result.line) + "): " + result.message;
     case RowOutcome::NotSent:
         return "not sent (dry run)";
+    case RowOutcome::Interrupted:
+        return "not sent (interrupted)";
     case RowOutcome::NotFound:
         break;
     }
@@ -102,6 +104,7 @@ int ReportExitStatus(const std::vector<RowResult>& results)
         case RowOutcome::Failed:
         case RowOutcome::Refused:
         case RowOutcome::NotFound:
+        case RowOutcome::Interrupted:
             return 1;
         }
     }

@@ -6,8 +6,9 @@
 #include <vector>
 
 // "moved", "set", "unchanged", "sent, not seen at the new address", "sent; new address not
-// known yet", "failed: MESSAGE", "refused (line L): REASON" or "not found"; with --dry-run
-// "not sent (dry run)" for a camera that would be sent something.
+// known yet", "failed: MESSAGE", "refused (line L): REASON", "not found" or, after a SIGINT or
+// SIGTERM, "not sent (interrupted)"; with --dry-run "not sent (dry run)" for a camera that would
+// be sent something.
 std::string OutcomeText(const RowResult& result);
 
 // One line per row in file order: MAC, old address, new address, outcome, and the cause of a

@@ -5,7 +5,7 @@
 
 const char* const kConfigUsage =
     R"(Usage: ombrin-config apply FILE.csv [--user NAME] [--password-file FILE] [--jobs N]
-                    [--timeout SECONDS] [--dry-run] [--json]
+                    [--timeout SECONDS] [--reach] [--dry-run] [--json]
 Sets up many cameras from one CSV file: finds each row's camera by its MAC address with the
 finder's probe, plans what each row changes, sends only that with the same commands as the
 finder's windows, and probes again to check that each camera answers at its new address.
@@ -34,8 +34,21 @@ No two cameras end on one address: the cameras heard in the whole first probe wi
 their addresses. A move onto an address held by a camera that stays is refused. Moves among
 the file's cameras are sent in steps, each once the cameras in the way were seen at their new
 addresses; a cycle, such as two cameras trading addresses, is refused before anything is
-sent. A camera that shares its address with another is refused, and so is a row whose camera
-shares its address with another MAC after the changes.
+sent. A row whose camera shares its address with another MAC after the changes fails.
+
+A camera that answered from outside the subnet of the card it was heard on cannot answer
+this computer, and cameras that share one address cannot be told apart by it. Without
+--reach such rows are refused before anything is sent. With --reach they are set up one
+after another: ombrin-reach (run directly with CAP_NET_ADMIN, else through pkexec, which
+asks for the administrator's password) adds a way to the camera on that card, the row
+is sent, a camera that moves is probed until it answers at its new address, and the way is
+removed again. For a camera outside the subnet the way is a temporary /32 address inside
+the camera's subnet, with a host route to the camera alone and a neighbour entry pinned to
+its MAC; for a camera that shares an address inside the subnet, the pinned neighbour entry
+alone. So twenty factory-fresh cameras at one address take their twenty addresses from one
+file in one run. Nothing else of the computer's routing changes; the address expires by
+itself after 10 minutes should ombrin-config be killed, and a SIGINT or SIGTERM stops the
+run and removes what was added; the rows it left are reported as not sent (interrupted).
 
 One line per row, in file order: MAC, old address, new address and one of "moved",
 "set" (nothing to move), "unchanged", "sent, not seen at the new address", "sent; new
@@ -54,15 +67,19 @@ Options:
   --jobs N             send to at most N cameras at once (default 4, 1 to 64)
   --timeout SECONDS    listen for the cameras' answers SECONDS each time (default 2, at most
                        3600; at least 1, so that all three probe rounds are heard)
-  --dry-run            find the cameras and print the plan: each row's outcome so far and
-                       every request that would be sent, with passwords as ***; send nothing
+  --reach              reach cameras outside their card's subnet, and cameras that share
+                       one address, through ombrin-reach, one at a time
+  --dry-run            find the cameras and print the plan: each row's outcome so far,
+                       how it would be reached, and every request that would be sent, with
+                       passwords as ***; send nothing and add nothing to the computer
   --json               print the report as a JSON array of objects instead (line, mac,
                        oldAddress, newAddress, dhcp, result, cause, notes)
   --help               show this help and exit
   --version            show the version and exit
 
 Exit status: 0 when every row succeeded or was unchanged, 1 when any row failed, was refused
-or was not found, 2 when the command line or the file is wrong.
+or was not found, 2 when the command line or the file is wrong, 130 or 143 when a SIGINT or
+SIGTERM stopped the run.
 )";
 
 namespace {
@@ -95,6 +112,10 @@ std::string ParseApplyOptions(const std::vector<std::string>& args, ApplyOptions
         }
         if (option == "--json") {
             options.json = true;
+            continue;
+        }
+        if (option == "--reach") {
+            options.reach = true;
             continue;
         }
         if (option == "--user" || option == "--password-file" || option == "--jobs" ||

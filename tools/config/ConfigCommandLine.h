@@ -15,6 +15,7 @@ struct ApplyOptions
     double timeoutSeconds = 2;
     bool dryRun = false;
     bool json = false;
+    bool reach = false;
     // Asked for the usage text or the version: nothing else was read.
     bool help = false;
     bool version = false;

@@ -1,5 +1,6 @@
 #include "SiteApply.h"
 
+#include "CameraReach.h"
 #include "CameraText.h"
 #include "CommandMessages.h"
 #include "DdnsCommands.h"
@@ -11,7 +12,7 @@
 #include "Secrets.h"
 
 #include <algorithm>
-#include <atomic>
+#include <bit>
 #include <thread>
 #include <utility>
 
@@ -143,6 +144,20 @@ std::vector<std::string> Notes(const std::vector<SiteRow>& rows, const RowPlan& 
     if (plan.fixesAddress) {
         notes.emplace_back("the address is made fixed");
     }
+    const std::string card = plan.camera->interfaceName;
+    if (plan.reach == ReachWay::Address) {
+        Ipv4 network{};
+        int prefix = 0;
+        for (std::size_t k = 0; k < network.size(); ++k) {
+            network[k] = plan.camera->ip[k] & plan.camera->netmask[k];
+            prefix += std::popcount(plan.camera->netmask[k]);
+        }
+        notes.push_back("reached through a temporary address in " + DottedText(network) + "/" +
+                        std::to_string(prefix) + " on " + card + ", removed after");
+    } else if (plan.reach == ReachWay::Pin) {
+        notes.push_back("reached by its MAC through a neighbour entry on " + card +
+                        ", removed after");
+    }
     if (plan.after) {
         notes.push_back("sent once the camera of line " + std::to_string(rows[*plan.after].line) +
                         " has left " + DottedText(plan.ip));
@@ -192,6 +207,38 @@ const ListedCamera* Seen(const std::vector<ListedCamera>& cameras,
 {
     const auto seen = std::ranges::find(cameras, mac, &ListedCamera::mac);
     return seen == cameras.end() ? nullptr : &*seen;
+}
+
+// Whether a camera the row moves answers where the row sent it.
+bool Arrived(const RowPlan& plan, const ListedCamera& seen)
+{
+    return plan.dhcp ? seen.ip != plan.camera->ip : seen.ip == plan.ip;
+}
+
+bool Interrupted(const ApplySettings& settings)
+{
+    return settings.interrupted != nullptr && settings.interrupted->load() != 0;
+}
+
+// Probes until the row's camera answers by its MAC where the row sent it, for at most `window`
+// (never shorter than the three probe rounds), or until interrupted.
+void WaitForArrival(const SiteRow& row, const RowPlan& plan, const ApplySettings& settings)
+{
+    ClearCameraList();
+    const auto start = Clock::now();
+    const auto length = std::max(settings.window, kThreeRounds);
+    for (auto nextProbe = start; Clock::now() - start < length && !Interrupted(settings);) {
+        if (Clock::now() >= nextProbe) {
+            StartProbeRounds();
+            nextProbe += kReprobeInterval;
+        }
+        std::this_thread::sleep_for(kPollInterval);
+        const std::vector<ListedCamera> cameras = ListedCameras();
+        const ListedCamera* seen = Seen(cameras, row.mac);
+        if (seen != nullptr && Arrived(plan, *seen)) {
+            return;
+        }
+    }
 }
 
 const ListedCamera* OtherAt(const std::vector<ListedCamera>& cameras, const Ipv4& ip,
@@ -299,6 +346,34 @@ void SendRow(const SiteRow& row, const RowPlan& plan, const std::optional<Creden
     result.outcome = sent ? RowOutcome::Set : RowOutcome::Unchanged;
 }
 
+void SendReachedRow(const SiteRow& row, const RowPlan& plan, const ApplySettings& settings,
+                    RowResult& result)
+{
+    const ListedCamera& camera = *plan.camera;
+    const ReachOutcome reached =
+        plan.reach == ReachWay::Address
+            ? AddCameraReach(camera.interfaceName, camera.ip, camera.netmask, row.mac)
+            : PinCameraReach(camera.interfaceName, camera.ip, row.mac);
+    if (Interrupted(settings)) {
+        result.outcome = RowOutcome::Interrupted;
+    } else if (!reached.done) {
+        result.outcome = RowOutcome::Failed;
+        result.message =
+            "cannot reach the camera from " + camera.interfaceName + ": " + reached.error;
+    } else {
+        SendRow(row, plan, settings.credentials, result);
+        if (plan.moves && (result.outcome == RowOutcome::Set || result.mayHaveMoved)) {
+            WaitForArrival(row, plan, settings);
+        }
+    }
+    // Also after a failed add: a helper ended by the signal may have added part of it.
+    const ReachOutcome removed = RemoveCameraReach(camera.interfaceName, camera.ip);
+    if (!removed.done) {
+        result.notes.push_back("what reached the camera on " + camera.interfaceName +
+                               " could not be removed (it expires by itself): " + removed.error);
+    }
+}
+
 void RefuseHeldTargets(const std::vector<SiteRow>& rows, const SitePlan& plan, int step,
                        const std::vector<ListedCamera>& cameras, std::vector<RowResult>& results)
 {
@@ -328,9 +403,7 @@ void CheckRows(const std::vector<std::size_t>& sent, const SitePlan& plan,
         }
         const ListedCamera* seen = Seen(after, result.mac);
         if (planned.moves) {
-            const bool arrived =
-                seen && (planned.dhcp ? seen->ip != planned.camera->ip : seen->ip == planned.ip);
-            if (arrived) {
+            if (seen && Arrived(planned, *seen)) {
                 result.outcome = RowOutcome::Moved;
                 result.newIp = seen->ip;
                 result.message.clear();
@@ -339,7 +412,9 @@ void CheckRows(const std::vector<std::size_t>& sent, const SitePlan& plan,
                 result.outcome = planned.dhcp ? RowOutcome::AddressNotKnown : RowOutcome::NotSeen;
             }
         }
-        if (result.outcome == RowOutcome::Failed || !seen) {
+        // A camera that shared its address before and stays there is no fault of the row.
+        if (result.outcome == RowOutcome::Failed || !seen ||
+            (!planned.moves && planned.camera->addressConflict)) {
             continue;
         }
         if (const ListedCamera* other = OtherAt(after, seen->ip, result.mac)) {
@@ -353,25 +428,41 @@ void CheckRows(const std::vector<std::size_t>& sent, const SitePlan& plan,
 
 std::vector<RowResult> ApplySite(const std::vector<SiteRow>& rows, const ApplySettings& settings)
 {
-    const SitePlan plan = PlanSite(rows, FindCameras(settings.window));
+    const SitePlan plan = PlanSite(rows, FindCameras(settings.window), settings.reach);
     std::vector<RowResult> results = PlannedResults(rows, plan, settings.dryRun);
     if (settings.dryRun) {
         return results;
     }
     std::vector<std::size_t> sent;
     for (int step = 0; step < plan.steps; ++step) {
-        if (step > 0) {
+        if (step > 0 && !Interrupted(settings)) {
             RefuseHeldTargets(rows, plan, step, FindCameras(settings.window), results);
         }
-        std::vector<std::size_t> due;
+        std::vector<std::size_t> direct;
+        std::vector<std::size_t> reached;
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (plan.rows[i].action == PlanAction::Send && plan.rows[i].step == step &&
-                results[i].outcome != RowOutcome::Refused) {
-                due.push_back(i);
+            if (plan.rows[i].action != PlanAction::Send || plan.rows[i].step != step ||
+                results[i].outcome == RowOutcome::Refused) {
+                continue;
+            }
+            if (Interrupted(settings)) {
+                results[i].outcome = RowOutcome::Interrupted;
+            } else {
+                (plan.rows[i].reach == ReachWay::Direct ? direct : reached).push_back(i);
             }
         }
-        SendStep(rows, plan, due, settings, results);
-        sent.insert(sent.end(), due.begin(), due.end());
+        SendStep(rows, plan, direct, settings, results);
+        sent.insert(sent.end(), direct.begin(), direct.end());
+        // Cameras that share an address are pinned on one card by one entry, so the reached
+        // rows go one after another.
+        for (const std::size_t i : reached) {
+            if (Interrupted(settings)) {
+                results[i].outcome = RowOutcome::Interrupted;
+                continue;
+            }
+            SendReachedRow(rows[i], plan.rows[i], settings, results[i]);
+            sent.push_back(i);
+        }
     }
     if (!sent.empty()) {
         CheckRows(sent, plan, FindCameras(settings.window), results);

@@ -5,6 +5,7 @@
 #include "SiteFile.h"
 #include "SitePlan.h"
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -23,6 +24,8 @@ enum class RowOutcome
     NotFound,
     // --dry-run: found, and nothing sent.
     NotSent,
+    // A SIGINT or SIGTERM came before the row was sent.
+    Interrupted,
 };
 
 // What became of one row.
@@ -59,6 +62,12 @@ struct ApplySettings
     bool dryRun = false;
     // Offered once to each request that a camera refuses with 401; nothing offers none.
     std::optional<Credentials> credentials;
+    // Cameras outside their card's subnet, and cameras that share an address, are reached
+    // through ombrin-reach; otherwise their rows are refused.
+    bool reach = false;
+    // Set from a signal handler to the signal's number: no further row is sent, and what was
+    // reached is removed.
+    const std::atomic<int>* interrupted = nullptr;
 };
 
 // Find: every camera heard during one whole probe window, `window` long but never shorter
@@ -81,12 +90,18 @@ void SendRow(const SiteRow& row, const RowPlan& plan, const std::optional<Creden
 void RefuseHeldTargets(const std::vector<SiteRow>& rows, const SitePlan& plan, int step,
                        const std::vector<ListedCamera>& cameras, std::vector<RowResult>& results);
 
+// Reach, send, see, remove: sets up the row's way to its camera, sends the row, waits at most
+// `window` for a camera that moves to answer by its MAC at its new address, and takes the way
+// away again, also when anything on the way failed or `interrupted` was set.
+void SendReachedRow(const SiteRow& row, const RowPlan& plan, const ApplySettings& settings,
+                    RowResult& result);
+
 // Check: judges the rows in `sent` against the cameras a new probe window heard: a move is
 // "moved" only when the camera answers by its MAC at its new address, and any row whose camera
 // shares its address with another MAC fails.
 void CheckRows(const std::vector<std::size_t>& sent, const SitePlan& plan,
                const std::vector<ListedCamera>& after, std::vector<RowResult>& results);
 
-// Find, plan, send step by step (at most `jobs` cameras at once), check. The receive thread
-// must run already.
+// Find, plan, send step by step (at most `jobs` cameras at once, and the reached ones one after
+// another), check. The receive thread must run already.
 std::vector<RowResult> ApplySite(const std::vector<SiteRow>& rows, const ApplySettings& settings);

@@ -39,17 +39,36 @@ std::optional<std::string> ReadOnlyChange(const SiteRow& row, const ListedCamera
     return std::nullopt;
 }
 
+// How the camera can be reached from its card, or nothing when it cannot be reached at all.
+std::optional<ReachWay> WayTo(const ListedCamera& camera)
+{
+    if (camera.sameSubnet == false) {
+        return ReachWay::Address;
+    }
+    if (!camera.addressConflict) {
+        return ReachWay::Direct;
+    }
+    // A pin needs the card the camera answered on.
+    return camera.sameSubnet ? std::optional(ReachWay::Pin) : std::nullopt;
+}
+
 // Compares the row with its camera: what SetIP and SetDDNS would carry, whether anything
-// changes, and whether the addresses can work.
-RowPlan PlanRow(const SiteRow& row, const ListedCamera& camera)
+// changes, whether the addresses can work, and how the camera is reached.
+RowPlan PlanRow(const SiteRow& row, const ListedCamera& camera, bool reach)
 {
     RowPlan plan;
     plan.camera = camera;
     plan.action = PlanAction::Refused;
-    if (camera.addressConflict) {
+    const std::optional<ReachWay> way = WayTo(camera);
+    if (!way) {
         // A command to the shared address may reach the other camera.
-        plan.reason = "another camera reports the same address; connect the cameras one at a "
-                      "time";
+        plan.reason = "another camera reports the same address and its card is not known; "
+                      "connect the cameras one at a time";
+        return plan;
+    }
+    if (camera.addressConflict && !reach) {
+        plan.reason = "another camera reports the same address; give --reach to set them up one "
+                      "after another by MAC, or connect the cameras one at a time";
         return plan;
     }
     if (const auto change = ReadOnlyChange(row, camera)) {
@@ -77,6 +96,12 @@ RowPlan PlanRow(const SiteRow& row, const ListedCamera& camera)
     plan.moves = plan.setIp && (plan.dhcp || plan.ip != camera.ip);
     plan.emptiesName = plan.setIp && row.name.value_or("").empty();
     plan.fixesAddress = plan.setIp && !row.dhcp;
+    if (*way == ReachWay::Address && !reach) {
+        plan.reason = "the camera answered from outside the subnet of " + camera.interfaceName +
+                      "; give --reach to reach it through a temporary address";
+        return plan;
+    }
+    plan.reach = *way;
     plan.action = PlanAction::Send;
     return plan;
 }
@@ -96,7 +121,7 @@ std::string LinesText(const std::vector<SiteRow>& rows, const std::vector<std::s
 class Planner
 {
 public:
-    Planner(const std::vector<SiteRow>& rows_, const std::vector<ListedCamera>& cameras)
+    Planner(const std::vector<SiteRow>& rows_, const std::vector<ListedCamera>& cameras, bool reach)
         : rows(rows_)
     {
         for (const ListedCamera& camera : cameras) {
@@ -106,7 +131,7 @@ public:
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const auto camera = std::ranges::find(cameras, rows[i].mac, &ListedCamera::mac);
             if (camera != cameras.end()) {
-                plan.rows[i] = PlanRow(rows[i], *camera);
+                plan.rows[i] = PlanRow(rows[i], *camera, reach);
             }
         }
     }
@@ -211,7 +236,8 @@ private:
 
 } // namespace
 
-SitePlan PlanSite(const std::vector<SiteRow>& rows, const std::vector<ListedCamera>& cameras)
+SitePlan PlanSite(const std::vector<SiteRow>& rows, const std::vector<ListedCamera>& cameras,
+                  bool reach)
 {
-    return Planner(rows, cameras).Order();
+    return Planner(rows, cameras, reach).Order();
 }

@@ -19,6 +19,18 @@ enum class PlanAction
     Send,
 };
 
+// How the computer reaches a camera to send it a row.
+enum class ReachWay
+{
+    Direct,
+    // The camera answered from outside its card's subnet: a temporary address inside the
+    // camera's subnet on that card, with a host route and a neighbour entry pinned to its MAC.
+    Address,
+    // The camera shares its address inside the card's subnet: a neighbour entry pinned to its
+    // MAC, so that the requests reach that camera alone.
+    Pin,
+};
+
 // What one row of a site file does to its camera, worked out before anything is sent.
 struct RowPlan
 {
@@ -45,6 +57,9 @@ struct RowPlan
     // The row (index in the file's rows) whose camera holds this row's new address now, and
     // must be seen elsewhere first.
     std::optional<std::size_t> after;
+    // For Send: Address and Pin are set up just before the row is sent and taken away once
+    // it is checked, one camera at a time.
+    ReachWay reach = ReachWay::Direct;
 };
 
 // One plan per row, in the file's order, and how many steps the sending takes.
@@ -58,5 +73,7 @@ struct SitePlan
 // a camera already has; refuses addresses that cannot work, values of columns no command
 // changes, and moves onto an address a staying camera holds; orders the moves among the rows so
 // that no camera is sent onto an address before its holder has left it, and refuses the rows
-// of a cycle.
-SitePlan PlanSite(const std::vector<SiteRow>& rows, const std::vector<ListedCamera>& cameras);
+// of a cycle. A camera that answered from outside its card's subnet, or that shares its address
+// with another, is reached when `reach` allows it, and refused otherwise.
+SitePlan PlanSite(const std::vector<SiteRow>& rows, const std::vector<ListedCamera>& cameras,
+                  bool reach);

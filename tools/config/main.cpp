@@ -6,6 +6,8 @@
 #include "SiteApply.h"
 #include "SiteFile.h"
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <curl/curl.h>
@@ -17,6 +19,29 @@
 #include <unistd.h>
 
 namespace {
+
+// The SIGINT or SIGTERM that came once the cameras were being set up, 0 while none: the main path
+// then stops and removes what reached a camera.
+std::atomic<int> interruption{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+extern "C" void Interrupt(int signal)
+{
+    interruption.store(signal);
+}
+
+void CatchInterruptions()
+{
+    struct sigaction action
+    {};
+    action.sa_handler = Interrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+// A run a signal stopped ends as the shell reports a process that signal ended.
+constexpr int kSignalExitBase = 128;
 
 int UsageError(const std::string& what)
 {
@@ -62,6 +87,8 @@ int main(int argc, char** argv)
     settings.window = std::chrono::milliseconds(static_cast<long>(options.timeoutSeconds * 1000));
     settings.jobs = options.jobs;
     settings.dryRun = options.dryRun;
+    settings.reach = options.reach;
+    settings.interrupted = &interruption;
     if (!options.user.empty() && !options.dryRun) {
         std::string problem;
         std::optional<std::string> password =
@@ -85,6 +112,8 @@ int main(int argc, char** argv)
         std::fputs("ombrin-config: libcurl cannot start\n", stderr);
         return 1;
     }
+    // After the password prompt, which restores the terminal on these signals itself.
+    CatchInterruptions();
     std::thread(RxThread, nullptr).detach();
     const std::vector<RowResult> results = ApplySite(*rows, settings);
     if (settings.credentials) {
@@ -97,5 +126,6 @@ int main(int argc, char** argv)
     std::fflush(report);
     // The receive thread has no stop request and may be storing a reply right now, so the
     // process ends without destroying the list under it.
-    std::_Exit(ReportExitStatus(results));
+    std::_Exit(interruption.load() != 0 ? kSignalExitBase + interruption.load()
+                                        : ReportExitStatus(results));
 }

@@ -9,8 +9,8 @@
 namespace {
 
 const char* const kUsage = R"(Usage: ombrin-reach add CARD CAMERA_IP NETMASK MAC
-       ombrin-reach pin CARD CAMERA_IP MAC
-       ombrin-reach remove CARD CAMERA_IP
+  or:  ombrin-reach pin CARD CAMERA_IP MAC
+  or:  ombrin-reach remove CARD CAMERA_IP
 Lets this computer reach one camera on the network card CARD that it could not reach
 otherwise. Needs CAP_NET_ADMIN: the finder and ombrin-config run it as root or through pkexec.
 
