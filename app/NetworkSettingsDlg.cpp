@@ -2,6 +2,7 @@
 
 #include "DataExchange.h"
 #include "IpAddressCtrl.h"
+#include "ScreenFit.h"
 #include "WlanSubmit.h"
 #include "ui_NetworkSettingsDlg.h"
 
@@ -28,6 +29,7 @@ NetworkSettingsDlg::NetworkSettingsDlg(CredentialsPrompt& credentialsPrompt,
         ui->subnetNote->setAccessibleDescription(note);
     }
     ui->subnetNote->setVisible(!camera.warning.isEmpty());
+    FitLaidOutWindowToScreen(*this);
     UpdateData(false);
 
     connect(ui->dhcpCheck, &QCheckBox::clicked, this, &NetworkSettingsDlg::OnDhcp);
