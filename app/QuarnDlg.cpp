@@ -9,6 +9,7 @@
 #include "CameraText.h"
 #include "DataExchange.h"
 #include "DialogUnits.h"
+#include "FinderAccessible.h"
 #include "IconButton.h"
 #include "IpAddressCtrl.h"
 #include "ListPlaceholder.h"
@@ -19,6 +20,7 @@
 #include "WlanSubmit.h"
 #include "ui_QuarnDlg.h"
 
+#include <QAccessible>
 #include <QDesktopServices>
 #include <QMouseEvent>
 #include <QSettings>
@@ -68,6 +70,13 @@ CQuarnDlg::CQuarnDlg(CredentialsPrompt& sharedPrompt, RxThreadStarter starter, Q
       ui(std::make_unique<Ui::CQuarnDlg>()), credentialsPrompt(sharedPrompt),
       startRxThread(std::move(starter)), hIcon(LoadIconResource(IDI_APPLICATION_ICON))
 {
+    // Installed with the first window, for all of them: screen readers see only the controls
+    // that are shown.
+    static const bool accessibleFactoryInstalled = [] {
+        QAccessible::installFactory(&FinderWindowAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleFactoryInstalled);
     ui->setupUi(this);
     ApplyDialogUnits(*this);
     templateSize = size();

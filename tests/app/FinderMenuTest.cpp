@@ -98,22 +98,41 @@ QStringList ActionTexts(const QMenu& menu)
     return texts;
 }
 
-// Every control the window names: its accessible interface has a name. Names of failures are
-// collected so that one run shows them all.
+// Every control the window names that a screen reader reaches, walking the window's
+// accessibility tree, has a name. Names of failures are collected so that one run shows them
+// all.
 QStringList UnnamedControls(QWidget& window)
 {
     QStringList unnamed;
-    for (QWidget* control : window.findChildren<QWidget*>()) {
-        const QString name = control->objectName();
+    QList<QAccessibleInterface*> pending{QAccessible::queryAccessibleInterface(&window)};
+    while (!pending.isEmpty()) {
+        QAccessibleInterface* accessible = pending.takeLast();
+        for (int i = 0; i < accessible->childCount(); ++i) {
+            pending << accessible->child(i);
+        }
+        const QObject* control = accessible->object();
+        const QString name = control != nullptr ? control->objectName() : QString();
         if (name.isEmpty() || name.startsWith(QLatin1String("qt_"))) {
             continue;
         }
-        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
-        if (accessible == nullptr || accessible->text(QAccessible::Name).trimmed().isEmpty()) {
+        if (accessible->text(QAccessible::Name).trimmed().isEmpty()) {
             unnamed << name;
         }
     }
     return unnamed;
+}
+
+// The object names of the accessible children of `window`, in their order.
+QStringList AccessibleChildren(QWidget& window)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&window);
+    QStringList names;
+    for (int i = 0; i < accessible->childCount(); ++i) {
+        QAccessibleInterface* child = accessible->child(i);
+        names << (accessible->indexOfChild(child) == i ? child->object()->objectName()
+                                                       : QStringLiteral("(misplaced)"));
+    }
+    return names;
 }
 
 // The window's controls in the order Tab visits them, from the first one on.
@@ -173,6 +192,7 @@ private slots:
     void advancedConfigurationKeepsEachCamerasValues();
     void ddnsSettingsKeepEachCamerasValues();
     void everyControlHasAnAccessibleName();
+    void screenReadersReachTheShownControlsAndReadTheValues();
     void tabOrderFollowsTheLayout_data();
     void tabOrderFollowsTheLayout();
 
@@ -868,6 +888,38 @@ void FinderMenuTest::everyControlHasAnAccessibleName()
     CAdvanceCfg& advanceCfg = dialog->AdvanceCfgDialog();
     QCOMPARE(UnnamedControls(advanceCfg), QStringList());
     QCOMPARE(UnnamedControls(advanceCfg.ddnsDialog), QStringList());
+}
+
+// The settings panel stays hidden, and out of a screen reader's reach; a Connection status label
+// reads as the address it shows, and its row's label says which address that is.
+void FinderMenuTest::screenReadersReachTheShownControlsAndReadTheValues()
+{
+    QCOMPARE(AccessibleChildren(*dialog), QStringList({"cameraList", "helpText", "refreshButton"}));
+
+    rightClickRow(rowOf(kSecondMac));
+    QStringList read;
+    WhenModalWindow<NetworkSettingsDlg>([&](NetworkSettingsDlg& window) {
+        for (const char* name : {"statusIp", "statusNetmask", "statusGateway"}) {
+            QAccessibleInterface* value =
+                QAccessible::queryAccessibleInterface(&ControlOf<QLabel>(window, name));
+            QStringList labels;
+            for (const auto& [label, relation] : value->relations(QAccessible::Label)) {
+                labels << label->text(QAccessible::Name);
+            }
+            labels.sort();
+            read << value->text(QAccessible::Name) + u'|' + value->text(QAccessible::Description) +
+                        u'|' + labels.join(u',');
+        }
+        window.reject();
+    });
+    choose(menu("cameraMenu"), QStringLiteral("Network settings…"));
+    // The group's title labels each of its controls too.
+    QCOMPARE(
+        read,
+        QStringList(
+            {LoopbackAddress(11) + QStringLiteral("|Current IP address|Connection status,IP"),
+             QStringLiteral("255.0.0.0|Current netmask|Connection status,Netmask"),
+             LoopbackAddress(254) + QStringLiteral("|Current gateway|Connection status,Gateway")}));
 }
 
 void FinderMenuTest::tabOrderFollowsTheLayout_data()
