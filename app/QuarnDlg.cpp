@@ -17,6 +17,7 @@
 #include "Probe.h"
 #include "Resources.h"
 #include "RxThread.h"
+#include "WebAddressBox.h"
 #include "WlanSubmit.h"
 #include "ui_QuarnDlg.h"
 
@@ -340,7 +341,10 @@ bool CQuarnDlg::eventFilter(QObject* watched, QEvent* event)
 void CQuarnDlg::OnDblclkCameraList()
 {
     if (const std::optional<std::string> url = SelectedBaseUrl()) {
-        QDesktopServices::openUrl(QUrl(QString::fromStdString(*url)));
+        const QString address = QString::fromStdString(*url);
+        if (!QDesktopServices::openUrl(QUrl(address))) {
+            ShowWebAddress(this, address);
+        }
     }
 }
 

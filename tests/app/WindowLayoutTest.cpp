@@ -10,6 +10,7 @@
 #include "NetworkSettingsDlg.h"
 #include "QuarnDlg.h"
 #include "ScriptedCredentialsPrompt.h"
+#include "WebAddressBox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -248,6 +249,7 @@ private slots:
     void about();
     void messageBoxes_data();
     void messageBoxes();
+    void webAddressBox();
 };
 
 // The face stands in for the desktop's own, in the size the platform gives its default font;
@@ -447,6 +449,17 @@ void WindowLayoutTest::messageBoxes()
     } else {
         MessageBox::Show(nullptr, MessageBox::Warning, text);
     }
+    VERIFY_NO_FAULTS(faults);
+}
+
+void WindowLayoutTest::webAddressBox()
+{
+    QStringList faults;
+    WhenMessageBox([&](QMessageBox& box) {
+        faults = WindowFaults(box);
+        box.reject();
+    });
+    ShowWebAddress(nullptr, QStringLiteral("http://192.0.2.10:65535"));
     VERIFY_NO_FAULTS(faults);
 }
 
