@@ -29,6 +29,7 @@ NetworkSettingsDlg::NetworkSettingsDlg(CredentialsPrompt& credentialsPrompt,
         ui->subnetNote->setAccessibleDescription(note);
     }
     ui->subnetNote->setVisible(!camera.warning.isEmpty());
+    ShowWaitsIn(*ui->waitLine);
     FitLaidOutWindowToScreen(*this);
     UpdateData(false);
 

@@ -322,7 +322,7 @@ void CQuarnDlg::OnAdvanced() {}
 CAdvanceCfg& CQuarnDlg::AdvanceCfgDialog()
 {
     if (!advanceCfg) {
-        advanceCfg = std::make_unique<CAdvanceCfg>(credentialsPrompt, nullptr);
+        advanceCfg = std::make_unique<CAdvanceCfg>(credentialsPrompt, this);
     }
     return *advanceCfg;
 }

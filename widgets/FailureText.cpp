@@ -4,9 +4,6 @@
 #include "FailureCause.h"
 #include "HttpText.h"
 
-namespace {
-
-// The camera as its row shows it: the address, and the port when it is not 80.
 QString CameraOf(const std::string& url)
 {
     const std::optional<UrlParts> parts = SplitUrlText(url);
@@ -19,8 +16,6 @@ QString CameraOf(const std::string& url)
     }
     return camera;
 }
-
-} // namespace
 
 QString FailureLine(const std::string& url, const FailureCause& cause)
 {

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFile>
@@ -98,7 +99,7 @@ QStringList ActionTexts(const QMenu& menu)
     return texts;
 }
 
-// Every control the window names that a screen reader reaches, walking the window's
+// Every control the window names that a screen reader reaches and reads, walking the window's
 // accessibility tree, has a name. Names of failures are collected so that one run shows them
 // all.
 QStringList UnnamedControls(QWidget& window)
@@ -107,6 +108,10 @@ QStringList UnnamedControls(QWidget& window)
     QList<QAccessibleInterface*> pending{QAccessible::queryAccessibleInterface(&window)};
     while (!pending.isEmpty()) {
         QAccessibleInterface* accessible = pending.takeLast();
+        // What is hidden is not read.
+        if (accessible->state().invisible) {
+            continue;
+        }
         for (int i = 0; i < accessible->childCount(); ++i) {
             pending << accessible->child(i);
         }
@@ -188,6 +193,8 @@ private slots:
     void networkSettingsRefusesToCloseWhileSubmitWaits();
     void advancedConfigurationReachesTheChosenCameraOnly();
     void ddnsSettingsReachTheChosenCameraOnly();
+    void aWaitingWindowNamesItsCameraWithItsButtonsDisabled_data();
+    void aWaitingWindowNamesItsCameraWithItsButtonsDisabled();
     void networkSettingsRefusesAnOctetOver255();
     void advancedConfigurationKeepsEachCamerasValues();
     void ddnsSettingsKeepEachCamerasValues();
@@ -676,6 +683,89 @@ void FinderMenuTest::networkSettingsRefusesToCloseWhileSubmitWaits()
         MessageBox::recordedTexts(),
         QStringList{kError + QStringLiteral("\nThe camera at 127.0.0.1:%1 did not answer in time.")
                                  .arg(silent.Port())});
+}
+
+void FinderMenuTest::aWaitingWindowNamesItsCameraWithItsButtonsDisabled_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("send");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::newRow("Network settings")
+        << QStringLiteral("Network settings…") << QStringLiteral("/Cmd.cgi")
+        << QStringLiteral("submitButton") << QStringList{"submitButton", "closeButton"};
+    QTest::newRow("Advanced Configuration")
+        << QStringLiteral("Advanced configuration…") << QStringLiteral("/PPPoE.cgi")
+        << QStringLiteral("savePppoeButton")
+        << QStringList{"okButton", "cancelButton", "ddnsSettingButton", "dialNowButton",
+                       "savePppoeButton"};
+    QTest::newRow("DDNS Setting") << QStringLiteral("DDNS settings…")
+                                  << QStringLiteral("/SetDDNS.cgi") << QStringLiteral("okButton")
+                                  << QStringList{"okButton", "cancelButton"};
+}
+
+// While a command waits for a slow camera, its window says which camera that is, under the wait
+// cursor, with its buttons disabled; once the camera answers, all is as it was.
+void FinderMenuTest::aWaitingWindowNamesItsCameraWithItsButtonsDisabled()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, path);
+    QFETCH(QString, send);
+    QFETCH(QStringList, buttons);
+    ScriptedHttpServer slow;
+    slow.Script(path.toStdString(),
+                {DeclaredReply("OK\n"), ScriptedHttpServer::Reply::Ending::Close, true});
+    const int row = injectCamera(0xF4, slow.BaseUrl());
+    QVERIFY(row >= 0);
+    const QString camera = QString::fromStdString(slow.BaseUrl()).remove(QStringLiteral("http://"));
+
+    const auto enabledButtons = [&](QWidget& window) {
+        QStringList enabled;
+        for (const QString& name : buttons) {
+            if (ControlOf<QPushButton>(window, name.toLatin1().constData()).isEnabled()) {
+                enabled << name;
+            }
+        }
+        return enabled;
+    };
+    QString lineWhileWaiting;
+    QStringList enabledWhileWaiting{"(not seen)"};
+    bool waitCursor = false;
+    bool lineAfter = true;
+    QStringList enabledAfter;
+    rightClickRow(row);
+    WhenModalWindow<QDialog>([&](QDialog& window) {
+        const QLabel& line = ControlOf<QLabel>(window, "waitLine");
+        QVERIFY(!line.isVisible());
+        QTimer poll;
+        int polls = 0;
+        connect(&poll, &QTimer::timeout, &window, [&] {
+            if (!line.isVisible() && ++polls < 2000) {
+                return;
+            }
+            poll.stop();
+            lineWhileWaiting = line.isVisible() ? line.text() : QString();
+            enabledWhileWaiting = enabledButtons(window);
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            waitCursor = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+            slow.Release();
+        });
+        poll.start(kPollMs);
+        MessageBox::setNextAnswer(MessageBox::Ok);
+        QTest::mouseClick(&ControlOf<QPushButton>(window, send.toLatin1().constData()),
+                          Qt::LeftButton);
+        lineAfter = line.isVisible();
+        enabledAfter = enabledButtons(window);
+        if (window.isVisible()) {
+            window.reject();
+        }
+    });
+    choose(menu("cameraMenu"), action);
+    QCOMPARE(lineWhileWaiting, QStringLiteral("Sending to %1…").arg(camera));
+    QCOMPARE(enabledWhileWaiting, QStringList());
+    QVERIFY(waitCursor);
+    QVERIFY(!lineAfter);
+    QCOMPARE(enabledAfter, buttons);
 }
 
 void FinderMenuTest::advancedConfigurationReachesTheChosenCameraOnly()

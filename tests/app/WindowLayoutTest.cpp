@@ -342,7 +342,9 @@ void WindowLayoutTest::advancedConfigurationKeepsItsTabOrderWhereItScrolls()
     CAdvanceCfg cfg(prompt);
     QStringList visited;
     WhenModal(cfg, [&] {
-        for (int i = 0; i < 21; ++i) {
+        // The focus comes with the window's activation, which may follow its showing.
+        QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; });
+        for (int i = 0; i < 21 && QApplication::focusWidget() != nullptr; ++i) {
             visited << QApplication::focusWidget()->objectName();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
