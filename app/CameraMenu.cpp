@@ -9,12 +9,14 @@
 #include "QuarnDlg.h"
 
 #include <QClipboard>
+#include <QDate>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 CameraMenu::CameraMenu(CQuarnDlg& window_, QListWidget& list_, CredentialsPrompt& prompt)
     : QObject(&window_), window(window_), list(list_), credentialsPrompt(prompt)
@@ -182,7 +184,9 @@ void CameraMenu::ExportList()
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({QStringLiteral("CSV files (*.csv)"), QStringLiteral("All files (*)")});
     dialog.setDefaultSuffix(QStringLiteral("csv"));
-    dialog.selectFile(QStringLiteral("cameras.csv"));
+    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    dialog.selectFile(
+        QStringLiteral("cameras-%1.csv").arg(QDate::currentDate().toString(Qt::ISODate)));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return;
     }

@@ -20,10 +20,13 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCursor>
+#include <QDate>
 #include <QDesktopServices>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +34,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -221,6 +225,7 @@ private:
     int injectCamera(std::uint8_t id, const std::string& baseUrl);
 
     ScriptedCredentialsPrompt credentials;
+    QTemporaryDir documents;
     UdpSocket injector;
     std::unique_ptr<CamsimProcess> camsim;
 };
@@ -228,6 +233,16 @@ private:
 void FinderMenuTest::initTestCase()
 {
     QVERIFY(injector.IsOpen());
+    // The user's Documents folder, as the desktop names it in the user's configuration, which
+    // this test keeps in a folder of its own.
+    QVERIFY(documents.isValid());
+    QFile userDirs(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                   QStringLiteral("/user-dirs.dirs"));
+    QVERIFY(QDir().mkpath(QFileInfo(userDirs).absolutePath()));
+    QVERIFY(userDirs.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    userDirs.write(QStringLiteral("XDG_DOCUMENTS_DIR=\"%1\"\n").arg(documents.path()).toUtf8());
+    userDirs.close();
+    QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), documents.path());
     QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "openUrl");
     // One window for the whole run; the simulator answers at this process's 127.A.B.1.
     QVERIFY(showWithReceiveThread(credentials));
@@ -395,10 +410,13 @@ void FinderMenuTest::exportListSavesTheCamerasAsCsv()
     QVERIFY(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("site.csv"));
     QString suggested;
+    QString startedIn;
+    const QString dayBefore = QDate::currentDate().toString(Qt::ISODate);
     // The user pastes the file's path into the dialog and presses Enter.
     WhenModalWindow<QFileDialog>([&](QFileDialog& files) {
         auto& name = ControlOf<QLineEdit>(files, "fileNameEdit");
         suggested = name.text();
+        startedIn = files.directory().absolutePath();
         QGuiApplication::clipboard()->setText(path);
         name.selectAll();
         QTest::keyClick(&name, Qt::Key_V, Qt::ControlModifier);
@@ -412,7 +430,12 @@ void FinderMenuTest::exportListSavesTheCamerasAsCsv()
         QTRY_VERIFY(menu("refreshMenu")->isVisible());
         choose(menu("refreshMenu"), QStringLiteral("Export list…"));
     }
-    QCOMPARE(suggested, QStringLiteral("cameras.csv"));
+    // The dialog starts in the user's Documents folder, with today's date in the name.
+    QCOMPARE(startedIn, QDir(documents.path()).absolutePath());
+    const QString dayAfter = QDate::currentDate().toString(Qt::ISODate);
+    QVERIFY2(suggested == QStringLiteral("cameras-%1.csv").arg(dayBefore) ||
+                 suggested == QStringLiteral("cameras-%1.csv").arg(dayAfter),
+             qPrintable(suggested));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QStringList lines =
