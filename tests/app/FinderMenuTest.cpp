@@ -387,13 +387,24 @@ void FinderMenuTest::aboutFromTheEmptySpaceMenuShowsTheVersion()
     QCoreApplication::setApplicationVersion(QStringLiteral("9.8.7"));
     rightClick(QPoint(5, list()->viewport()->height() - 3));
     QTRY_VERIFY(shown("refreshMenu"));
-    QString version;
+    QStringList texts;
+    bool closed = false;
     WhenModalWindow<CAboutDlg>([&](CAboutDlg& about) {
-        version = ControlOf<QLabel>(about, "applicationVersion").text();
-        QTest::keyClick(&about, Qt::Key_Escape);
+        for (const char* name :
+             {"applicationName", "applicationVersion", "applicationDescription", "licence"}) {
+            texts << ControlOf<QLabel>(about, name).text();
+        }
+        QTest::mouseClick(&ControlOf<QPushButton>(about, "closeButton"), Qt::LeftButton);
+        closed = !about.isVisible();
     });
     choose(menu("refreshMenu"), QStringLiteral("About Ombrin finder"));
-    QCOMPARE(version, QStringLiteral("Version 9.8.7"));
+    QCOMPARE(texts,
+             QStringList({QStringLiteral("Ombrin finder"), QStringLiteral("Version 9.8.7"),
+                          QStringLiteral("Finds the IP cameras on the local network and changes "
+                                         "their settings."),
+                          QStringLiteral("Licence: all rights reserved; granted for installing "
+                                         "and running it only.")}));
+    QVERIFY(closed);
 }
 
 void FinderMenuTest::exportListSavesTheCamerasAsCsv_data()
