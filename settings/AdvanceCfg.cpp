@@ -153,6 +153,12 @@ void CAdvanceCfg::OnDdnsSetting()
         return;
     }
     FillDdnsDialog(responseBody);
+    // Transient for this window when it is open, else for the one that opened it: a window
+    // that was never shown cannot hold another over it.
+    QWidget* const over = isVisible() ? this : parentWidget();
+    if (ddnsDialog.parentWidget() != over) {
+        ddnsDialog.setParent(over, ddnsDialog.windowFlags());
+    }
     ddnsDialog.exec();
 }
 

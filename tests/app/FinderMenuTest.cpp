@@ -38,6 +38,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <arpa/inet.h>
 #include <functional>
 #include <memory>
@@ -204,6 +205,8 @@ private slots:
     void ddnsSettingsKeepEachCamerasValues();
     void everyControlHasAnAccessibleName();
     void screenReadersReachTheShownControlsAndReadTheValues();
+    void windowsOpenOverTheFinder_data();
+    void windowsOpenOverTheFinder();
     void tabOrderFollowsTheLayout_data();
     void tabOrderFollowsTheLayout();
 
@@ -1044,6 +1047,41 @@ void FinderMenuTest::screenReadersReachTheShownControlsAndReadTheValues()
             {LoopbackAddress(11) + QStringLiteral("|Current IP address|Connection status,IP"),
              QStringLiteral("255.0.0.0|Current netmask|Connection status,Netmask"),
              LoopbackAddress(254) + QStringLiteral("|Current gateway|Connection status,Gateway")}));
+}
+
+void FinderMenuTest::windowsOpenOverTheFinder_data()
+{
+    QTest::addColumn<bool>("onRow");
+    QTest::addColumn<QString>("action");
+    QTest::newRow("Network settings") << true << QStringLiteral("Network settings…");
+    QTest::newRow("Advanced Configuration") << true << QStringLiteral("Advanced configuration…");
+    QTest::newRow("DDNS Setting") << true << QStringLiteral("DDNS settings…");
+    QTest::newRow("Export list") << false << QStringLiteral("Export list…");
+    QTest::newRow("About") << false << QStringLiteral("About Ombrin finder");
+}
+
+// Each window the menus open is transient for the finder's window, so that a Wayland
+// compositor, which places windows itself, centres it over the finder.
+void FinderMenuTest::windowsOpenOverTheFinder()
+{
+    QFETCH(bool, onRow);
+    QFETCH(QString, action);
+    const QWindow* transientParent = nullptr;
+    QString opened;
+    WhenModalWindow<QDialog>([&](QDialog& window) {
+        opened = QString::fromLatin1(window.metaObject()->className());
+        transientParent = window.windowHandle()->transientParent();
+        window.reject();
+    });
+    if (onRow) {
+        rightClickRow(rowOf(kFirstMac));
+        choose(menu("cameraMenu"), action);
+    } else {
+        rightClick(QPoint(5, list()->viewport()->height() - 3));
+        QTRY_VERIFY(menu("refreshMenu")->isVisible());
+        choose(menu("refreshMenu"), action);
+    }
+    QVERIFY2(transientParent == dialog->windowHandle(), qPrintable(opened));
 }
 
 void FinderMenuTest::tabOrderFollowsTheLayout_data()
