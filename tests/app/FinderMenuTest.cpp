@@ -766,6 +766,7 @@ void FinderMenuTest::aWaitingWindowNamesItsCameraWithItsButtonsDisabled()
         return enabled;
     };
     QString lineWhileWaiting;
+    bool lineFits = false;
     QStringList enabledWhileWaiting{"(not seen)"};
     bool waitCursor = false;
     bool lineAfter = true;
@@ -782,6 +783,8 @@ void FinderMenuTest::aWaitingWindowNamesItsCameraWithItsButtonsDisabled()
             }
             poll.stop();
             lineWhileWaiting = line.isVisible() ? line.text() : QString();
+            lineFits =
+                line.fontMetrics().horizontalAdvance(line.text()) <= line.contentsRect().width();
             enabledWhileWaiting = enabledButtons(window);
             const QCursor* cursor = QGuiApplication::overrideCursor();
             waitCursor = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
@@ -799,6 +802,7 @@ void FinderMenuTest::aWaitingWindowNamesItsCameraWithItsButtonsDisabled()
     });
     choose(menu("cameraMenu"), action);
     QCOMPARE(lineWhileWaiting, QStringLiteral("Sending to %1…").arg(camera));
+    QVERIFY(lineFits);
     QCOMPARE(enabledWhileWaiting, QStringList());
     QVERIFY(waitCursor);
     QVERIFY(!lineAfter);
