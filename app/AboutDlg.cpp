@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPushButton>
 
 CAboutDlg::CAboutDlg(QWidget* parent)
     : FrameworkDialog(parent), ui(std::make_unique<Ui::CAboutDlg>())
@@ -13,12 +14,9 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     ui->setupUi(this);
     ApplyDialogUnits(*this);
     ui->applicationIcon->setPixmap(LoadIconResource(IDI_APPLICATION_ICON).pixmap(32, 32));
-    // The version, on the line below the name.
-    auto* version =
-        new QLabel(QStringLiteral("Version %1").arg(QCoreApplication::applicationVersion()), this);
-    version->setObjectName(QStringLiteral("applicationVersion"));
-    const QRect name = ui->applicationName->geometry();
-    version->setGeometry(name.translated(0, name.height() * 3 / 2));
+    ui->applicationVersion->setText(
+        QStringLiteral("Version %1").arg(QCoreApplication::applicationVersion()));
+    connect(ui->closeButton, &QPushButton::clicked, this, &CAboutDlg::accept);
 }
 
 CAboutDlg::~CAboutDlg() = default;

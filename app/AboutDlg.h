@@ -8,7 +8,8 @@ namespace Ui {
 class CAboutDlg;
 }
 
-// The About box: the application's icon, name and version; Esc, Enter or the close box end it.
+// The About box: the application's icon, name, version, what it does and its licence; Close,
+// Esc, Enter or the close box end it.
 class CAboutDlg : public FrameworkDialog
 {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "DataExchange.h"
 #include "FixedAddressCheck.h"
 #include "IpAddressCtrl.h"
+#include "ScreenFit.h"
 #include "WlanSubmit.h"
 #include "ui_NetworkSettingsDlg.h"
 
@@ -45,6 +46,8 @@ NetworkSettingsDlg::NetworkSettingsDlg(CredentialsPrompt& credentialsPrompt,
         ui->subnetNote->setAccessibleDescription(note);
     }
     ui->subnetNote->setVisible(!camera.warning.isEmpty());
+    ShowWaitsIn(*ui->waitLine);
+    FitLaidOutWindowToScreen(*this);
     UpdateData(false);
 
     connect(ui->dhcpCheck, &QCheckBox::clicked, this, &NetworkSettingsDlg::OnDhcp);

@@ -10,6 +10,7 @@
 #include "CameraText.h"
 #include "DataExchange.h"
 #include "DialogUnits.h"
+#include "FinderAccessible.h"
 #include "IconButton.h"
 #include "IpAddressCtrl.h"
 #include "ListPlaceholder.h"
@@ -17,9 +18,11 @@
 #include "Probe.h"
 #include "Resources.h"
 #include "RxThread.h"
+#include "WebAddressBox.h"
 #include "WlanSubmit.h"
 #include "ui_QuarnDlg.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QDesktopServices>
 #include <QHeaderView>
@@ -114,6 +117,13 @@ CQuarnDlg::CQuarnDlg(CredentialsPrompt& sharedPrompt, RxThreadStarter starter, Q
       ui(std::make_unique<Ui::CQuarnDlg>()), credentialsPrompt(sharedPrompt),
       startRxThread(std::move(starter)), hIcon(LoadIconResource(IDI_APPLICATION_ICON))
 {
+    // Installed with the first window, for all of them: screen readers see only the controls
+    // that are shown.
+    static const bool accessibleFactoryInstalled = [] {
+        QAccessible::installFactory(&FinderWindowAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleFactoryInstalled);
     ui->setupUi(this);
     ApplyDialogUnits(*this);
     templateSize = size();
@@ -450,7 +460,7 @@ void CQuarnDlg::OnAdvanced() {}
 CAdvanceCfg& CQuarnDlg::AdvanceCfgDialog()
 {
     if (!advanceCfg) {
-        advanceCfg = std::make_unique<CAdvanceCfg>(credentialsPrompt, nullptr);
+        advanceCfg = std::make_unique<CAdvanceCfg>(credentialsPrompt, this);
     }
     return *advanceCfg;
 }
@@ -476,7 +486,10 @@ bool CQuarnDlg::eventFilter(QObject* watched, QEvent* event)
 void CQuarnDlg::OnDblclkCameraList()
 {
     if (const std::optional<std::string> url = SelectedBaseUrl()) {
-        QDesktopServices::openUrl(QUrl(QString::fromStdString(*url)));
+        const QString address = QString::fromStdString(*url);
+        if (!QDesktopServices::openUrl(QUrl(address))) {
+            ShowWebAddress(this, address);
+        }
     }
 }
 

@@ -3,10 +3,7 @@
 #include "FailureCause.h"
 #include "HttpText.h"
 
-namespace {
-
-// The camera as its row shows it: the address, and the port when it is not 80.
-std::string CameraOf(const std::string& url)
+std::string CameraOfUrl(const std::string& url)
 {
     const std::optional<UrlParts> parts = SplitUrlText(url);
     if (!parts) {
@@ -19,11 +16,9 @@ std::string CameraOf(const std::string& url)
     return camera;
 }
 
-} // namespace
-
 std::string FailureSentence(const std::string& url, const FailureCause& cause)
 {
-    const std::string camera = "The camera at " + CameraOf(url);
+    const std::string camera = "The camera at " + CameraOfUrl(url);
     switch (cause.kind) {
     case FailureCause::Refused:
         return camera + " refused the connection.";

@@ -88,7 +88,14 @@ int RequestJob::Run(const std::string& url)
         return -1;
     }
     const RunningMark mark(running);
-    if (!(onGui ? WaitInEventLoop(*state) : WaitBlocking(*state))) {
+    if (onGui) {
+        WaitChanged(true);
+    }
+    const bool ended = onGui ? WaitInEventLoop(*state) : WaitBlocking(*state);
+    if (onGui) {
+        WaitChanged(false);
+    }
+    if (!ended) {
         lastFailure = {FailureCause::NoAnswer, 0};
         return -1;
     }
@@ -103,6 +110,8 @@ int RequestJob::Run(const std::string& url)
     }
     return 0;
 }
+
+void RequestJob::WaitChanged(bool) {}
 
 bool RequestJob::SendCommand(const std::string& url)
 {

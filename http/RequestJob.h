@@ -40,6 +40,11 @@ public:
     // Why the last request failed: set with lastError, or when the watchdog gave up.
     FailureCause lastFailure;
 
+protected:
+    // Called on the GUI thread as Run starts waiting for its worker and as it stops: the owner
+    // may show which device it waits for.
+    virtual void WaitChanged(bool waiting);
+
 private:
     bool WaitBlocking(JobState& state);
     bool WaitInEventLoop(JobState& state);

@@ -24,6 +24,9 @@ CAdvanceCfg::CAdvanceCfg(CredentialsPrompt& credentialsPrompt, QWidget* parent)
     ui->setupUi(this);
     ApplyDialogUnits(*this);
     KeepGroupBoxesBelowControls(*this);
+    ShowWaitsIn(*ui->waitLine);
+    // Transient for this window; given its parent after the layout, which moves controls.
+    ddnsDialog.setParent(this, ddnsDialog.windowFlags());
     connect(ui->okButton, &QPushButton::clicked, this, &CAdvanceCfg::OnOK);
     connect(ui->cancelButton, &QPushButton::clicked, this, &CAdvanceCfg::OnCancel);
     connect(ui->mailPasswordCheck, &QCheckBox::clicked, this, &CAdvanceCfg::OnMailPassword);
@@ -151,6 +154,12 @@ void CAdvanceCfg::OnDdnsSetting()
         return;
     }
     FillDdnsDialog(responseBody);
+    // Transient for this window when it is open, else for the one that opened it: a window
+    // that was never shown cannot hold another over it.
+    QWidget* const over = isVisible() ? this : parentWidget();
+    if (ddnsDialog.parentWidget() != over) {
+        ddnsDialog.setParent(over, ddnsDialog.windowFlags());
+    }
     ddnsDialog.exec();
 }
 

@@ -12,6 +12,7 @@ CDDNS::CDDNS(CredentialsPrompt& credentialsPrompt, QWidget* parent)
     ui->setupUi(this);
     ApplyDialogUnits(*this);
     KeepGroupBoxesBelowControls(*this);
+    ShowWaitsIn(*ui->waitLine);
     connect(ui->okButton, &QPushButton::clicked, this, &CDDNS::OnOK);
     connect(ui->cancelButton, &QPushButton::clicked, this, &CDDNS::OnCancel);
 }

@@ -24,6 +24,9 @@ rm -f "$deb"
 [ -f "$deb" ] || fail "cpack made no $deb"
 echo "package: $deb"
 dpkg-deb --field "$deb" Depends Recommends
+# Without Qt's Wayland plugin a Wayland desktop gets the finder through XWayland.
+dpkg-deb --field "$deb" Recommends | tr ',' '\n' | grep -qx ' *qt6-wayland *' ||
+  fail "the package does not recommend qt6-wayland"
 
 lintian --fail-on error,warning "$deb" || fail "lintian"
 echo "lintian: no errors, no warnings"

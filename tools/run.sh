@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the finder and starts it.
+# Installs what is missing, builds the finder and what it links (not the tests and benchmarks),
+# and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/setup.sh
 cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)"
+cmake --build --preset default --target ombrin-finder -j "$(nproc)"
 exec build/default/app/ombrin-finder "$@"

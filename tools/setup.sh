@@ -11,7 +11,7 @@ packages=(
   # tests
   googletest libgtest-dev libgmock-dev
   iproute2 nftables xvfb xdotool xclip x11-apps imagemagick lighttpd curl
-  fonts-liberation fonts-urw-base35
+  fonts-cantarell fonts-dejavu-core fonts-liberation fonts-noto-core fonts-urw-base35
   # packaging: cpack -G DEB (file, dpkg-shlibdeps), manual pages, the package's checks (polkitd
   # holds the DTD of polkit actions)
   file dpkg-dev help2man lintian appstream desktop-file-utils libxml2-utils polkitd

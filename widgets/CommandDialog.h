@@ -3,10 +3,14 @@
 #include "FrameworkDialog.h"
 #include "RequestJob.h"
 
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <string>
 
 class CredentialsPrompt;
+class QLabel;
+class QPushButton;
 
 // A dialog that sends commands to a device through a request job of its own. While a command
 // waits the window keeps painting but refuses to close: ending it then would pull the window
@@ -24,4 +28,16 @@ public:
 
     // Accept, reject, Esc and the close box all end here.
     void done(int result) override;
+
+protected:
+    // While a command waits for its camera, `line` says which camera that is and the window's
+    // buttons are disabled; the wait cursor is the request job's.
+    void ShowWaitsIn(QLabel& line);
+
+private:
+    void WaitChanged(bool waiting) override;
+
+    QLabel* waitLine = nullptr;
+    // The buttons a wait disabled, to enable again after it.
+    QList<QPointer<QPushButton>> disabledButtons;
 };

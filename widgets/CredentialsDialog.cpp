@@ -3,9 +3,11 @@
 #include "DataExchange.h"
 #include "ui_CredentialsDialog.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QFontMetrics>
 #include <QThread>
+#include <QWindow>
 #include <string.h>
 
 namespace {
@@ -42,6 +44,13 @@ std::optional<Credentials> CredentialsDialog::Ask(const std::string& host, const
     ShowDeviceText(*ui->hostLabel, host);
     ShowDeviceText(*ui->realmLabel, realm);
     ui->refusedLabel->setVisible(refused);
+    // One prompt serves every window: it stands over the one whose command asks, so that a
+    // Wayland compositor centres it there. Only the window system learns of it; the prompt
+    // stays with its owner.
+    if (QWidget* asking = QApplication::activeWindow(); asking != nullptr && asking != this) {
+        winId();
+        windowHandle()->setTransientParent(asking->windowHandle());
+    }
     ui->userEdit->setText(user);
     ForgetPassword();
     (user.isEmpty() ? ui->userEdit : ui->passwordEdit)->setFocus();

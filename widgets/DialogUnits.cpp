@@ -1,9 +1,9 @@
 #include "DialogUnits.h"
 
+#include "ScreenFit.h"
+
 #include <QFont>
 #include <QFontMetrics>
-#include <QScreen>
-#include <QScrollArea>
 #include <QStyle>
 #include <QWidget>
 
@@ -32,28 +32,13 @@ int MulDiv(int a, int b, int c)
     return static_cast<int>(product >= 0 ? (product + half) / c : (product - half) / c);
 }
 
-// The largest client area a window can have on the form's screen: the window manager's frame
-// is not known before the window shows, so the style's title-bar height stands in for its top
-// and half of that for its side borders.
-QSize LargestClientArea(const QWidget& form)
-{
-    const QSize available = form.screen()->availableGeometry().size();
-    const int frame = form.style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    return available - QSize(frame / 2, frame);
-}
-
 // Moves the form's controls onto a page of the template's size, in a scroll area that fills
 // the form, for a template too large for the screen.
 void ScrollContent(QWidget& form, QSize templateSize, QSize largest)
 {
-    // Moving a widget to another parent takes it out of the tab order; the order is put back.
-    QList<QWidget*> tabOrder;
-    for (QWidget* next = form.nextInFocusChain(); next != &form; next = next->nextInFocusChain()) {
-        tabOrder << next;
-    }
+    const QList<QWidget*> tabOrder = TabOrderOf(form);
     const auto children = form.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("scrolledPage"));
     page->setFixedSize(templateSize);
     for (QWidget* child : children) {
         const bool hidden =
@@ -63,19 +48,11 @@ void ScrollContent(QWidget& form, QSize templateSize, QSize largest)
         child->setGeometry(geometry);
         child->setVisible(!hidden);
     }
-    auto* area = new QScrollArea(&form);
-    area->setObjectName(QStringLiteral("scrollArea"));
-    area->setFrameShape(QFrame::NoFrame);
-    area->setFocusPolicy(Qt::NoFocus);
-    area->setWidget(page);
     const int scrollBar = form.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const QSize shown(std::min(templateSize.width() + scrollBar, largest.width()),
                       std::min(templateSize.height(), largest.height()));
-    area->setGeometry(QRect(QPoint(0, 0), shown));
-    form.setFixedSize(shown);
-    for (qsizetype i = 0; i + 1 < tabOrder.size(); ++i) {
-        QWidget::setTabOrder(tabOrder[i], tabOrder[i + 1]);
-    }
+    ShowInScrollArea(form, *page, shown);
+    SetTabOrder(tabOrder);
 }
 
 } // namespace

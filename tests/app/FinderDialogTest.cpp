@@ -19,13 +19,17 @@
 #include "UdpSocket.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
@@ -144,6 +148,7 @@ private slots:
     void dhcpBoxDisablesTheAddressControls();
     void selectionOfRowWithoutEntryChangesNothing();
     void doubleClickWithNothingSelectedOpensNothing();
+    void doubleClickWithoutABrowserShowsTheAddressToCopy();
     void refreshEmptiesListFieldsAndSelection();
     void closingTheWindowForgetsTheSelection();
     void keyClosesTheWindow_data();
@@ -707,6 +712,40 @@ void FinderDialogTest::camerasAtOneAddressAreFlaggedUntilOneMoves()
     store(cameraB);
     QTRY_VERIFY(clear(0) && clear(1) && clear(2));
     QCOMPARE(rowText(2), QStringLiteral("192.0.2.11"));
+}
+
+// Where no browser takes the page (here a URL handler that cannot take it, and openUrl says so
+// as it does on a desktop without a browser), a double-click shows the camera's web address in
+// a box whose button copies it.
+void FinderDialogTest::doubleClickWithoutABrowserShowsTheAddressToCopy()
+{
+    store(WithPort(cameraA, 81));
+    QTRY_COMPARE(Rows(*list()), QStringList{"192.0.2.10:81"});
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "noSuchHandler");
+    const auto restore = qScopeGuard(
+        [this] { QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "openUrl"); });
+    QGuiApplication::clipboard()->clear();
+    QString shown;
+    int polls = 0;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr && ++polls < 2000) {
+            return;
+        }
+        poll.stop();
+        if (box != nullptr) {
+            shown = box->text();
+            QTest::mouseClick(&ControlOf<QPushButton>(*box, "copyWebAddressButton"),
+                              Qt::LeftButton);
+        }
+    });
+    poll.start(5);
+    doubleClickRow(0);
+    QCOMPARE(openedUrls, QStringList());
+    QVERIFY2(shown.endsWith(QStringLiteral("\nhttp://192.0.2.10:81")), qPrintable(shown));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("http://192.0.2.10:81"));
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
 void FinderDialogTest::refreshEmptiesListFieldsAndSelection()

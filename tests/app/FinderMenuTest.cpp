@@ -20,21 +20,27 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCursor>
+#include <QDate>
 #include <QDesktopServices>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTestEventList>
 #include <QTimer>
+#include <QWindow>
 #include <arpa/inet.h>
 #include <functional>
 #include <memory>
@@ -133,22 +139,45 @@ QStringList ActionTexts(const QMenu& menu)
     return texts;
 }
 
-// Every control the window names: its accessible interface has a name. Names of failures are
-// collected so that one run shows them all.
+// Every control the window names that a screen reader reaches and reads, walking the window's
+// accessibility tree, has a name. Names of failures are collected so that one run shows them
+// all.
 QStringList UnnamedControls(QWidget& window)
 {
     QStringList unnamed;
-    for (QWidget* control : window.findChildren<QWidget*>()) {
-        const QString name = control->objectName();
+    QList<QAccessibleInterface*> pending{QAccessible::queryAccessibleInterface(&window)};
+    while (!pending.isEmpty()) {
+        QAccessibleInterface* accessible = pending.takeLast();
+        // What is hidden is not read.
+        if (accessible->state().invisible) {
+            continue;
+        }
+        for (int i = 0; i < accessible->childCount(); ++i) {
+            pending << accessible->child(i);
+        }
+        const QObject* control = accessible->object();
+        const QString name = control != nullptr ? control->objectName() : QString();
         if (name.isEmpty() || name.startsWith(QLatin1String("qt_"))) {
             continue;
         }
-        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
-        if (accessible == nullptr || accessible->text(QAccessible::Name).trimmed().isEmpty()) {
+        if (accessible->text(QAccessible::Name).trimmed().isEmpty()) {
             unnamed << name;
         }
     }
     return unnamed;
+}
+
+// The object names of the accessible children of `window`, in their order.
+QStringList AccessibleChildren(QWidget& window)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&window);
+    QStringList names;
+    for (int i = 0; i < accessible->childCount(); ++i) {
+        QAccessibleInterface* child = accessible->child(i);
+        names << (accessible->indexOfChild(child) == i ? child->object()->objectName()
+                                                       : QStringLiteral("(misplaced)"));
+    }
+    return names;
 }
 
 // The window's controls in the order Tab visits them, from the first one on.
@@ -204,6 +233,8 @@ private slots:
     void networkSettingsRefusesToCloseWhileSubmitWaits();
     void advancedConfigurationReachesTheChosenCameraOnly();
     void ddnsSettingsReachTheChosenCameraOnly();
+    void aWaitingWindowNamesItsCameraWithItsButtonsDisabled_data();
+    void aWaitingWindowNamesItsCameraWithItsButtonsDisabled();
     void networkSettingsRefusesAnOctetOver255();
     void networkSettingsRefusesAddressesThatCannotWork_data();
     void networkSettingsRefusesAddressesThatCannotWork();
@@ -215,6 +246,9 @@ private slots:
     void advancedConfigurationKeepsEachCamerasValues();
     void ddnsSettingsKeepEachCamerasValues();
     void everyControlHasAnAccessibleName();
+    void screenReadersReachTheShownControlsAndReadTheValues();
+    void windowsOpenOverTheFinder_data();
+    void windowsOpenOverTheFinder();
     void tabOrderFollowsTheLayout_data();
     void tabOrderFollowsTheLayout();
 
@@ -236,6 +270,7 @@ private:
     int injectCamera(std::uint8_t id, const std::string& baseUrl);
 
     ScriptedCredentialsPrompt credentials;
+    QTemporaryDir documents;
     UdpSocket injector;
     std::unique_ptr<CamsimProcess> camsim;
 };
@@ -243,6 +278,16 @@ private:
 void FinderMenuTest::initTestCase()
 {
     QVERIFY(injector.IsOpen());
+    // The user's Documents folder, as the desktop names it in the user's configuration, which
+    // this test keeps in a folder of its own.
+    QVERIFY(documents.isValid());
+    QFile userDirs(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                   QStringLiteral("/user-dirs.dirs"));
+    QVERIFY(QDir().mkpath(QFileInfo(userDirs).absolutePath()));
+    QVERIFY(userDirs.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    userDirs.write(QStringLiteral("XDG_DOCUMENTS_DIR=\"%1\"\n").arg(documents.path()).toUtf8());
+    userDirs.close();
+    QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), documents.path());
     QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "openUrl");
     // One window for the whole run; the simulator answers at this process's 127.A.B.1.
     QVERIFY(showWithReceiveThread(credentials));
@@ -381,13 +426,24 @@ void FinderMenuTest::aboutFromTheEmptySpaceMenuShowsTheVersion()
     QCoreApplication::setApplicationVersion(QStringLiteral("9.8.7"));
     rightClick(QPoint(5, list()->viewport()->height() - 3));
     QTRY_VERIFY(shown("refreshMenu"));
-    QString version;
+    QStringList texts;
+    bool closed = false;
     WhenModalWindow<CAboutDlg>([&](CAboutDlg& about) {
-        version = ControlOf<QLabel>(about, "applicationVersion").text();
-        QTest::keyClick(&about, Qt::Key_Escape);
+        for (const char* name :
+             {"applicationName", "applicationVersion", "applicationDescription", "licence"}) {
+            texts << ControlOf<QLabel>(about, name).text();
+        }
+        QTest::mouseClick(&ControlOf<QPushButton>(about, "closeButton"), Qt::LeftButton);
+        closed = !about.isVisible();
     });
     choose(menu("refreshMenu"), QStringLiteral("About Ombrin finder"));
-    QCOMPARE(version, QStringLiteral("Version 9.8.7"));
+    QCOMPARE(texts,
+             QStringList({QStringLiteral("Ombrin finder"), QStringLiteral("Version 9.8.7"),
+                          QStringLiteral("Finds the IP cameras on the local network and changes "
+                                         "their settings."),
+                          QStringLiteral("Licence: all rights reserved; granted for installing "
+                                         "and running it only.")}));
+    QVERIFY(closed);
 }
 
 void FinderMenuTest::exportListSavesTheCamerasAsCsv_data()
@@ -404,10 +460,13 @@ void FinderMenuTest::exportListSavesTheCamerasAsCsv()
     QVERIFY(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("site.csv"));
     QString suggested;
+    QString startedIn;
+    const QString dayBefore = QDate::currentDate().toString(Qt::ISODate);
     // The user pastes the file's path into the dialog and presses Enter.
     WhenModalWindow<QFileDialog>([&](QFileDialog& files) {
         auto& name = ControlOf<QLineEdit>(files, "fileNameEdit");
         suggested = name.text();
+        startedIn = files.directory().absolutePath();
         QGuiApplication::clipboard()->setText(path);
         name.selectAll();
         QTest::keyClick(&name, Qt::Key_V, Qt::ControlModifier);
@@ -421,7 +480,12 @@ void FinderMenuTest::exportListSavesTheCamerasAsCsv()
         QTRY_VERIFY(menu("refreshMenu")->isVisible());
         choose(menu("refreshMenu"), QStringLiteral("Export list…"));
     }
-    QCOMPARE(suggested, QStringLiteral("cameras.csv"));
+    // The dialog starts in the user's Documents folder, with today's date in the name.
+    QCOMPARE(startedIn, QDir(documents.path()).absolutePath());
+    const QString dayAfter = QDate::currentDate().toString(Qt::ISODate);
+    QVERIFY2(suggested == QStringLiteral("cameras-%1.csv").arg(dayBefore) ||
+                 suggested == QStringLiteral("cameras-%1.csv").arg(dayAfter),
+             qPrintable(suggested));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QStringList lines =
@@ -709,6 +773,93 @@ void FinderMenuTest::networkSettingsRefusesToCloseWhileSubmitWaits()
         (QStringList{kLeaveSubnet,
                      kError + QStringLiteral("\nThe camera at 127.0.0.1:%1 did not answer in time.")
                                   .arg(silent.Port())}));
+}
+
+void FinderMenuTest::aWaitingWindowNamesItsCameraWithItsButtonsDisabled_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("send");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::newRow("Network settings")
+        << QStringLiteral("Network settings…") << QStringLiteral("/Cmd.cgi")
+        << QStringLiteral("submitButton") << QStringList{"submitButton", "closeButton"};
+    QTest::newRow("Advanced Configuration")
+        << QStringLiteral("Advanced configuration…") << QStringLiteral("/PPPoE.cgi")
+        << QStringLiteral("savePppoeButton")
+        << QStringList{"okButton", "cancelButton", "ddnsSettingButton", "dialNowButton",
+                       "savePppoeButton"};
+    QTest::newRow("DDNS Setting") << QStringLiteral("DDNS settings…")
+                                  << QStringLiteral("/SetDDNS.cgi") << QStringLiteral("okButton")
+                                  << QStringList{"okButton", "cancelButton"};
+}
+
+// While a command waits for a slow camera, its window says which camera that is, under the wait
+// cursor, with its buttons disabled; once the camera answers, all is as it was.
+void FinderMenuTest::aWaitingWindowNamesItsCameraWithItsButtonsDisabled()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, path);
+    QFETCH(QString, send);
+    QFETCH(QStringList, buttons);
+    ScriptedHttpServer slow;
+    slow.Script(path.toStdString(),
+                {DeclaredReply("OK\n"), ScriptedHttpServer::Reply::Ending::Close, true});
+    const int row = injectCamera(0xF4, slow.BaseUrl());
+    QVERIFY(row >= 0);
+    const QString camera = QString::fromStdString(slow.BaseUrl()).remove(QStringLiteral("http://"));
+
+    const auto enabledButtons = [&](QWidget& window) {
+        QStringList enabled;
+        for (const QString& name : buttons) {
+            if (ControlOf<QPushButton>(window, name.toLatin1().constData()).isEnabled()) {
+                enabled << name;
+            }
+        }
+        return enabled;
+    };
+    QString lineWhileWaiting;
+    bool lineFits = false;
+    QStringList enabledWhileWaiting{"(not seen)"};
+    bool waitCursor = false;
+    bool lineAfter = true;
+    QStringList enabledAfter;
+    rightClickRow(row);
+    WhenModalWindow<QDialog>([&](QDialog& window) {
+        const QLabel& line = ControlOf<QLabel>(window, "waitLine");
+        QVERIFY(!line.isVisible());
+        QTimer poll;
+        int polls = 0;
+        connect(&poll, &QTimer::timeout, &window, [&] {
+            if (!line.isVisible() && ++polls < 2000) {
+                return;
+            }
+            poll.stop();
+            lineWhileWaiting = line.isVisible() ? line.text() : QString();
+            lineFits =
+                line.fontMetrics().horizontalAdvance(line.text()) <= line.contentsRect().width();
+            enabledWhileWaiting = enabledButtons(window);
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            waitCursor = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+            slow.Release();
+        });
+        poll.start(kPollMs);
+        MessageBox::setNextAnswer(MessageBox::Ok);
+        QTest::mouseClick(&ControlOf<QPushButton>(window, send.toLatin1().constData()),
+                          Qt::LeftButton);
+        lineAfter = line.isVisible();
+        enabledAfter = enabledButtons(window);
+        if (window.isVisible()) {
+            window.reject();
+        }
+    });
+    choose(menu("cameraMenu"), action);
+    QCOMPARE(lineWhileWaiting, QStringLiteral("Sending to %1…").arg(camera));
+    QVERIFY(lineFits);
+    QCOMPARE(enabledWhileWaiting, QStringList());
+    QVERIFY(waitCursor);
+    QVERIFY(!lineAfter);
+    QCOMPARE(enabledAfter, buttons);
 }
 
 void FinderMenuTest::advancedConfigurationReachesTheChosenCameraOnly()
@@ -1156,6 +1307,73 @@ void FinderMenuTest::everyControlHasAnAccessibleName()
     CAdvanceCfg& advanceCfg = dialog->AdvanceCfgDialog();
     QCOMPARE(UnnamedControls(advanceCfg), QStringList());
     QCOMPARE(UnnamedControls(advanceCfg.ddnsDialog), QStringList());
+}
+
+// The settings panel stays hidden, and out of a screen reader's reach; a Connection status label
+// reads as the address it shows, and its row's label says which address that is.
+void FinderMenuTest::screenReadersReachTheShownControlsAndReadTheValues()
+{
+    QCOMPARE(AccessibleChildren(*dialog), QStringList({"cameraList", "helpText", "refreshButton"}));
+
+    rightClickRow(rowOf(kSecondMac));
+    QStringList read;
+    WhenModalWindow<NetworkSettingsDlg>([&](NetworkSettingsDlg& window) {
+        for (const char* name : {"statusIp", "statusNetmask", "statusGateway"}) {
+            QAccessibleInterface* value =
+                QAccessible::queryAccessibleInterface(&ControlOf<QLabel>(window, name));
+            QStringList labels;
+            for (const auto& [label, relation] : value->relations(QAccessible::Label)) {
+                labels << label->text(QAccessible::Name);
+            }
+            labels.sort();
+            read << value->text(QAccessible::Name) + u'|' + value->text(QAccessible::Description) +
+                        u'|' + labels.join(u',');
+        }
+        window.reject();
+    });
+    choose(menu("cameraMenu"), QStringLiteral("Network settings…"));
+    // The group's title labels each of its controls too.
+    QCOMPARE(
+        read,
+        QStringList(
+            {LoopbackAddress(11) + QStringLiteral("|Current IP address|Connection status,IP"),
+             QStringLiteral("255.0.0.0|Current netmask|Connection status,Netmask"),
+             LoopbackAddress(254) + QStringLiteral("|Current gateway|Connection status,Gateway")}));
+}
+
+void FinderMenuTest::windowsOpenOverTheFinder_data()
+{
+    QTest::addColumn<bool>("onRow");
+    QTest::addColumn<QString>("action");
+    QTest::newRow("Network settings") << true << QStringLiteral("Network settings…");
+    QTest::newRow("Advanced Configuration") << true << QStringLiteral("Advanced configuration…");
+    QTest::newRow("DDNS Setting") << true << QStringLiteral("DDNS settings…");
+    QTest::newRow("Export list") << false << QStringLiteral("Export list…");
+    QTest::newRow("About") << false << QStringLiteral("About Ombrin finder");
+}
+
+// Each window the menus open is transient for the finder's window, so that a Wayland
+// compositor, which places windows itself, centres it over the finder.
+void FinderMenuTest::windowsOpenOverTheFinder()
+{
+    QFETCH(bool, onRow);
+    QFETCH(QString, action);
+    const QWindow* transientParent = nullptr;
+    QString opened;
+    WhenModalWindow<QDialog>([&](QDialog& window) {
+        opened = QString::fromLatin1(window.metaObject()->className());
+        transientParent = window.windowHandle()->transientParent();
+        window.reject();
+    });
+    if (onRow) {
+        rightClickRow(rowOf(kFirstMac));
+        choose(menu("cameraMenu"), action);
+    } else {
+        rightClick(QPoint(5, list()->viewport()->height() - 3));
+        QTRY_VERIFY(menu("refreshMenu")->isVisible());
+        choose(menu("refreshMenu"), action);
+    }
+    QVERIFY2(transientParent == dialog->windowHandle(), qPrintable(opened));
 }
 
 void FinderMenuTest::tabOrderFollowsTheLayout_data()

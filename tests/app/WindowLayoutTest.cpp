@@ -10,10 +10,12 @@
 #include "NetworkSettingsDlg.h"
 #include "QuarnDlg.h"
 #include "ScriptedCredentialsPrompt.h"
+#include "WebAddressBox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,9 +29,10 @@
 #include <functional>
 #include <thread>
 
-// Every window of the finder, opened as the user meets it, at the scale factor the test runs
-// under (QT_SCALE_FACTOR): no text is clipped by its control, no control stands outside its
-// window or over another, and every window fits the screen, scrolling where it cannot.
+// Every window of the finder, opened as the user meets it, in the desktop's face the test runs
+// with (LAYOUT_FACE) and at its scale factor (QT_SCALE_FACTOR): no text is clipped by its
+// control, no control stands outside its window or over another, and every window fits the
+// screen, scrolling where it cannot.
 namespace {
 
 QString Describe(const QWidget& widget)
@@ -94,8 +97,11 @@ QStringList WrappedTextFaults(const QLabel& label, bool checkHeight)
                           .arg(area.width());
         }
     }
+    // Measured from the top, as the label measures itself: centred in a tall box, the lines'
+    // fractional height would be rounded out at both ends, a pixel more than they need.
+    const Qt::Alignment across = label.alignment() & Qt::AlignHorizontal_Mask;
     const QRect needed = metrics.boundingRect(QRect(area.topLeft(), QSize(area.width(), 100000)),
-                                              Qt::TextWordWrap | label.alignment(), label.text());
+                                              Qt::TextWordWrap | across, label.text());
     if (checkHeight && needed.height() > area.height()) {
         faults << QStringLiteral("%1: its lines need %2 px of height, it has %3")
                       .arg(Describe(label))
@@ -228,6 +234,7 @@ class WindowLayoutTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init() { MessageBox::clearRecorded(); }
 
     void finder();
@@ -242,7 +249,21 @@ private slots:
     void about();
     void messageBoxes_data();
     void messageBoxes();
+    void webAddressBox();
 };
+
+// The face stands in for the desktop's own, in the size the platform gives its default font;
+// a face that is not installed would be replaced silently, so it fails the test instead.
+void WindowLayoutTest::initTestCase()
+{
+    const QString face = qEnvironmentVariable("LAYOUT_FACE");
+    QVERIFY2(!face.isEmpty(), "LAYOUT_FACE names no face");
+    QFont font = QApplication::font();
+    font.setFamily(face);
+    QApplication::setFont(font);
+    // A face installed by more than one foundry is named with its foundry: "Nimbus Sans [urw]".
+    QCOMPARE(QFontInfo(QApplication::font()).family().section(QStringLiteral(" ["), 0, 0), face);
+}
 
 void WindowLayoutTest::finder()
 {
@@ -322,7 +343,9 @@ void WindowLayoutTest::advancedConfigurationKeepsItsTabOrderWhereItScrolls()
     CAdvanceCfg cfg(prompt);
     QStringList visited;
     WhenModal(cfg, [&] {
-        for (int i = 0; i < 21; ++i) {
+        // The focus comes with the window's activation, which may follow its showing.
+        QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; });
+        for (int i = 0; i < 21 && QApplication::focusWidget() != nullptr; ++i) {
             visited << QApplication::focusWidget()->objectName();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
@@ -429,6 +452,17 @@ void WindowLayoutTest::messageBoxes()
     } else {
         MessageBox::Show(nullptr, MessageBox::Warning, text);
     }
+    VERIFY_NO_FAULTS(faults);
+}
+
+void WindowLayoutTest::webAddressBox()
+{
+    QStringList faults;
+    WhenMessageBox([&](QMessageBox& box) {
+        faults = WindowFaults(box);
+        box.reject();
+    });
+    ShowWebAddress(nullptr, QStringLiteral("http://192.0.2.10:65535"));
     VERIFY_NO_FAULTS(faults);
 }
 

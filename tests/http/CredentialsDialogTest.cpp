@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWindow>
 #include <QtTest>
 #include <functional>
 
@@ -56,6 +57,7 @@ private slots:
     void charactersWithoutALatin1ByteAreRefused_data();
     void charactersWithoutALatin1ByteAreRefused();
     void refusalIsToldOnlyAfterARefusal();
+    void promptStandsOverTheWindowThatAsks();
 };
 
 void CredentialsDialogTest::askShowsTheDialogAndHandsBackWhatWasTyped_data()
@@ -241,6 +243,25 @@ void CredentialsDialogTest::refusalIsToldOnlyAfterARefusal()
     }
     QCOMPARE(told, (QList<bool>{false, true, false}));
     QCOMPARE(text, u"The camera did not accept this user name and password."_qs);
+}
+
+// The prompt, which has no parent, is transient for the active window whose command asks.
+void CredentialsDialogTest::promptStandsOverTheWindowThatAsks()
+{
+    CredentialsDialog dialog;
+    QList<const QWindow*> over;
+    QList<const QWindow*> askers;
+    for (int i = 0; i < 2; ++i) {
+        QWidget asking;
+        asking.show();
+        QVERIFY(QTest::qWaitForWindowActive(&asking));
+        askers << asking.windowHandle();
+        AskAs(dialog, "192.0.2.7", "ipcam", [&] {
+            over << dialog.windowHandle()->transientParent();
+            Press(dialog, QDialogButtonBox::Cancel);
+        });
+    }
+    QCOMPARE(over, askers);
 }
 
 QTEST_MAIN(CredentialsDialogTest)
