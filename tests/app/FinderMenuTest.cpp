@@ -781,17 +781,22 @@ void FinderMenuTest::aWaitingWindowNamesItsCameraWithItsButtonsDisabled_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("send");
     QTest::addColumn<QStringList>("buttons");
+    // A control to click before sending: the loopback address the camera answers at is no
+    // address to give it, so Network settings lets it take one by DHCP.
+    QTest::addColumn<QString>("first");
     QTest::newRow("Network settings")
         << QStringLiteral("Network settings…") << QStringLiteral("/Cmd.cgi")
-        << QStringLiteral("submitButton") << QStringList{"submitButton", "closeButton"};
+        << QStringLiteral("submitButton") << QStringList{"submitButton", "closeButton"}
+        << QStringLiteral("dhcpCheck");
     QTest::newRow("Advanced Configuration")
         << QStringLiteral("Advanced configuration…") << QStringLiteral("/PPPoE.cgi")
         << QStringLiteral("savePppoeButton")
         << QStringList{"okButton", "cancelButton", "ddnsSettingButton", "dialNowButton",
-                       "savePppoeButton"};
+                       "savePppoeButton"}
+        << QString();
     QTest::newRow("DDNS Setting") << QStringLiteral("DDNS settings…")
                                   << QStringLiteral("/SetDDNS.cgi") << QStringLiteral("okButton")
-                                  << QStringList{"okButton", "cancelButton"};
+                                  << QStringList{"okButton", "cancelButton"} << QString();
 }
 
 // While a command waits for a slow camera, its window says which camera that is, under the wait
@@ -802,6 +807,7 @@ void FinderMenuTest::aWaitingWindowNamesItsCameraWithItsButtonsDisabled()
     QFETCH(QString, path);
     QFETCH(QString, send);
     QFETCH(QStringList, buttons);
+    QFETCH(QString, first);
     ScriptedHttpServer slow;
     slow.Script(path.toStdString(),
                 {DeclaredReply("OK\n"), ScriptedHttpServer::Reply::Ending::Close, true});
@@ -844,6 +850,11 @@ void FinderMenuTest::aWaitingWindowNamesItsCameraWithItsButtonsDisabled()
             slow.Release();
         });
         poll.start(kPollMs);
+        if (!first.isEmpty()) {
+            // On its box: a check box takes clicks on its box and text only.
+            auto& box = ControlOf<QAbstractButton>(window, first.toLatin1().constData());
+            QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(box.height() / 2, box.height() / 2));
+        }
         MessageBox::setNextAnswer(MessageBox::Ok);
         QTest::mouseClick(&ControlOf<QPushButton>(window, send.toLatin1().constData()),
                           Qt::LeftButton);
@@ -1313,7 +1324,8 @@ void FinderMenuTest::everyControlHasAnAccessibleName()
 // reads as the address it shows, and its row's label says which address that is.
 void FinderMenuTest::screenReadersReachTheShownControlsAndReadTheValues()
 {
-    QCOMPARE(AccessibleChildren(*dialog), QStringList({"cameraList", "helpText", "refreshButton"}));
+    QCOMPARE(AccessibleChildren(*dialog), QStringList({"cameraList", "filterEdit", "helpText",
+                                                       "refreshButton", "listMenuButton"}));
 
     rightClickRow(rowOf(kSecondMac));
     QStringList read;
