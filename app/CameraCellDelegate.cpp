@@ -4,7 +4,9 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
+#include <QTextOption>
 #include <QWidget>
+#include <utility>
 
 namespace {
 
@@ -21,61 +23,56 @@ QPalette::ColorGroup ColorGroupOf(const QStyleOptionViewItem& option)
 void CameraCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& givenOption,
                                const QModelIndex& index) const
 {
+    // The style draws the focus frame over the text; the one cell with the focus is left to it.
+    if (givenOption.state & QStyle::State_HasFocus) {
+        QStyledItemDelegate::paint(painter, givenOption, index);
+        return;
+    }
     QStyleOptionViewItem option = givenOption;
     initStyleOption(&option, index);
     const QWidget* widget = option.widget;
     const QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
-    const QPalette::ColorGroup group = ColorGroupOf(option);
-    const bool selected = option.state & QStyle::State_Selected;
 
-    painter->save();
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, widget);
-
-    // Laid out left to right inside the margins the style keeps, then mirrored when the
-    // layout runs right to left.
+    // The style draws the cell without its text, which costs it no text layout, and gives the
+    // place where the text goes; the text is drawn there as the style would draw it.
+    const QString text = std::exchange(option.text, QString());
+    style->drawControl(QStyle::CE_ItemViewItem, &option, painter, widget);
+    if (text.isEmpty() || !(option.features & QStyleOptionViewItem::HasDisplay)) {
+        return;
+    }
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-    QRect textArea = option.rect.adjusted(margin, 0, -margin, 0);
-    if (option.features & QStyleOptionViewItem::HasDecoration) {
-        const QRect iconArea(textArea.left(),
-                             textArea.top() +
-                                 (textArea.height() - option.decorationSize.height()) / 2,
-                             option.decorationSize.width(), option.decorationSize.height());
-        const QIcon::Mode mode = !(option.state & QStyle::State_Enabled) ? QIcon::Disabled
-                                 : selected                              ? QIcon::Selected
-                                                                         : QIcon::Normal;
-        option.icon.paint(painter, QStyle::visualRect(option.direction, option.rect, iconArea),
-                          Qt::AlignCenter, mode,
-                          option.state & QStyle::State_Open ? QIcon::On : QIcon::Off);
-        textArea.setLeft(iconArea.right() + 1 + 2 * margin);
+    const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &option, widget)
+                           .adjusted(margin, 0, -margin, 0);
+    if (area.width() <= 0) {
+        return;
     }
-    if ((option.features & QStyleOptionViewItem::HasDisplay) && textArea.width() > 0) {
-        const QStaticText& text =
-            LaidOut(option.text, option.font, textArea.width(), option.textElideMode);
-        const QRect placed =
-            QStyle::alignedRect(option.direction, option.displayAlignment, text.size().toSize(),
-                                QStyle::visualRect(option.direction, option.rect, textArea));
-        painter->setFont(option.font);
-        painter->setPen(
-            option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-        painter->drawStaticText(placed.topLeft(), text);
+    const QStaticText& laid =
+        LaidOut(text, option.font, option.direction, area.width(), option.textElideMode);
+    const QRect placed =
+        QStyle::alignedRect(option.direction, option.displayAlignment, laid.size().toSize(), area);
+    painter->save();
+    painter->setFont(option.font);
+    painter->setPen(option.palette.color(ColorGroupOf(option), option.state & QStyle::State_Selected
+                                                                   ? QPalette::HighlightedText
+                                                                   : QPalette::Text));
+    // Text aligned to the right ends at the area's edge to the fraction of a pixel, as the style
+    // places it.
+    QPointF at = placed.topLeft();
+    if (QStyle::visualAlignment(option.direction, option.displayAlignment) & Qt::AlignRight) {
+        at.setX(area.x() + area.width() - laid.size().width());
     }
-    if (option.state & QStyle::State_HasFocus) {
-        QStyleOptionFocusRect focus;
-        focus.QStyleOption::operator=(option);
-        focus.state |= QStyle::State_KeyboardFocusChange;
-        focus.backgroundColor =
-            option.palette.color(group, selected ? QPalette::Highlight : QPalette::Window);
-        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
-    }
+    painter->drawStaticText(at, laid);
     painter->restore();
 }
 
-const QStaticText& CameraCellDelegate::LaidOut(const QString& text, const QFont& font, int width,
+const QStaticText& CameraCellDelegate::LaidOut(const QString& text, const QFont& font,
+                                               Qt::LayoutDirection direction, int width,
                                                Qt::TextElideMode elideMode) const
 {
-    if (font != laidOutFont) {
+    if (font != laidOutFont || direction != laidOutDirection) {
         laidOut.clear();
         laidOutFont = font;
+        laidOutDirection = direction;
     }
     const QString key = text + QChar(0) + QString::number(width);
     if (QStaticText* cached = laidOut.object(key)) {
@@ -83,6 +80,9 @@ const QStaticText& CameraCellDelegate::LaidOut(const QString& text, const QFont&
     }
     auto* laid = new QStaticText(QFontMetrics(font).elidedText(text, elideMode, width));
     laid->setTextFormat(Qt::PlainText);
+    QTextOption layout;
+    layout.setTextDirection(direction);
+    laid->setTextOption(layout);
     laid->prepare(QTransform(), font);
     laidOut.insert(key, laid);
     return *laid;

@@ -20,12 +20,14 @@ public:
                const QModelIndex& index) const override;
 
 private:
-    // The text elided to `width` and laid out in `font`.
-    const QStaticText& LaidOut(const QString& text, const QFont& font, int width,
+    // The text elided to `width` and laid out in `font` and `direction`.
+    const QStaticText& LaidOut(const QString& text, const QFont& font,
+                               Qt::LayoutDirection direction, int width,
                                Qt::TextElideMode elideMode) const;
 
     // Enough for the cells of a few screens; keyed by text and width.
     mutable QCache<QString, QStaticText> laidOut{4096};
-    // The font the cached texts were laid out in.
+    // The font and direction the cached texts were laid out in.
     mutable QFont laidOutFont;
+    mutable Qt::LayoutDirection laidOutDirection = Qt::LeftToRight;
 };
