@@ -14,12 +14,13 @@ namespace {
 
 // The GUI thread writes waiting rows in slices this long, so that a flood of replies never
 // keeps it from painting and from its timers.
-constexpr qint64 kRowSliceNs = 4'000'000;
+constexpr qint64 kRowSliceNs = 2'000'000;
 // listSemaphore is given back to the receive thread after this many rows.
 constexpr int kRowsPerLock = 64;
 // While it drains a burst of replies the receive thread takes listSemaphore again and again;
-// the GUI thread waits for it no longer than this before it lets its event loop run.
-constexpr std::chrono::microseconds kRowLockWait{1000};
+// the GUI thread waits for it no longer than this before it lets its event loop run, since on a
+// busy machine a thread woken from that wait may wait again for a core.
+constexpr std::chrono::microseconds kRowLockWait{200};
 
 // The object the camera callback hands its rows to, or null; guarded by listSemaphore. A plain
 // pointer, so that nothing is destroyed under a receive thread that runs on while the process

@@ -2,6 +2,7 @@
 
 #include "AboutDlg.h"
 #include "AdvanceCfg.h"
+#include "CameraCellDelegate.h"
 #include "CameraCredentials.h"
 #include "CameraList.h"
 #include "CameraMenu.h"
@@ -137,6 +138,7 @@ CQuarnDlg::CQuarnDlg(CredentialsPrompt& sharedPrompt, RxThreadStarter starter, Q
     cameraModel = new CameraRowsModel(this);
     shownRows = new CameraRowsFilter(*cameraModel, this);
     ui->cameraList->setModel(shownRows);
+    ui->cameraList->setItemDelegate(new CameraCellDelegate(ui->cameraList));
     // Rows are one line each; a fixed height spares the view from measuring 65,536 of them.
     ui->cameraList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     ui->cameraList->verticalHeader()->setDefaultSectionSize(ui->cameraList->fontMetrics().height() +

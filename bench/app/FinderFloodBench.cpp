@@ -134,6 +134,7 @@ int main(int argc, char* argv[])
     application.Reset();
     RunEventsFor(1000);
     const double idleGapMs = heartbeat.LargestGapMs();
+    const double idleGapCpuMs = heartbeat.LargestGapCpuMs();
     const double idleEventMs = application.LongestWallMs();
     const double idleEventCpuMs = application.LongestCpuMs();
     const long idleRssKib = StatusKib("VmRSS");
@@ -171,6 +172,7 @@ int main(int argc, char* argv[])
     const double shownMs = static_cast<double>(flood.nsecsElapsed()) / 1e6;
     sender.join();
     const double floodGapMs = heartbeat.LargestGapMs();
+    const double floodGapCpuMs = heartbeat.LargestGapCpuMs();
     const double floodEventMs = application.LongestWallMs();
     const double floodEventCpuMs = application.LongestCpuMs();
     const int shownInFlood = rows->rowCount();
@@ -185,13 +187,15 @@ int main(int argc, char* argv[])
     const long floodPeakKib = StatusKib("VmHWM");
 
     std::printf("platform %s, %d cameras\n", qPrintable(QGuiApplication::platformName()), cameras);
-    std::printf("idle : largest heartbeat gap %.2f ms, longest event %.2f ms (%.2f ms CPU), "
-                "RSS %ld KiB, peak %ld KiB\n",
-                idleGapMs, idleEventMs, idleEventCpuMs, idleRssKib, idlePeakKib);
-    std::printf("flood: rows shown %d of %d after %.1f ms, largest heartbeat gap %.2f ms, "
+    std::printf(
+        "idle : largest heartbeat gap %.2f ms (%.2f ms CPU), longest event %.2f ms (%.2f ms CPU), "
+        "RSS %ld KiB, peak %ld KiB\n",
+        idleGapMs, idleGapCpuMs, idleEventMs, idleEventCpuMs, idleRssKib, idlePeakKib);
+    std::printf("flood: rows shown %d of %d after %.1f ms, largest heartbeat gap %.2f ms "
+                "(%.2f ms CPU), "
                 "longest event %.2f ms (%.2f ms CPU), RSS %ld KiB, peak %ld KiB\n",
-                shownInFlood, cameras, shownMs, floodGapMs, floodEventMs, floodEventCpuMs,
-                floodRssKib, floodPeakKib);
+                shownInFlood, cameras, shownMs, floodGapMs, floodGapCpuMs, floodEventMs,
+                floodEventCpuMs, floodRssKib, floodPeakKib);
     std::printf("dropped replies sent again: %d rounds, rows %d of %d\n", resent, rows->rowCount(),
                 cameras);
     std::printf("memory per camera: %.0f bytes (RSS), %.0f bytes (peak)\n",

@@ -42,10 +42,14 @@ Heartbeat::Heartbeat()
     timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
         const qint64 now = clock.nsecsElapsed();
+        const qint64 cpuNow = ThreadCpuNs();
         largestGapNs = std::max(largestGapNs, now - lastNs);
+        largestGapCpuNs = std::max(largestGapCpuNs, cpuNow - lastCpuNs);
         lastNs = now;
+        lastCpuNs = cpuNow;
     });
     clock.start();
+    lastCpuNs = ThreadCpuNs();
     timer.start(1);
 }
 
@@ -53,6 +57,8 @@ void Heartbeat::Reset()
 {
     lastNs = clock.nsecsElapsed();
     largestGapNs = 0;
+    lastCpuNs = ThreadCpuNs();
+    largestGapCpuNs = 0;
 }
 
 long StatusKib(const char* field)

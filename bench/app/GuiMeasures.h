@@ -22,19 +22,24 @@ private:
     qint64 longestCpuNs = 0;
 };
 
-// Largest gap between ticks of a 1 ms timer on the GUI thread.
+// Largest gap between ticks of a 1 ms timer on the GUI thread, in wall-clock and in the
+// largest CPU time the thread spent between two ticks: the part of a stall that is the window's
+// own work, whatever the scheduler adds on a loaded machine.
 class Heartbeat
 {
 public:
     Heartbeat();
     void Reset();
     double LargestGapMs() const { return static_cast<double>(largestGapNs) / 1e6; }
+    double LargestGapCpuMs() const { return static_cast<double>(largestGapCpuNs) / 1e6; }
 
 private:
     QTimer timer;
     QElapsedTimer clock;
     qint64 lastNs = 0;
     qint64 largestGapNs = 0;
+    qint64 lastCpuNs = 0;
+    qint64 largestGapCpuNs = 0;
 };
 
 // Kibibytes of a line of /proc/self/status ("VmRSS", "VmHWM").
