@@ -117,6 +117,8 @@ private slots:
 
     void cameraOutsideTheSubnetIsReachedAndMovedIn();
     void cameraSharingItsAddressIsReachedByItsMac();
+    // Last: it ends the finder.
+    void whatReachesTheCameraGoesWithTheFinder();
 
 private:
     int rowOfMac(const QString& mac) const;
@@ -289,6 +291,30 @@ void FinderReachNetnsTest::cameraSharingItsAddressIsReachedByItsMac()
     for (int shown = 0; shown < rowCount(); ++shown) {
         QVERIFY(!toolTip(shown).contains(QStringLiteral("Reached")));
     }
+    QVERIFY(QDir(Environment("OMBRIN_REACH_RECORDS")).isEmpty());
+}
+
+void FinderReachNetnsTest::whatReachesTheCameraGoesWithTheFinder()
+{
+    const QString before = NetworkState();
+    const auto camsim = StartCamsim(Environment("QUARN_CAMERA_NS"),
+                                    kCameraMac + QStringLiteral(",198.51.100.168,255.255.255.0,"
+                                                                "198.51.100.1"));
+    QVERIFY2(camsim->IsUp(), qPrintable(camsim->Output()));
+    QVERIFY2(refreshUntilRows(1), qPrintable(camsim->Output()));
+    QVERIFY(!reachRow(0).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(list()
+                                 ->model()
+                                 ->index(0, kNotesColumn)
+                                 .data()
+                                 .toString()
+                                 .startsWith(QStringLiteral("Reached from this computer")),
+                             kReachWaitMs);
+    QVERIFY(NetworkState() != before);
+
+    dialog->close();
+    dialog.reset();
+    QCOMPARE(NetworkState(), before);
     QVERIFY(QDir(Environment("OMBRIN_REACH_RECORDS")).isEmpty());
 }
 
