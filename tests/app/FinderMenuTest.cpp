@@ -1,4 +1,5 @@
 #include "AboutDlg.h"
+#include "AddressTyping.h"
 #include "AdvanceCfg.h"
 #include "CameraList.h"
 #include "CameraReaches.h"
@@ -77,23 +78,6 @@ void Retype(QLineEdit& edit, const QString& text)
 
 const QString kLeaveSubnet = QStringLiteral(
     "The camera will no longer be reachable from this computer at this address. Continue?");
-
-// Types `dotted` into the address control as a hand does: a click in its first part, Ctrl+A,
-// then the keys, each to whichever field has the focus at that moment.
-void TypeAddress(IpAddressCtrl& control, const QString& dotted)
-{
-    // A window just opened from the menu takes the keys only once the finder has given up the
-    // focus to it.
-    QTest::qWaitFor([&] {
-        const QWidget* focused = QApplication::focusWidget();
-        return focused != nullptr && focused->window() == control.window();
-    });
-    QTest::mouseClick(&ControlOf<QLineEdit>(control, "octet1"), Qt::LeftButton);
-    QTestEventList keys;
-    keys.addKeyClick(Qt::Key_A, Qt::ControlModifier);
-    keys.addKeyClicks(dotted);
-    keys.simulate(nullptr);
-}
 
 // Types an address, a netmask and a gateway into the Network settings window.
 void TypeAddresses(QWidget& window, const QString& ip, const QString& netmask,

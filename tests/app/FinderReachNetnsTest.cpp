@@ -1,3 +1,4 @@
+#include "AddressTyping.h"
 #include "CameraRowsModel.h"
 #include "CamsimProcess.h"
 #include "FinderWindowTest.h"
@@ -225,8 +226,9 @@ void FinderReachNetnsTest::cameraOutsideTheSubnetIsReachedAndMovedIn()
     WhenModalWindow<NetworkSettingsDlg>([&](NetworkSettingsDlg& window) {
         noted = ControlOf<QLabel>(window, "subnetNote").text() == note;
         offered = ControlOf<QPushButton>(window, "reachButton").isVisible();
-        ControlOf<IpAddressCtrl>(window, "ipAddress").SetAddress({192, 0, 2, 20});
-        ControlOf<IpAddressCtrl>(window, "gatewayAddress").SetAddress({192, 0, 2, 1});
+        TypeAddress(ControlOf<IpAddressCtrl>(window, "ipAddress"), QStringLiteral("192.0.2.20"));
+        TypeAddress(ControlOf<IpAddressCtrl>(window, "gatewayAddress"),
+                    QStringLiteral("192.0.2.1"));
         MessageBox::setNextAnswer(MessageBox::Ok);
         auto& submit = ControlOf<QPushButton>(window, "submitButton");
         QTest::mouseClick(&submit, Qt::LeftButton, {}, submit.rect().center());
