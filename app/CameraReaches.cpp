@@ -55,6 +55,10 @@ CameraReaches::CameraReaches(QWidget& window_) : QObject(&window_), window(windo
     renewTimer = new QTimer(this);
     renewTimer->setInterval(RenewInterval());
     connect(renewTimer, &QTimer::timeout, this, [this] { Queue([this] { RenewHeld(); }); });
+    // A queued signal without arguments: the outcomes pass between the threads under jobsLock,
+    // which ThreadSanitizer sees, and not inside Qt's event, which it cannot.
+    connect(this, &CameraReaches::OutcomesWaiting, this, &CameraReaches::TakeOutcomes,
+            Qt::QueuedConnection);
 }
 
 CameraReaches::~CameraReaches()
@@ -193,13 +197,7 @@ void CameraReaches::Add(const Request& request, unsigned current)
     if (outcome.done) {
         held[request.mac] = request;
     }
-    QMetaObject::invokeMethod(
-        this,
-        [this, request, current, address = outcome.address,
-         error = outcome.done ? std::string() : outcome.error] {
-            OnAdded(request, current, address, error);
-        },
-        Qt::QueuedConnection);
+    Hand({request, current, outcome.address, outcome.done ? std::string() : outcome.error});
 }
 
 void CameraReaches::Remove(const CameraMac& mac)
@@ -212,10 +210,17 @@ void CameraReaches::Remove(const CameraMac& mac)
     held.erase(found);
     const ReachOutcome outcome = RemoveCameraReach(request.card, request.ip);
     if (!outcome.done) {
-        QMetaObject::invokeMethod(
-            this, [this, request, error = outcome.error] { OnRemoveFailed(request, error); },
-            Qt::QueuedConnection);
+        Hand({request, std::nullopt, {}, outcome.error});
     }
+}
+
+void CameraReaches::Hand(Outcome outcome)
+{
+    {
+        const std::lock_guard lock(jobsLock);
+        outcomes.push_back(std::move(outcome));
+    }
+    emit OutcomesWaiting();
 }
 
 void CameraReaches::RemoveHeld()
@@ -235,20 +240,36 @@ void CameraReaches::RenewHeld()
     }
 }
 
-void CameraReaches::OnAdded(const Request& request, unsigned current, const std::string& address,
-                            const std::string& error)
+void CameraReaches::TakeOutcomes()
 {
-    if (current != generation) {
+    std::deque<Outcome> taken;
+    {
+        const std::lock_guard lock(jobsLock);
+        taken.swap(outcomes);
+    }
+    for (const Outcome& outcome : taken) {
+        if (outcome.addedFor) {
+            OnAdded(outcome);
+        } else {
+            OnRemoveFailed(outcome);
+        }
+    }
+}
+
+void CameraReaches::OnAdded(const Outcome& outcome)
+{
+    const Request& request = outcome.request;
+    if (*outcome.addedFor != generation) {
         // Refresh came first; its removal has taken this away too.
         return;
     }
     pending.erase(request.mac);
     const QString card = Latin1(request.card);
-    if (!error.empty()) {
+    if (!outcome.error.empty()) {
         emit NoteChanged(request.mac, QString());
         MessageBox::Show(&window, MessageBox::Warning,
                          QStringLiteral("The camera at %1 could not be reached from %2: %3      ")
-                             .arg(Latin1(DottedText(request.ip)), card, Latin1(error)));
+                             .arg(Latin1(DottedText(request.ip)), card, Latin1(outcome.error)));
         return;
     }
     const QString note =
@@ -257,7 +278,7 @@ void CameraReaches::OnAdded(const Request& request, unsigned current, const std:
                              "neighbour entry on %1.")
                   .arg(card)
             : QStringLiteral("Reached from this computer through the temporary address %1 on %2.")
-                  .arg(Latin1(address), card);
+                  .arg(Latin1(outcome.address), card);
     reached[request.mac] = Reached{request, note};
     if (!request.pinned && !renewTimer->isActive()) {
         renewTimer->start();
@@ -265,12 +286,17 @@ void CameraReaches::OnAdded(const Request& request, unsigned current, const std:
     emit NoteChanged(request.mac, note);
 }
 
-void CameraReaches::OnRemoveFailed(const Request& request, const std::string& error)
+void CameraReaches::OnRemoveFailed(const Outcome& outcome)
 {
+    const Request& request = outcome.request;
+    // A pinned neighbour entry has no lifetime; the address and its route do.
+    const QString what = request.pinned ? QStringLiteral("The neighbour entry that reaches")
+                                        : QStringLiteral("The temporary address that reaches");
+    const QString expiry = request.pinned ? QString() : QStringLiteral(" (it expires by itself)");
     MessageBox::Show(&window, MessageBox::Warning,
-                     QStringLiteral("What reaches the camera at %1 from %2 could not be removed "
-                                    "(it expires by itself): %3      ")
-                         .arg(Latin1(DottedText(request.ip)), Latin1(request.card), Latin1(error)));
+                     QStringLiteral("%1 the camera at %2 on %3 could not be removed%4: %5      ")
+                         .arg(what, Latin1(DottedText(request.ip)), Latin1(request.card), expiry,
+                              Latin1(outcome.error)));
 }
 
 void CameraReaches::Forget(const CameraMac& mac)

@@ -53,6 +53,8 @@ signals:
     // The camera is reached (with the note for its row), or no longer or not after all (empty
     // note).
     void NoteChanged(const CameraMac& mac, const QString& note);
+    // Emitted from the worker thread; reaches TakeOutcomes on the GUI thread through Qt's queue.
+    void OutcomesWaiting();
 
 private:
     struct Request
@@ -69,6 +71,17 @@ private:
         Request request;
         QString note;
     };
+    // What one helper run gave, for the GUI thread.
+    struct Outcome
+    {
+        Request request;
+        // Of an add: the Refreshes counted when it was asked for.
+        std::optional<unsigned> addedFor;
+        // The temporary address an add chose.
+        std::string address;
+        // Why the run failed; empty when it worked.
+        std::string error;
+    };
 
     // Runs `job` on the worker thread after the jobs queued before it.
     void Queue(std::function<void()> job);
@@ -78,10 +91,11 @@ private:
     void Remove(const CameraMac& mac);
     void RemoveHeld();
     void RenewHeld();
-    // On the GUI thread, once an add has ended.
-    void OnAdded(const Request& request, unsigned generation, const std::string& address,
-                 const std::string& error);
-    void OnRemoveFailed(const Request& request, const std::string& error);
+    void Hand(Outcome outcome);
+    // On the GUI thread.
+    void TakeOutcomes();
+    void OnAdded(const Outcome& outcome);
+    void OnRemoveFailed(const Outcome& outcome);
     void Forget(const CameraMac& mac);
 
     QWidget& window;
@@ -95,10 +109,12 @@ private:
     // Worker thread only: what the helper has added and not yet taken away.
     std::map<CameraMac, Request> held;
 
-    // Guards jobs and stopping; written by the GUI thread, read by the worker.
+    // Guards jobs and stopping, which the GUI thread writes and the worker reads, and outcomes,
+    // which the worker writes and the GUI thread reads.
     std::mutex jobsLock;
     std::condition_variable jobsWaiting;
     std::deque<std::function<void()>> jobs;
     bool stopping = false;
+    std::deque<Outcome> outcomes;
     std::thread worker;
 };
