@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 #include <arpa/inet.h>
@@ -118,6 +119,7 @@ private slots:
 
     void cameraOutsideTheSubnetIsReachedAndMovedIn();
     void cameraSharingItsAddressIsReachedByItsMac();
+    void cameraWithoutAFreeAddressInItsSubnetSaysWhy();
     // Last: it ends the finder.
     void whatReachesTheCameraGoesWithTheFinder();
 
@@ -294,6 +296,52 @@ void FinderReachNetnsTest::cameraSharingItsAddressIsReachedByItsMac()
         QVERIFY(!toolTip(shown).contains(QStringLiteral("Reached")));
     }
     QVERIFY(QDir(Environment("OMBRIN_REACH_RECORDS")).isEmpty());
+}
+
+void FinderReachNetnsTest::cameraWithoutAFreeAddressInItsSubnetSaysWhy()
+{
+    // Another host answers ARP for every address the helper tries.
+    const QString other = Environment("QUARN_OTHER_NS");
+    QStringList taken;
+    for (int host = 247; host <= 254; ++host) {
+        taken << QStringLiteral("198.51.100.%1/24").arg(host);
+    }
+    const auto give = [&](const char* change) {
+        for (const QString& address : taken) {
+            Output({"ip", "-n", other, "address", change, address, "dev", "lan0"});
+        }
+    };
+    give("add");
+    const auto freed = qScopeGuard([&] { give("del"); });
+    const QString before = NetworkState();
+    const auto camsim = StartCamsim(Environment("QUARN_CAMERA_NS"),
+                                    kCameraMac + QStringLiteral(",198.51.100.168,255.255.255.0,"
+                                                                "198.51.100.1"));
+    QVERIFY2(camsim->IsUp(), qPrintable(camsim->Output()));
+    QVERIFY2(refreshUntilRows(1), qPrintable(camsim->Output()));
+
+    QVERIFY(!reachRow(0).isEmpty());
+    MessageBox::setNextAnswer(MessageBox::Ok);
+    QTRY_COMPARE_WITH_TIMEOUT(MessageBox::recordedTexts().size(), 2, kReachWaitMs);
+    const QString failure = MessageBox::recordedTexts().back();
+    QVERIFY2(failure.startsWith(QStringLiteral(
+                 "The camera at 198.51.100.168 could not be reached from lan0: no free address")),
+             qPrintable(failure));
+    QCOMPARE(NetworkState(), before);
+    QVERIFY(toolTip(0).contains(QStringLiteral("outside this computer's networks on lan0")));
+    QVERIFY(!toolTip(0).contains(QStringLiteral("Reached")));
+
+    // It is offered again, for when the subnet has room.
+    rightClick(rowRect(0).center());
+    auto* menu = dialog->findChild<QMenu*>(QStringLiteral("cameraMenu"));
+    QVERIFY(menu != nullptr);
+    QTRY_VERIFY(menu->isVisible());
+    bool offered = false;
+    for (const QAction* action : menu->actions()) {
+        offered |= action->isVisible() && action->text().remove(QLatin1Char('&')) == kReachAction;
+    }
+    menu->hide();
+    QVERIFY(offered);
 }
 
 void FinderReachNetnsTest::whatReachesTheCameraGoesWithTheFinder()

@@ -6,7 +6,7 @@
 #   reach-e2e.sh TEST CAMSIM NETNS_REACH_LAN
 #
 # The first camera's namespace holds 198.51.100.168/24, outside the computer's 192.0.2.1/24; the
-# second and third also share 192.0.2.50/24 inside it. Exit 77 (skipped) when not root. The
+# second and third also share 192.0.2.50/24 inside it; the test gives the other host addresses. Exit 77 (skipped) when not root. The
 # namespaces, and whatever still runs in them, are removed on every path.
 set -euo pipefail
 
@@ -33,5 +33,5 @@ for shared in "$name-cam2" "$name-cam3"; do
 done
 
 ip netns exec "$name-pc" env QT_QPA_PLATFORM=offscreen QUARN_CAMERA_NS="$name-cam" \
-  QUARN_SHARED_NS="$name-cam2 $name-cam3" QUARN_CAMSIM="$camsim" \
+  QUARN_SHARED_NS="$name-cam2 $name-cam3" QUARN_OTHER_NS="$name-other" QUARN_CAMSIM="$camsim" \
   OMBRIN_REACH_RECORDS="$records/records" "$test_binary"
