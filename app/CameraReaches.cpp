@@ -9,27 +9,12 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
-#include <cstdlib>
 
 namespace {
 
-// The helper gives its addresses this valid lifetime, unless a test shortens it through
-// OMBRIN_REACH_LIFETIME, which the helper reads when the finder runs it directly.
-constexpr long kHelperLifetimeSeconds = 600;
-
-// Renewed at half its lifetime, so that a slow helper run never lets the address lapse.
-std::chrono::milliseconds RenewInterval()
-{
-    long seconds = kHelperLifetimeSeconds;
-    if (const char* lifetime = std::getenv("OMBRIN_REACH_LIFETIME")) {
-        char* end = nullptr;
-        const long asked = std::strtol(lifetime, &end, 10);
-        if (*lifetime != '\0' && *end == '\0' && asked >= 1 && asked <= kHelperLifetimeSeconds) {
-            seconds = asked;
-        }
-    }
-    return std::chrono::milliseconds(seconds * 1000 / 2);
-}
+// The helper gives its addresses a valid lifetime of 10 minutes; they are renewed at half of
+// it, so that a slow helper run never lets one lapse.
+constexpr std::chrono::minutes kRenewInterval{5};
 
 QString Latin1(const std::string& text)
 {
@@ -53,7 +38,7 @@ QString SubnetText(const Ipv4Address& ip, const Ipv4Address& netmask)
 CameraReaches::CameraReaches(QWidget& window_) : QObject(&window_), window(window_)
 {
     renewTimer = new QTimer(this);
-    renewTimer->setInterval(RenewInterval());
+    renewTimer->setInterval(kRenewInterval);
     connect(renewTimer, &QTimer::timeout, this, [this] { Queue([this] { RenewHeld(); }); });
     // A queued signal without arguments: the outcomes pass between the threads under jobsLock,
     // which ThreadSanitizer sees, and not inside Qt's event, which it cannot.
