@@ -120,6 +120,7 @@ private slots:
     void cameraOutsideTheSubnetIsReachedAndMovedIn();
     void cameraSharingItsAddressIsReachedByItsMac();
     void cameraWithoutAFreeAddressInItsSubnetSaysWhy();
+    void refreshWhileTheCameraIsBeingReachedLeavesNothing();
     // Last: it ends the finder.
     void whatReachesTheCameraGoesWithTheFinder();
 
@@ -342,6 +343,36 @@ void FinderReachNetnsTest::cameraWithoutAFreeAddressInItsSubnetSaysWhy()
     }
     menu->hide();
     QVERIFY(offered);
+}
+
+void FinderReachNetnsTest::refreshWhileTheCameraIsBeingReachedLeavesNothing()
+{
+    const QString before = NetworkState();
+    const auto camsim = StartCamsim(Environment("QUARN_CAMERA_NS"),
+                                    kCameraMac + QStringLiteral(",198.51.100.168,255.255.255.0,"
+                                                                "198.51.100.1"));
+    QVERIFY2(camsim->IsUp(), qPrintable(camsim->Output()));
+    QVERIFY2(refreshUntilRows(1), qPrintable(camsim->Output()));
+    QVERIFY(!reachRow(0).isEmpty());
+    // The helper is still probing for a free address.
+    QTest::mouseClick(control<QPushButton>("refreshButton"), Qt::LeftButton);
+    QTRY_COMPARE(rowCount(), 1);
+    // Offered again at once; the helper's runs follow one another, so once the camera is
+    // reached again the first run and its removal are over.
+    QVERIFY(!reachRow(0).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(list()
+                                 ->model()
+                                 ->index(0, kNotesColumn)
+                                 .data()
+                                 .toString()
+                                 .startsWith(QStringLiteral("Reached from this computer")),
+                             kReachWaitMs);
+    QTest::mouseClick(control<QPushButton>("refreshButton"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(NetworkState(), before, kReachWaitMs);
+    QVERIFY(QDir(Environment("OMBRIN_REACH_RECORDS")).isEmpty());
+    QTRY_COMPARE(rowCount(), 1);
+    QVERIFY(!toolTip(0).contains(QStringLiteral("Reached")));
+    QCOMPARE(MessageBox::recordedTexts().size(), 2);
 }
 
 void FinderReachNetnsTest::whatReachesTheCameraGoesWithTheFinder()
