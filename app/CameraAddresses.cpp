@@ -10,6 +10,7 @@ CameraAddresses AddressesOf(const CameraEntry& entry)
     addresses.rowText = CameraRowText(entry.ip, entry.httpPort);
     addresses.baseUrl = DeviceBaseUrl(entry.ip, entry.httpPort);
     addresses.macText = MacText(entry.mac);
+    addresses.mac = entry.mac;
     addresses.ip = entry.ip;
     addresses.netmask = entry.netmask;
     addresses.gateway = entry.gateway;

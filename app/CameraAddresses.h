@@ -14,6 +14,7 @@ struct CameraAddresses
     std::string rowText;
     std::string baseUrl;
     std::string macText;
+    std::array<std::uint8_t, 6> mac{};
     std::array<std::uint8_t, 4> ip{};
     std::array<std::uint8_t, 4> netmask{};
     std::array<std::uint8_t, 4> gateway{};

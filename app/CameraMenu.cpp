@@ -3,6 +3,7 @@
 #include "AdvanceCfg.h"
 #include "CameraExport.h"
 #include "CameraList.h"
+#include "CameraReaches.h"
 #include "CameraRows.h"
 #include "CameraRowsModel.h"
 #include "MessageBox.h"
@@ -38,7 +39,8 @@ const SortChoice kSortChoices[] = {
 } // namespace
 
 CameraMenu::CameraMenu(CQuarnDlg& window_, QTableView& list_, CredentialsPrompt& prompt)
-    : QObject(&window_), window(window_), list(list_), credentialsPrompt(prompt)
+    : QObject(&window_), window(window_), list(list_), credentialsPrompt(prompt),
+      reaches(new CameraReaches(window_))
 {
     const auto add = [this](const QString& text) {
         auto* action = new QAction(text, this);
@@ -54,6 +56,8 @@ CameraMenu::CameraMenu(CQuarnDlg& window_, QTableView& list_, CredentialsPrompt&
             &CameraMenu::CopyWebAddress);
     connect(add(QStringLiteral("Copy &MAC address")), &QAction::triggered, this,
             &CameraMenu::CopyMacAddress);
+    reachAction = add(QStringLiteral("&Reach from this computer…"));
+    connect(reachAction, &QAction::triggered, this, &CameraMenu::ReachCamera);
     add(QString())->setSeparator(true);
     connect(add(QStringLiteral("&Network settings…")), &QAction::triggered, this,
             &CameraMenu::OpenNetworkSettings);
@@ -125,6 +129,8 @@ void CameraMenu::ShowCameraMenu(const QPoint& globalPos)
         cameraMenu->setAccessibleName(QStringLiteral("Camera"));
         cameraMenu->addActions(cameraActions);
     }
+    const std::optional<CameraAddresses> camera = SelectedAddresses();
+    reachAction->setVisible(camera && reaches->CanReach(*camera));
     cameraMenu->popup(globalPos);
 }
 
@@ -204,10 +210,18 @@ void CameraMenu::CopyMacAddress()
     }
 }
 
+void CameraMenu::ReachCamera()
+{
+    if (const auto camera = SelectedAddresses()) {
+        reaches->Reach(window, *camera);
+    }
+}
+
 void CameraMenu::OpenNetworkSettings()
 {
     if (const auto camera = SelectedAddresses()) {
-        NetworkSettingsDlg dialog(credentialsPrompt, *camera, typedNames[camera->macText], &window);
+        NetworkSettingsDlg dialog(credentialsPrompt, *camera, typedNames[camera->macText], *reaches,
+                                  &window);
         dialog.exec();
     }
 }

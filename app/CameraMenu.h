@@ -10,6 +10,7 @@
 #include <string>
 
 class CQuarnDlg;
+class CameraReaches;
 class CredentialsPrompt;
 class QAction;
 class QActionGroup;
@@ -34,11 +35,16 @@ public:
     void Popup(const QPoint& globalPos);
     // What concerns the whole list.
     QMenu& ListMenu() { return *refreshMenu; }
+    // The cameras reached from this computer.
+    CameraReaches& Reaches() { return *reaches; }
 
     // The address, with its port when it is not 80.
     void CopyAddress();
     void CopyWebAddress();
     void CopyMacAddress();
+    // "Reach from this computer…": offered for a camera outside its card's subnet or one that
+    // shares its address.
+    void ReachCamera();
     void OpenNetworkSettings();
     void OpenAdvancedConfiguration();
     void OpenDdnsSettings();
@@ -59,6 +65,8 @@ private:
     QTableView& list;
     CredentialsPrompt& credentialsPrompt;
     QList<QAction*> cameraActions;
+    QAction* reachAction = nullptr;
+    CameraReaches* reaches = nullptr;
     QAction* refreshAction = nullptr;
     QAction* exportAction = nullptr;
     // One per way of sorting: the order of answering first, then one per column.

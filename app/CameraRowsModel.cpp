@@ -56,8 +56,9 @@ QString WarningOf(const CameraRow& row, const QString& card)
     if (row.sharesAddress) {
         warnings << QStringLiteral(
             "Another camera reports the same address, so neither camera's web page or settings "
-            "can be reached reliably until one of them is moved; connect the cameras one at a "
-            "time to give each its own address.");
+            "can be reached reliably until one of them is moved; choose \"Reach from this "
+            "computer…\" in a camera's menu to reach it by its MAC address and give it its own "
+            "address.");
     }
     if (row.outsideSubnet) {
         warnings << QStringLiteral("This camera's address is outside this computer's networks "
@@ -108,7 +109,7 @@ QVariant CameraRowsModel::data(const QModelIndex& index, int role) const
         case kCardColumn:
             return CardName(row.card);
         case kNotesColumn:
-            return WarningOf(row, CardName(row.card));
+            return NoteOf(row);
         default:
             return {};
         }
@@ -120,16 +121,16 @@ QVariant CameraRowsModel::data(const QModelIndex& index, int role) const
                           .arg(Latin1(MacText(row.mac)), Latin1(DottedText(row.netmask)),
                                Latin1(DottedText(row.gateway)), QString::number(row.httpPort),
                                CardName(row.card));
-        const QString warning = WarningOf(row, CardName(row.card));
-        if (!warning.isEmpty()) {
-            tip += QLatin1Char('\n') + warning;
+        const QString note = NoteOf(row);
+        if (!note.isEmpty()) {
+            tip += QLatin1Char('\n') + note;
         }
         return tip;
     }
     case Qt::AccessibleDescriptionRole: {
-        // Screen readers read the warning with the row's address.
-        const QString warning = WarningOf(row, CardName(row.card));
-        return column == kAddressColumn && !warning.isEmpty() ? QVariant(warning) : QVariant();
+        // Screen readers read the note with the row's address.
+        const QString note = NoteOf(row);
+        return column == kAddressColumn && !note.isEmpty() ? QVariant(note) : QVariant();
     }
     case kCameraMacRole:
         return QByteArray(reinterpret_cast<const char*>(row.mac.data()),
@@ -192,7 +193,28 @@ void CameraRowsModel::Clear()
     beginResetModel();
     rows = {};
     rowOfCamera = {};
+    reachNotes = {};
     endResetModel();
+}
+
+void CameraRowsModel::SetReachNote(const CameraMac& mac, const QString& note)
+{
+    if (note.isEmpty()) {
+        reachNotes.erase(mac);
+    } else {
+        reachNotes[mac] = note;
+    }
+    const auto found = rowOfCamera.find(mac);
+    if (found != rowOfCamera.end()) {
+        emit dataChanged(index(found->second, 0), index(found->second, kCameraColumnCount - 1));
+    }
+}
+
+QString CameraRowsModel::NoteOf(const CameraRow& row) const
+{
+    // Once reached, the warning's "may not open" no longer holds.
+    const auto reached = reachNotes.find(row.mac);
+    return reached != reachNotes.end() ? reached->second : WarningOf(row, CardName(row.card));
 }
 
 const std::string& CameraRowsModel::FoldedCardName(std::uint16_t card) const

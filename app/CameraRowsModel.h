@@ -81,6 +81,9 @@ public:
     void Show(const std::vector<RowUpdate>& updates);
     // Removes every row.
     void Clear();
+    // The note that the camera is reached from this computer, which its row shows instead of
+    // its warning; an empty note takes it away.
+    void SetReachNote(const CameraMac& mac, const QString& note);
 
     const CameraRow& Row(int row) const { return rows[static_cast<std::size_t>(row)]; }
     // The card's name as the filter compares it: in lower case, "unknown" when not known.
@@ -95,9 +98,12 @@ private:
         std::size_t operator()(const CameraMac& mac) const;
     };
     std::uint16_t CardIndex(const std::string& name);
+    // What the Notes column, the tooltip and screen readers say of the row.
+    QString NoteOf(const CameraRow& row) const;
 
     std::vector<CameraRow> rows;
     std::unordered_map<CameraMac, int, MacHash> rowOfCamera;
+    std::unordered_map<CameraMac, QString, MacHash> reachNotes;
     // The few cards cameras answer on; rows refer to them by index.
     std::vector<std::string> cardNames;
     std::vector<std::string> foldedCardNames;

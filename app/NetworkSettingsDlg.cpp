@@ -1,5 +1,6 @@
 #include "NetworkSettingsDlg.h"
 
+#include "CameraReaches.h"
 #include "DataExchange.h"
 #include "FixedAddressCheck.h"
 #include "IpAddressCtrl.h"
@@ -19,9 +20,10 @@ const char16_t* const kOtherSubnetNote =
 
 NetworkSettingsDlg::NetworkSettingsDlg(CredentialsPrompt& credentialsPrompt,
                                        const CameraAddresses& camera_, std::string& typedName,
-                                       QWidget* parent)
+                                       CameraReaches& reaches_, QWidget* parent)
     : CommandDialog(kWlanRequestBlockSize, credentialsPrompt, parent),
-      ui(std::make_unique<Ui::NetworkSettingsDlg>()), camera(camera_), cameraName(typedName)
+      ui(std::make_unique<Ui::NetworkSettingsDlg>()), camera(camera_), cameraName(typedName),
+      reaches(reaches_)
 {
     ui->setupUi(this);
     NameAddressFields(*this);
@@ -35,17 +37,7 @@ NetworkSettingsDlg::NetworkSettingsDlg(CredentialsPrompt& credentialsPrompt,
     ui->statusIp->setText(DottedQString(camera.ip));
     ui->statusNetmask->setText(DottedQString(camera.netmask));
     ui->statusGateway->setText(DottedQString(camera.gateway));
-    // A flagged camera's warning, which its row shows as an icon, in words here too. A conflict
-    // is what keeps the command from its camera, wherever the camera is.
-    if (!camera.warning.isEmpty()) {
-        const QString meaning = QString::fromUtf16(camera.sharesAddress ? kConflictNote
-                                                   : camera.otherSubnet ? kOtherSubnetNote
-                                                                        : u"");
-        const QString note = (camera.warning + QLatin1Char('\n') + meaning).trimmed();
-        ui->subnetNote->setText(note);
-        ui->subnetNote->setAccessibleDescription(note);
-    }
-    ui->subnetNote->setVisible(!camera.warning.isEmpty());
+    ShowNote();
     ShowWaitsIn(*ui->waitLine);
     FitLaidOutWindowToScreen(*this);
     UpdateData(false);
@@ -53,6 +45,15 @@ NetworkSettingsDlg::NetworkSettingsDlg(CredentialsPrompt& credentialsPrompt,
     connect(ui->dhcpCheck, &QCheckBox::clicked, this, &NetworkSettingsDlg::OnDhcp);
     connect(ui->submitButton, &QPushButton::clicked, this, &NetworkSettingsDlg::OnSubmit);
     connect(ui->closeButton, &QPushButton::clicked, this, &NetworkSettingsDlg::reject);
+    connect(ui->reachButton, &QPushButton::clicked, this, [this] {
+        reaches.Reach(*this, camera);
+        ShowNote();
+    });
+    connect(&reaches, &CameraReaches::NoteChanged, this, [this](const CameraMac& mac) {
+        if (mac == camera.mac) {
+            ShowNote();
+        }
+    });
 }
 
 NetworkSettingsDlg::~NetworkSettingsDlg() = default;
@@ -64,6 +65,25 @@ bool NetworkSettingsDlg::DoDataExchange(bool saveAndValidate)
     ExchangeCheck(saveAndValidate, *ui->dhcpCheck, useDhcp);
     // The edit limit keeps the name within its limit, so taking the values cannot fail.
     return true;
+}
+
+void NetworkSettingsDlg::ShowNote()
+{
+    // A flagged camera's warning, which its row shows as an icon, in words here too. A conflict
+    // is what keeps the command from its camera, wherever the camera is.
+    QString note;
+    if (const std::optional<QString> reached = reaches.NoteOf(camera.mac)) {
+        note = *reached;
+    } else if (!camera.warning.isEmpty()) {
+        const QString meaning = QString::fromUtf16(camera.sharesAddress ? kConflictNote
+                                                   : camera.otherSubnet ? kOtherSubnetNote
+                                                                        : u"");
+        note = (camera.warning + QLatin1Char('\n') + meaning).trimmed();
+    }
+    ui->subnetNote->setText(note);
+    ui->subnetNote->setAccessibleDescription(note);
+    ui->subnetNote->setVisible(!note.isEmpty());
+    ui->reachButton->setVisible(reaches.CanReach(camera));
 }
 
 void NetworkSettingsDlg::OnDhcp()

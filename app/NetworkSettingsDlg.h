@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+class CameraReaches;
 class CredentialsPrompt;
 namespace Ui {
 class NetworkSettingsDlg;
@@ -15,7 +16,8 @@ class NetworkSettingsDlg;
 // The Network settings window of one camera: its name and wireless addressing, sent with the
 // finder panel's Submit, and the addresses it reported last. Opens with the camera's current
 // addresses and the name last typed for it (the camera's own cannot be read); a flagged camera
-// gets its row's warning, and a note on what that means for the command.
+// gets its row's warning, and a note on what that means for the command, with "Reach from this
+// computer…" among the buttons below it while the camera can be reached that way.
 class NetworkSettingsDlg : public CommandDialog
 {
     Q_OBJECT
@@ -24,7 +26,7 @@ public:
     // `typedName` is the name last typed for this camera: the window shows it, and keeps there
     // what is typed when it closes.
     NetworkSettingsDlg(CredentialsPrompt& credentialsPrompt, const CameraAddresses& camera,
-                       std::string& typedName, QWidget* parent = nullptr);
+                       std::string& typedName, CameraReaches& reaches, QWidget* parent = nullptr);
     ~NetworkSettingsDlg() override;
 
     void OnDhcp();
@@ -39,9 +41,12 @@ protected:
 
 private:
     void SetAddressCtrlsEnabled(bool enabled);
+    // The warning and what it means, or how the camera is reached, and the way to reach it.
+    void ShowNote();
 
     std::unique_ptr<Ui::NetworkSettingsDlg> ui;
     const CameraAddresses camera;
     std::string& cameraName;
+    CameraReaches& reaches;
     std::int32_t useDhcp = 0;
 };

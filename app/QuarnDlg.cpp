@@ -6,6 +6,7 @@
 #include "CameraCredentials.h"
 #include "CameraList.h"
 #include "CameraMenu.h"
+#include "CameraReaches.h"
 #include "CameraRows.h"
 #include "CameraRowsFilter.h"
 #include "CameraText.h"
@@ -158,6 +159,15 @@ CQuarnDlg::CQuarnDlg(CredentialsPrompt& sharedPrompt, RxThreadStarter starter, Q
     NameAddressFields(*this);
     cameraMenu = new CameraMenu(*this, *ui->cameraList, credentialsPrompt);
     ui->listMenuButton->setMenu(&cameraMenu->ListMenu());
+    connect(&cameraMenu->Reaches(), &CameraReaches::NoteChanged, cameraModel,
+            &CameraRowsModel::SetReachNote);
+    // What reaches a camera goes once its row shows it moved.
+    connect(cameraModel, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& first, const QModelIndex& last) {
+                for (int row = first.row(); row <= last.row(); ++row) {
+                    cameraMenu->Reaches().FollowRow(cameraModel->Row(row));
+                }
+            });
     placeholder = new ListPlaceholder(*ui->cameraList, *cameraModel);
     searchTimer = new QTimer(this);
     searchTimer->setSingleShot(true);
@@ -504,6 +514,7 @@ void CQuarnDlg::OnRefresh()
     ipCtrl->ClearAddress();
     gatewayCtrl->ClearAddress();
     netmaskCtrl->ClearAddress();
+    cameraMenu->Reaches().RemoveAll();
     cameraModel->Clear();
     ui->statusGateway->clear();
     ui->statusIp->clear();

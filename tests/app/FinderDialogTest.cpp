@@ -681,8 +681,8 @@ void FinderDialogTest::camerasAtOneAddressAreFlaggedUntilOneMoves()
 {
     const QString conflict = QStringLiteral(
         "Another camera reports the same address, so neither camera's web page or settings can "
-        "be reached reliably until one of them is moved; connect the cameras one at a time to "
-        "give each its own address.");
+        "be reached reliably until one of them is moved; choose \"Reach from this computer…\" in "
+        "a camera's menu to reach it by its MAC address and give it its own address.");
     const auto flagged = [this, &conflict](int row) {
         return !RowData(*list(), row, Qt::DecorationRole).isNull() &&
                RowData(*list(), row, Qt::ToolTipRole)

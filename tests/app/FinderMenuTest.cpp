@@ -1,6 +1,8 @@
 #include "AboutDlg.h"
+#include "AddressTyping.h"
 #include "AdvanceCfg.h"
 #include "CameraList.h"
+#include "CameraReaches.h"
 #include "CameraRowsModel.h"
 #include "CamsimProcess.h"
 #include "Controls.h"
@@ -9,6 +11,7 @@
 #include "IpAddressCtrl.h"
 #include "LoopbackTcpPort.h"
 #include "MessageBox.h"
+#include "ModalWindow.h"
 #include "NetworkSettingsDlg.h"
 #include "QuarnDlg.h"
 #include "ScriptedCredentialsPrompt.h"
@@ -64,7 +67,6 @@ const QStringList kCameraActions{QStringLiteral("&Open web interface"),
                                  QString(),
                                  QStringLiteral("&Export list…")};
 constexpr int kPollMs = 5;
-constexpr qint64 kGiveUpMs = 10000;
 
 std::array<std::uint8_t, 4> Bytes(const QString& dotted)
 {
@@ -83,23 +85,6 @@ void Retype(QLineEdit& edit, const QString& text)
 const QString kLeaveSubnet = QStringLiteral(
     "The camera will no longer be reachable from this computer at this address. Continue?");
 
-// Types `dotted` into the address control as a hand does: a click in its first part, Ctrl+A,
-// then the keys, each to whichever field has the focus at that moment.
-void TypeAddress(IpAddressCtrl& control, const QString& dotted)
-{
-    // A window just opened from the menu takes the keys only once the finder has given up the
-    // focus to it.
-    QTest::qWaitFor([&] {
-        const QWidget* focused = QApplication::focusWidget();
-        return focused != nullptr && focused->window() == control.window();
-    });
-    QTest::mouseClick(&ControlOf<QLineEdit>(control, "octet1"), Qt::LeftButton);
-    QTestEventList keys;
-    keys.addKeyClick(Qt::Key_A, Qt::ControlModifier);
-    keys.addKeyClicks(dotted);
-    keys.simulate(nullptr);
-}
-
 // Types an address, a netmask and a gateway into the Network settings window.
 void TypeAddresses(QWidget& window, const QString& ip, const QString& netmask,
                    const QString& gateway)
@@ -109,32 +94,14 @@ void TypeAddresses(QWidget& window, const QString& ip, const QString& netmask,
     TypeAddress(ControlOf<IpAddressCtrl>(window, "gatewayAddress"), gateway);
 }
 
-// Runs `act` on the first window of type T that becomes the active modal window, from within
-// its modal loop; one that does not come up within 10 s is given up on.
-template <typename T> void WhenModalWindow(std::function<void(T&)> act)
-{
-    auto* poll = new QTimer(qApp);
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    QObject::connect(poll, &QTimer::timeout, qApp, [poll, clock, act] {
-        T* window = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (window == nullptr && clock->elapsed() < kGiveUpMs) {
-            return;
-        }
-        poll->stop();
-        poll->deleteLater();
-        if (window != nullptr) {
-            act(*window);
-        }
-    });
-    poll->start(kPollMs);
-}
-
 QStringList ActionTexts(const QMenu& menu)
 {
     QStringList texts;
+    // What the menu offers: an action it hides is not offered.
     for (const QAction* action : menu.actions()) {
-        texts << action->text();
+        if (action->isVisible()) {
+            texts << action->text();
+        }
     }
     return texts;
 }
@@ -228,6 +195,7 @@ private slots:
     void refreshShortcutProbesAgain();
     void networkSettingsOpensFilledFromTheEntry();
     void networkSettingsNotesAnotherSubnet();
+    void reachIsOfferedForAFlaggedCameraAndAsksFirst();
     void networkSettingsSubmitMovesTheChosenCamera();
     void failedNetworkSettingsSubmitShowsErrorAndStillProbes();
     void networkSettingsRefusesToCloseWhileSubmitWaits();
@@ -660,6 +628,47 @@ void FinderMenuTest::networkSettingsNotesAnotherSubnet()
     QVERIFY2(note.endsWith(QStringLiteral("\nThis camera is on another subnet than this "
                                           "computer: the command may not reach it.")),
              qPrintable(note));
+}
+
+void FinderMenuTest::reachIsOfferedForAFlaggedCameraAndAsksFirst()
+{
+    const QString reach = QStringLiteral("&Reach from this computer…");
+    const int row = rowOf(kFirstMac);
+    rightClickRow(row);
+    QVERIFY(!ActionTexts(*menu("cameraMenu")).contains(reach));
+    menu("cameraMenu")->hide();
+
+    CameraEntry* entry = entryOfRow(row);
+    QVERIFY(entry != nullptr);
+    {
+        CameraListLock lock;
+        entry->sameSubnet = false;
+        entry->interfaceName = "lan7";
+    }
+    rightClickRow(row);
+    QStringList offered = kCameraActions;
+    offered.insert(offered.indexOf(QStringLiteral("Copy &MAC address")) + 1, reach);
+    QCOMPARE(ActionTexts(*menu("cameraMenu")), offered);
+    // Cancel adds nothing: the helper never runs, and the row still warns.
+    MessageBox::setNextAnswer(MessageBox::Cancel);
+    choose(menu("cameraMenu"), QStringLiteral("Reach from this computer…"));
+    QCOMPARE(MessageBox::recordedCaptions(), QStringList{"Reach from this computer"});
+    const QString question = MessageBox::recordedTexts().value(0);
+    for (const QString& said :
+         {QStringLiteral("on card lan7"), QStringLiteral("a temporary address in 127.0.0.0/8"),
+          QStringLiteral("a route to %1 alone").arg(LoopbackAddress(10)),
+          QStringLiteral("MAC address %1 alone").arg(kFirstMac),
+          QStringLiteral("lasts 10 minutes")}) {
+        QVERIFY2(question.contains(said), qPrintable(question));
+    }
+    QVERIFY(!list()
+                 ->model()
+                 ->index(row, kAddressColumn)
+                 .data(Qt::ToolTipRole)
+                 .toString()
+                 .contains(QStringLiteral("Reached")));
+    rightClickRow(row);
+    QVERIFY(ActionTexts(*menu("cameraMenu")).contains(reach));
 }
 
 void FinderMenuTest::networkSettingsSubmitMovesTheChosenCamera()
@@ -1311,7 +1320,8 @@ void FinderMenuTest::everyControlHasAnAccessibleName()
     CameraAddresses camera;
     camera.rowText = "192.0.2.10";
     std::string typedName;
-    NetworkSettingsDlg network(credentials, camera, typedName);
+    CameraReaches reaches(*dialog);
+    NetworkSettingsDlg network(credentials, camera, typedName, reaches);
     QCOMPARE(UnnamedControls(network), QStringList());
     CAboutDlg about;
     QCOMPARE(UnnamedControls(about), QStringList());
@@ -1426,7 +1436,8 @@ void FinderMenuTest::tabOrderFollowsTheLayout()
     QFETCH(QStringList, order);
     CameraAddresses camera;
     std::string typedName;
-    NetworkSettingsDlg network(credentials, camera, typedName);
+    CameraReaches reaches(*dialog);
+    NetworkSettingsDlg network(credentials, camera, typedName, reaches);
     QWidget* form = &network;
     if (window == QLatin1String("advanced")) {
         form = &dialog->AdvanceCfgDialog();

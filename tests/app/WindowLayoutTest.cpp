@@ -2,6 +2,7 @@
 #include "AdvanceCfg.h"
 #include "CameraAddresses.h"
 #include "CameraList.h"
+#include "CameraReaches.h"
 #include "CameraRows.h"
 #include "Controls.h"
 #include "CredentialsDialog.h"
@@ -311,7 +312,9 @@ void WindowLayoutTest::networkSettings()
     flagged.sameSubnet = false;
     camera.warning = WarningOf(flagged);
     std::string typedName;
-    NetworkSettingsDlg dialog(prompt, camera, typedName);
+    QWidget reachesWindow;
+    CameraReaches reaches(reachesWindow);
+    NetworkSettingsDlg dialog(prompt, camera, typedName, reaches);
     QStringList faults;
     WhenModal(dialog, [&] {
         faults = WindowFaults(dialog);

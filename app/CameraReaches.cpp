@@ -1,0 +1,299 @@
+#include "CameraReaches.h"
+
+#include "CameraReach.h"
+#include "CameraText.h"
+#include "MessageBox.h"
+
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <bit>
+#include <chrono>
+
+namespace {
+
+// The helper gives its addresses a valid lifetime of 10 minutes; they are renewed at half of
+// it, so that a slow helper run never lets one lapse.
+constexpr std::chrono::minutes kRenewInterval{5};
+
+QString Latin1(const std::string& text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// "198.51.100.0/24": the camera's subnet by the netmask it reported.
+QString SubnetText(const Ipv4Address& ip, const Ipv4Address& netmask)
+{
+    Ipv4Address network{};
+    int prefix = 0;
+    for (std::size_t k = 0; k < network.size(); ++k) {
+        network[k] = ip[k] & netmask[k];
+        prefix += std::popcount(netmask[k]);
+    }
+    return Latin1(DottedText(network)) + QLatin1Char('/') + QString::number(prefix);
+}
+
+} // namespace
+
+CameraReaches::CameraReaches(QWidget& window_) : QObject(&window_), window(window_)
+{
+    renewTimer = new QTimer(this);
+    renewTimer->setInterval(kRenewInterval);
+    connect(renewTimer, &QTimer::timeout, this, [this] { Queue([this] { RenewHeld(); }); });
+    // A queued signal without arguments: the outcomes pass between the threads under jobsLock,
+    // which ThreadSanitizer sees, and not inside Qt's event, which it cannot.
+    connect(this, &CameraReaches::OutcomesWaiting, this, &CameraReaches::TakeOutcomes,
+            Qt::QueuedConnection);
+}
+
+CameraReaches::~CameraReaches()
+{
+    if (!worker.joinable()) {
+        return;
+    }
+    Queue([this] { RemoveHeld(); });
+    {
+        const std::lock_guard lock(jobsLock);
+        stopping = true;
+    }
+    jobsWaiting.notify_one();
+    worker.join();
+}
+
+bool CameraReaches::CanReach(const CameraAddresses& camera) const
+{
+    if (camera.interfaceName.empty() || reached.contains(camera.mac) ||
+        pending.contains(camera.mac)) {
+        return false;
+    }
+    return camera.otherSubnet || camera.sharesAddress;
+}
+
+void CameraReaches::Reach(QWidget& owner, const CameraAddresses& camera)
+{
+    if (!CanReach(camera)) {
+        return;
+    }
+    const Request request{camera.interfaceName, camera.ip, camera.netmask, camera.mac,
+                          !camera.otherSubnet};
+    const QString card = Latin1(camera.interfaceName);
+    const QString ip = Latin1(DottedText(camera.ip));
+    const QString mac = Latin1(camera.macText);
+    const QString pin = QStringLiteral("- a neighbour entry that sends what goes to %1 to the "
+                                       "camera with MAC address %2 alone")
+                            .arg(ip, mac);
+    const QString question =
+        request.pinned
+            ? QStringLiteral("To reach camera %1 (%2) from this computer, this adds on card %3:\n"
+                             "%4, so that no other camera at %1 gets its commands.\n"
+                             "It stays until Refresh, until the camera has another address, or "
+                             "until the finder ends.\nAdd it?      ")
+                  .arg(ip, mac, card, pin)
+            : QStringLiteral(
+                  "To reach camera %1 (%2) from this computer, this adds on card %3:\n"
+                  "- a temporary address in %4, the highest free one, for this computer alone;\n"
+                  "- a route to %1 alone, through that address;\n"
+                  "%5.\n"
+                  "The address lasts 10 minutes, renewed while the finder reaches the camera, "
+                  "and is removed at Refresh, once the camera is in the card's subnet, or when "
+                  "the finder ends.\nAdd it?      ")
+                  .arg(ip, mac, card, SubnetText(camera.ip, camera.netmask), pin);
+    if (MessageBox::Ask(&owner, question, QStringLiteral("Reach from this computer")) !=
+        MessageBox::Ok) {
+        return;
+    }
+    pending.insert(camera.mac);
+    Queue([this, request, current = generation] { Add(request, current); });
+}
+
+std::optional<QString> CameraReaches::NoteOf(const CameraMac& mac) const
+{
+    const auto found = reached.find(mac);
+    if (found == reached.end()) {
+        return std::nullopt;
+    }
+    return found->second.note;
+}
+
+void CameraReaches::FollowRow(const CameraRow& row)
+{
+    const auto found = reached.find(row.mac);
+    if (found == reached.end()) {
+        return;
+    }
+    const Request& request = found->second.request;
+    if (row.ip != request.ip || (!request.pinned && !row.outsideSubnet)) {
+        const CameraMac mac = row.mac;
+        Forget(mac);
+        Queue([this, mac] { Remove(mac); });
+    }
+}
+
+void CameraReaches::RemoveAll()
+{
+    ++generation;
+    pending.clear();
+    const std::map<CameraMac, Reached> was = std::exchange(reached, {});
+    for (const auto& entry : was) {
+        emit NoteChanged(entry.first, QString());
+    }
+    renewTimer->stop();
+    if (worker.joinable()) {
+        Queue([this] { RemoveHeld(); });
+    }
+}
+
+void CameraReaches::Queue(std::function<void()> job)
+{
+    {
+        const std::lock_guard lock(jobsLock);
+        jobs.push_back(std::move(job));
+    }
+    if (!worker.joinable()) {
+        worker = std::thread(&CameraReaches::WorkerLoop, this);
+    }
+    jobsWaiting.notify_one();
+}
+
+void CameraReaches::WorkerLoop()
+{
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock lock(jobsLock);
+            jobsWaiting.wait(lock, [this] { return stopping || !jobs.empty(); });
+            // Every job queued before the end still runs: the last one takes everything away.
+            if (jobs.empty()) {
+                return;
+            }
+            job = std::move(jobs.front());
+            jobs.pop_front();
+        }
+        job();
+    }
+}
+
+void CameraReaches::Add(const Request& request, unsigned current)
+{
+    const ReachOutcome outcome =
+        request.pinned ? PinCameraReach(request.card, request.ip, request.mac)
+                       : AddCameraReach(request.card, request.ip, request.netmask, request.mac);
+    // A helper that fails takes away what it added itself.
+    if (outcome.done) {
+        held[request.mac] = request;
+    }
+    Hand({request, current, outcome.address, outcome.done ? std::string() : outcome.error});
+}
+
+void CameraReaches::Remove(const CameraMac& mac)
+{
+    const auto found = held.find(mac);
+    if (found == held.end()) {
+        return;
+    }
+    const Request request = found->second;
+    held.erase(found);
+    const ReachOutcome outcome = RemoveCameraReach(request.card, request.ip);
+    if (!outcome.done) {
+        Hand({request, std::nullopt, {}, outcome.error});
+    }
+}
+
+void CameraReaches::Hand(Outcome outcome)
+{
+    {
+        const std::lock_guard lock(jobsLock);
+        outcomes.push_back(std::move(outcome));
+    }
+    emit OutcomesWaiting();
+}
+
+void CameraReaches::RemoveHeld()
+{
+    while (!held.empty()) {
+        Remove(held.begin()->first);
+    }
+}
+
+void CameraReaches::RenewHeld()
+{
+    // Adding again with the same arguments renews the address's lifetime.
+    for (const auto& [mac, request] : held) {
+        if (!request.pinned) {
+            AddCameraReach(request.card, request.ip, request.netmask, request.mac);
+        }
+    }
+}
+
+void CameraReaches::TakeOutcomes()
+{
+    std::deque<Outcome> taken;
+    {
+        const std::lock_guard lock(jobsLock);
+        taken.swap(outcomes);
+    }
+    for (const Outcome& outcome : taken) {
+        if (outcome.addedFor) {
+            OnAdded(outcome);
+        } else {
+            OnRemoveFailed(outcome);
+        }
+    }
+}
+
+void CameraReaches::OnAdded(const Outcome& outcome)
+{
+    const Request& request = outcome.request;
+    if (*outcome.addedFor != generation) {
+        // Refresh came first; its removal has taken this away too.
+        return;
+    }
+    pending.erase(request.mac);
+    const QString card = Latin1(request.card);
+    if (!outcome.error.empty()) {
+        emit NoteChanged(request.mac, QString());
+        MessageBox::Show(&window, MessageBox::Warning,
+                         QStringLiteral("The camera at %1 could not be reached from %2: %3      ")
+                             .arg(Latin1(DottedText(request.ip)), card, Latin1(outcome.error)));
+        return;
+    }
+    const QString note =
+        request.pinned
+            ? QStringLiteral("Reached from this computer by its MAC address, through a "
+                             "neighbour entry on %1.")
+                  .arg(card)
+            : QStringLiteral("Reached from this computer through the temporary address %1 on %2.")
+                  .arg(Latin1(outcome.address), card);
+    reached[request.mac] = Reached{request, note};
+    if (!request.pinned && !renewTimer->isActive()) {
+        renewTimer->start();
+    }
+    emit NoteChanged(request.mac, note);
+}
+
+void CameraReaches::OnRemoveFailed(const Outcome& outcome)
+{
+    const Request& request = outcome.request;
+    // A pinned neighbour entry has no lifetime; the address and its route do.
+    const QString what = request.pinned ? QStringLiteral("The neighbour entry that reaches")
+                                        : QStringLiteral("The temporary address that reaches");
+    const QString expiry = request.pinned ? QString() : QStringLiteral(" (it expires by itself)");
+    MessageBox::Show(&window, MessageBox::Warning,
+                     QStringLiteral("%1 the camera at %2 on %3 could not be removed%4: %5      ")
+                         .arg(what, Latin1(DottedText(request.ip)), Latin1(request.card), expiry,
+                              Latin1(outcome.error)));
+}
+
+void CameraReaches::Forget(const CameraMac& mac)
+{
+    if (reached.erase(mac) == 0) {
+        return;
+    }
+    emit NoteChanged(mac, QString());
+    const bool addressHeld = std::any_of(reached.begin(), reached.end(), [](const auto& entry) {
+        return !entry.second.request.pinned;
+    });
+    if (!addressHeld) {
+        renewTimer->stop();
+    }
+}
