@@ -4,6 +4,7 @@
 #include "DiscoveryEndpoint.h"
 #include "FinderWindowTest.h"
 #include "LoopbackAddress.h"
+#include "ReplyLoop.h"
 #include "ScriptedCredentialsPrompt.h"
 #include "SimulatedCamera.h"
 #include "UdpSocket.h"
@@ -11,7 +12,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
@@ -20,7 +20,6 @@
 #include <QTimer>
 #include <atomic>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -34,53 +33,22 @@ const SimulatedCamera kCameras[] = {
 constexpr int kCameraCount = 3;
 const SimulatedCamera& kWanderer = kCameras[1];
 constexpr std::array<std::uint8_t, 4> kWandererElsewhere{192, 0, 2, 40};
-// Bounds the replies of one run, whatever the test does.
-constexpr long kMostReplies = 20'000'000;
 
-// Replies of the three cameras on loopback to the finder's discovery port, round after round,
-// each round with other gateways and ports, from a thread of its own, until stopped.
-class ReplyLoop
+// Replies of the three cameras round after round, each round with other gateways and ports;
+// with `wandering`, the second camera answers every other round from another address, which
+// sorts after the others.
+SimulatedCamera NthReply(long sent, bool wandering)
 {
-public:
-    ReplyLoop(std::string finderAddress, std::uint16_t port)
-        : worker([this, finderAddress, port] {
-              const UdpSocket sender;
-              for (long sent = 0; !stop.load() && sent < kMostReplies; ++sent) {
-                  SimulatedCamera camera = kCameras[sent % kCameraCount];
-                  const long round = sent / kCameraCount;
-                  camera.gateway[3] = static_cast<std::uint8_t>(round);
-                  if (camera.httpPort != 80) {
-                      camera.httpPort += static_cast<int>(round % 2);
-                  }
-                  if (&kCameras[sent % kCameraCount] == &kWanderer && wandering.load() &&
-                      round % 2 == 1) {
-                      camera.ip = kWandererElsewhere;
-                  }
-                  sender.SendTo(finderAddress, port, ReplyDatagram(camera));
-              }
-          })
-    {}
-    ~ReplyLoop()
-    {
-        stop.store(true);
-        worker.join();
+    SimulatedCamera camera = kCameras[sent % kCameraCount];
+    const long round = sent / kCameraCount;
+    camera.gateway[3] = static_cast<std::uint8_t>(round);
+    if (camera.httpPort != 80) {
+        camera.httpPort += static_cast<int>(round % 2);
     }
-    ReplyLoop(const ReplyLoop&) = delete;
-    ReplyLoop& operator=(const ReplyLoop&) = delete;
-
-    // With every other reply, the second camera answers from another address, which sorts
-    // after the others.
-    void Wander(bool on) { wandering.store(on); }
-
-private:
-    std::atomic<bool> stop{false};
-    std::atomic<bool> wandering{false};
-    std::thread worker;
-};
-
-QSettings FinderSettings()
-{
-    return QSettings(QStringLiteral("ombrin"), QStringLiteral("ombrin-finder"));
+    if (&kCameras[sent % kCameraCount] == &kWanderer && wandering && round % 2 == 1) {
+        camera.ip = kWandererElsewhere;
+    }
+    return camera;
 }
 
 // The camera's address as its row shows it, without the port that the replies flip.
@@ -113,11 +81,10 @@ private:
     // Waits until the list has been told of a few more changes of its rows.
     void waitForRowUpdates();
     int highlightedRow() const { return selectedRow(); }
-    // The cameras' addresses, row by row.
-    QStringList hosts() const;
-    void clickHeader(int column);
 
     ScriptedCredentialsPrompt credentials;
+    // Written by the test, read by the replies' thread.
+    std::atomic<bool> wandering{false};
     std::unique_ptr<ReplyLoop> replies;
     int rowChanges = 0;
 };
@@ -148,7 +115,8 @@ void FinderRowsTest::initTestCase()
         QCOMPARE(rowCount(), camera + 1);
     }
     replies =
-        std::make_unique<ReplyLoop>(ProcessLoopbackAddress(1), CurrentDiscoveryEndpoint().port);
+        std::make_unique<ReplyLoop>(ProcessLoopbackAddress(1), CurrentDiscoveryEndpoint().port,
+                                    [this](long sent) { return NthReply(sent, wandering.load()); });
 }
 
 void FinderRowsTest::cleanupTestCase()
@@ -161,23 +129,6 @@ void FinderRowsTest::waitForRowUpdates()
 {
     const int before = rowChanges;
     QTRY_VERIFY_WITH_TIMEOUT(rowChanges >= before + 2 * kCameraCount, 10000);
-}
-
-QStringList FinderRowsTest::hosts() const
-{
-    QStringList hosts;
-    for (int row = 0; row < rowCount(); ++row) {
-        hosts << HostOf(rowText(row));
-    }
-    return hosts;
-}
-
-void FinderRowsTest::clickHeader(int column)
-{
-    QHeaderView* header = list()->horizontalHeader();
-    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
-                    header->height() / 2);
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
 }
 
 void FinderRowsTest::nothingIsHighlightedUntilTheUserChooses()
@@ -273,7 +224,7 @@ void FinderRowsTest::sortingByAddressKeepsTheChosenCamera()
 
     // One camera keeps moving between the first and the last row, and the others with it; the
     // highlight follows the camera chosen, and so does every action.
-    replies->Wander(true);
+    wandering.store(true);
     for (const QString& host : {QStringLiteral("192.0.2.17"), QStringLiteral("192.0.2.30")}) {
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
                           centreOf(static_cast<int>(hosts().indexOf(host))));
@@ -294,7 +245,7 @@ void FinderRowsTest::sortingByAddressKeepsTheChosenCamera()
         QCOMPARE(openedUrls.size(), 1);
         QCOMPARE(HostOf(openedUrls.front()), host);
     }
-    replies->Wander(false);
+    wandering.store(false);
     QTRY_VERIFY(hosts().contains(QStringLiteral("192.0.2.4")));
 
     // The order of answering comes back from the List button's menu, by the keyboard.

@@ -3,6 +3,7 @@
 #include "DiscoveryEndpoint.h"
 #include "FinderWindowTest.h"
 #include "LoopbackAddress.h"
+#include "ReplyLoop.h"
 #include "ScriptedCredentialsPrompt.h"
 #include "SimulatedCamera.h"
 #include "UdpSocket.h"
@@ -20,7 +21,6 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
-#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -37,8 +37,6 @@ const SimulatedCamera kCameras[] = {
 constexpr int kCameraCount = 5;
 // More cameras than the table shows at once, for the list actions' reach.
 constexpr int kCrowd = 60;
-// Bounds the replies of one run, whatever the test does.
-constexpr long kMostReplies = 20'000'000;
 
 SimulatedCamera CrowdCamera(int n)
 {
@@ -47,37 +45,12 @@ SimulatedCamera CrowdCamera(int n)
             80};
 }
 
-// The five cameras answer round after round, from a thread of their own, with another gateway
-// each round, until stopped.
-class ReplyLoop
+// The five cameras answer round after round, with another gateway each round.
+SimulatedCamera NthReply(long sent)
 {
-public:
-    ReplyLoop(std::string finderAddress, std::uint16_t port)
-        : worker([this, finderAddress, port] {
-              const UdpSocket sender;
-              for (long sent = 0; !stop.load() && sent < kMostReplies; ++sent) {
-                  SimulatedCamera camera = kCameras[sent % kCameraCount];
-                  camera.gateway[3] = static_cast<std::uint8_t>(sent / kCameraCount);
-                  sender.SendTo(finderAddress, port, ReplyDatagram(camera));
-              }
-          })
-    {}
-    ~ReplyLoop()
-    {
-        stop.store(true);
-        worker.join();
-    }
-    ReplyLoop(const ReplyLoop&) = delete;
-    ReplyLoop& operator=(const ReplyLoop&) = delete;
-
-private:
-    std::atomic<bool> stop{false};
-    std::thread worker;
-};
-
-QSettings FinderSettings()
-{
-    return QSettings(QStringLiteral("ombrin"), QStringLiteral("ombrin-finder"));
+    SimulatedCamera camera = kCameras[sent % kCameraCount];
+    camera.gateway[3] = static_cast<std::uint8_t>(sent / kCameraCount);
+    return camera;
 }
 
 QString Host(const SimulatedCamera& camera)
@@ -111,9 +84,6 @@ private slots:
 
 private:
     QLineEdit* filter() const { return control<QLineEdit>("filterEdit"); }
-    // The cameras' addresses without their ports, row by row.
-    QStringList hosts() const;
-    void clickHeader(int column);
     // Ctrl+F, then the text typed key by key.
     void typeFilter(const QString& text);
     // Waits until each camera has answered again at least once.
@@ -138,8 +108,8 @@ void FinderTableTest::initTestCase()
         qobject_cast<const QSortFilterProxyModel*>(list()->model())->sourceModel();
     connect(rows, &QAbstractItemModel::dataChanged, this, [this] { ++rowChanges; });
     fillTable(false);
-    replies =
-        std::make_unique<ReplyLoop>(ProcessLoopbackAddress(1), CurrentDiscoveryEndpoint().port);
+    replies = std::make_unique<ReplyLoop>(ProcessLoopbackAddress(1),
+                                          CurrentDiscoveryEndpoint().port, NthReply);
 }
 
 void FinderTableTest::init()
@@ -174,23 +144,6 @@ void FinderTableTest::fillTable(bool crowd)
         QTest::qWaitFor([&] { return RowCount(*list()) >= cameras; }, 200);
     }
     QCOMPARE(RowCount(*list()), cameras);
-}
-
-QStringList FinderTableTest::hosts() const
-{
-    QStringList hosts;
-    for (int row = 0; row < rowCount(); ++row) {
-        hosts << rowText(row).section(QLatin1Char(':'), 0, 0);
-    }
-    return hosts;
-}
-
-void FinderTableTest::clickHeader(int column)
-{
-    QHeaderView* header = list()->horizontalHeader();
-    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
-                    header->height() / 2);
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
 }
 
 void FinderTableTest::typeFilter(const QString& text)

@@ -1,21 +1,11 @@
 #include "ApplyReport.h"
 #include "CaseName.h"
+#include "FoundCamera.h"
 #include "SiteApply.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-ListedCamera Camera(std::uint8_t n, std::uint8_t host)
-{
-    ListedCamera camera;
-    camera.mac = {2, 0, 0, 0, 0, n};
-    camera.ip = {192, 0, 2, host};
-    camera.netmask = {255, 255, 255, 0};
-    camera.gateway = {192, 0, 2, 1};
-    camera.httpPort = 80;
-    return camera;
-}
 
 struct CheckCase
 {
@@ -43,9 +33,9 @@ TEST_P(CheckRowsTest, judgesTheRowByTheNewProbe)
     std::vector<SiteFileError> errors;
     const auto rows = ReadSiteFile(c.file, errors);
     ASSERT_TRUE(rows.has_value()) << ErrorText("site.csv", errors.front());
-    std::vector<ListedCamera> found{Camera(1, 10)};
+    std::vector<ListedCamera> found{FoundCamera(1, 10)};
     if (c.shared) {
-        found.push_back(Camera(9, 10));
+        found.push_back(FoundCamera(9, 10));
         for (ListedCamera& camera : found) {
             camera.interfaceName = "lan0";
             camera.sameSubnet = true;
@@ -74,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"seenAtItsNewAddress",
                   "mac,ip,name\n02:00:00:00:00:01,192.0.2.110,Porch\n",
                   false,
-                  {Camera(1, 110), Camera(2, 11)},
+                  {FoundCamera(1, 110), FoundCamera(2, 11)},
                   "02:00:00:00:00:01 192.0.2.10 192.0.2.110 moved; the address is made fixed\n"},
         CheckCase{"notSeen",
                   "mac,ip,name\n02:00:00:00:00:01,192.0.2.110,Porch\n",
@@ -85,65 +75,65 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"seenAtItsOldAddress",
                   "mac,ip,name\n02:00:00:00:00:01,192.0.2.110,Porch\n",
                   false,
-                  {Camera(1, 10)},
+                  {FoundCamera(1, 10)},
                   "02:00:00:00:00:01 192.0.2.10 192.0.2.110 sent, not seen at the new address; "
                   "the address is made fixed\n"},
         CheckCase{"droppedConnectionAndSeenAtItsNewAddress",
                   "mac,ip,name\n02:00:00:00:00:01,192.0.2.110,Porch\n",
                   true,
-                  {Camera(1, 110)},
+                  {FoundCamera(1, 110)},
                   "02:00:00:00:00:01 192.0.2.10 192.0.2.110 moved; the address is made fixed\n"},
         CheckCase{"droppedConnectionAndNotSeen",
                   "mac,ip,name\n02:00:00:00:00:01,192.0.2.110,Porch\n",
                   true,
-                  {Camera(1, 10)},
+                  {FoundCamera(1, 10)},
                   "02:00:00:00:00:01 192.0.2.10 192.0.2.110 failed: Save setting Error! The "
                   "camera at 192.0.2.10 sent a reply that could not be read.\n"},
         CheckCase{"dhcpSeenAtAnotherAddress",
                   "mac,dhcp,name\n02:00:00:00:00:01,1,Porch\n",
                   false,
-                  {Camera(1, 77)},
+                  {FoundCamera(1, 77)},
                   "02:00:00:00:00:01 192.0.2.10 192.0.2.77 moved\n"},
         CheckCase{"dhcpSeenAtTheSameAddress",
                   "mac,dhcp,name\n02:00:00:00:00:01,1,Porch\n",
                   false,
-                  {Camera(1, 10)},
+                  {FoundCamera(1, 10)},
                   "02:00:00:00:00:01 192.0.2.10 dhcp sent; new address not known yet\n"},
         CheckCase{"sharesItsNewAddressWithAnotherMac",
                   "mac,ip,name\n02:00:00:00:00:01,192.0.2.110,Porch\n",
                   false,
-                  {Camera(1, 110), Camera(9, 110)},
+                  {FoundCamera(1, 110), FoundCamera(9, 110)},
                   "02:00:00:00:00:01 192.0.2.10 192.0.2.110 failed: camera 02:00:00:00:00:09 "
                   "answers at 192.0.2.110 too\n"},
         CheckCase{"nameSetWhereItStands",
                   "mac,name\n02:00:00:00:00:01,Porch\n",
                   false,
-                  {Camera(1, 10)},
+                  {FoundCamera(1, 10)},
                   "02:00:00:00:00:01 192.0.2.10 192.0.2.10 set; the address is made fixed\n"},
         CheckCase{"nameSetWhereAnotherMacAnswersToo",
                   "mac,name\n02:00:00:00:00:01,Porch\n",
                   false,
-                  {Camera(1, 10), Camera(9, 10)},
+                  {FoundCamera(1, 10), FoundCamera(9, 10)},
                   "02:00:00:00:00:01 192.0.2.10 192.0.2.10 failed: camera 02:00:00:00:00:09 "
                   "answers at 192.0.2.10 too\n"},
         CheckCase{"nameSetOnACameraThatSharedItsAddressBefore",
                   "mac,name\n02:00:00:00:00:01,Porch\n",
                   false,
-                  {Camera(1, 10), Camera(9, 10)},
+                  {FoundCamera(1, 10), FoundCamera(9, 10)},
                   "02:00:00:00:00:01 192.0.2.10 192.0.2.10 set; the address is made fixed; "
                   "reached by its MAC through a neighbour entry on lan0, removed after\n",
                   true},
         CheckCase{"movedOffASharedAddress",
                   "mac,ip,name\n02:00:00:00:00:01,192.0.2.110,Porch\n",
                   false,
-                  {Camera(1, 110), Camera(9, 10)},
+                  {FoundCamera(1, 110), FoundCamera(9, 10)},
                   "02:00:00:00:00:01 192.0.2.10 192.0.2.110 moved; the address is made fixed; "
                   "reached by its MAC through a neighbour entry on lan0, removed after\n",
                   true},
         CheckCase{"movedOffASharedAddressOntoAnotherMac",
                   "mac,ip,name\n02:00:00:00:00:01,192.0.2.110,Porch\n",
                   false,
-                  {Camera(1, 110), Camera(8, 110), Camera(9, 10)},
+                  {FoundCamera(1, 110), FoundCamera(8, 110), FoundCamera(9, 10)},
                   "02:00:00:00:00:01 192.0.2.10 192.0.2.110 failed: camera 02:00:00:00:00:08 "
                   "answers at 192.0.2.110 too\n",
                   true}),

@@ -1,22 +1,17 @@
 #include "SitePlan.h"
 
 #include "CaseName.h"
+#include "FoundCamera.h"
 
 #include <gtest/gtest.h>
 #include <string>
 
 namespace {
 
-// A camera 02:00:00:00:00:0N found at 192.0.2.HOST/24 behind gateway 192.0.2.1, HTTP port 80,
-// on card lan0.
+// A found camera on card lan0, in its subnet.
 ListedCamera Camera(std::uint8_t n, std::uint8_t host, bool conflict = false)
 {
-    ListedCamera camera;
-    camera.mac = {2, 0, 0, 0, 0, n};
-    camera.ip = {192, 0, 2, host};
-    camera.netmask = {255, 255, 255, 0};
-    camera.gateway = {192, 0, 2, 1};
-    camera.httpPort = 80;
+    ListedCamera camera = FoundCamera(n, host);
     camera.interfaceName = "lan0";
     camera.sameSubnet = true;
     camera.addressConflict = conflict;

@@ -22,14 +22,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/e2e-lan.sh"
 cards_name="qc$$-$case_name"
-work=$(mktemp -d)
-cards_down() {
-  "$here/netns-two-cards.sh" down "$cards_name"
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cards_down EXIT
-"$here/netns-two-cards.sh" up "$cards_name" >/dev/null
+lan_script_up netns-two-cards.sh "$cards_name"
 finder_ns=$cards_name-finder
 
 ip netns exec "$cards_name-sega" "$camsim" \

@@ -5,6 +5,9 @@
 #                                    cam_ns and work (a scratch folder); the LAN, every process
 #                                    started in it and the folder go when the test ends, however
 #                                    it ends
+#   lan_script_up SCRIPT NAME [ARGUMENT...]
+#                                    the same for the LAN of SCRIPT, a script in this folder that
+#                                    takes "up NAME ARGUMENT..." and "down NAME"; sets work only
 #   fail MESSAGE...                  prints MESSAGE and every file in $work, then exits 1
 #   wait_for_line FILE PATTERN       waits up to 10 s for a line of FILE matching PATTERN
 #   retry COMMAND...                 runs COMMAND until it succeeds, for at most 10 s
@@ -27,14 +30,19 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 77
 fi
 
-e2e_lan_script=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/netns-lan.sh
+e2e_lan_folder=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 lan_up() {
-  e2e_lan_name=$1
-  shift
+  finder_ns=$1-finder
+  cam_ns=$1-cam
+  lan_script_up netns-lan.sh "$@"
+}
+
+lan_script_up() {
+  e2e_lan_script=$e2e_lan_folder/$1
+  e2e_lan_name=$2
+  shift 2
   work=$(mktemp -d)
-  finder_ns=$e2e_lan_name-finder
-  cam_ns=$e2e_lan_name-cam
   trap lan_down EXIT
   "$e2e_lan_script" up "$e2e_lan_name" "$@" >/dev/null
 }

@@ -2,6 +2,7 @@
 
 #include "CaseName.h"
 #include "NetAdminCapability.h"
+#include "ScratchFolderTest.h"
 
 #include <filesystem>
 #include <fstream>
@@ -49,26 +50,21 @@ TEST(CameraReachTest, runsTheHelperDirectlyWithNetAdminAndThroughPkexecWithout)
                                         "198.51.100.168"}));
 }
 
-class FindReachHelperTest : public testing::Test
+class FindReachHelperTest : public ScratchFolderTest
 {
 protected:
     void SetUp() override
     {
-        char name[] = "/tmp/reach-helper-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        root = name;
+        ASSERT_NO_FATAL_FAILURE(ScratchFolderTest::SetUp());
         std::filesystem::create_directories(root / "tests" / "reach");
         std::filesystem::create_directories(root / "tools" / "reach");
     }
-    void TearDown() override { std::filesystem::remove_all(root); }
 
     void Program(const std::filesystem::path& path)
     {
         std::ofstream(path) << "#!/bin/sh\n";
         std::filesystem::permissions(path, std::filesystem::perms::owner_all);
     }
-
-    std::filesystem::path root;
 };
 
 TEST_F(FindReachHelperTest, takesTheInstalledOneOutsideABuildTree)

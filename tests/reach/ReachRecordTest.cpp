@@ -1,8 +1,8 @@
 #include "ReachRecord.h"
 
 #include "CaseName.h"
+#include "ScratchFolderTest.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -58,19 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"otherLine", "route 198.51.100.168\nneighbour 02:00:00:00:01:68\n"}),
     CaseName());
 
-class RecordFolderTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        char name[] = "/tmp/reach-records-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        root = name;
-    }
-    void TearDown() override { std::filesystem::remove_all(root); }
-
-    std::filesystem::path root;
-};
+using RecordFolderTest = ScratchFolderTest;
 
 TEST_F(RecordFolderTest, storesLoadsAndErasesOneRecordPerCardAndCamera)
 {

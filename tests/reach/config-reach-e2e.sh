@@ -26,13 +26,7 @@ case_name=$1
 camsim=$2
 discover=$3
 config=$4
-here=$(cd "$(dirname "$0")" && pwd)
-lan=$here/../netns/netns-reach-lan.sh
-
-if [ "$(id -u)" -ne 0 ]; then
-  echo "SKIPPED: creating network namespaces needs root"
-  exit 77
-fi
+source "$(dirname "$0")/../netns/reach-e2e-lan.sh"
 
 cameras=1
 case $case_name in
@@ -41,44 +35,7 @@ case $case_name in
   pinned) cameras=3 ;;
 esac
 name=rc$$
-pc=$name-pc
-work=$(mktemp -d)
-records=$work/records
-camera=198.51.100.168
-cleanup() {
-  "$lan" down "$name"
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-"$lan" up "$name" "$cameras" >"$work/namespaces"
-
-fail() {
-  echo "FAIL: $*"
-  local log
-  for log in "$work"/*; do
-    [ -f "$log" ] || continue
-    echo "--- $(basename "$log")"
-    cat "$log"
-  done
-  exit 1
-}
-
-# The computer's addresses and routes, and with "neighbours" its neighbour entries too, without
-# the lifetimes that count down.
-state() {
-  ip -n "$pc" -4 -o address show | awk '{print $2, $4}'
-  ip -n "$pc" -4 route show table all
-  if [ "${1:-}" = neighbours ]; then
-    ip -n "$pc" -4 neigh show
-  fi
-}
-
-expect_unchanged() {
-  state "$@" >"$work/after.state"
-  diff -u "$work/before.state" "$work/after.state" || fail "the computer's network changed"
-  [ -z "$(ls -A "$records" 2>/dev/null)" ] || fail "records left: $(ls -A "$records")"
-}
+reach_lan_up "$name" "$cameras"
 
 # Camera N: its MAC, its namespace, and its simulator started there at the address, netmask and
 # gateway of camera_at.
@@ -90,11 +47,7 @@ start_camera() {
   shift
   ip netns exec "$(camera_ns "$n")" "$camsim" --http --camera "$(camera_mac "$n"),$camera_at,0" \
     --command-log "$work/commands$n.jsonl" "$@" >"$work/camsim$n.log" 2>&1 &
-  for ((tries = 0; tries < 100; tries++)); do
-    grep -q 'listening on' "$work/camsim$n.log" && return
-    sleep 0.1
-  done
-  fail "simulator $n did not start"
+  retry grep -q 'listening on' "$work/camsim$n.log" || fail "simulator $n did not start"
 }
 
 # Runs ombrin-config apply on site.csv in the computer's namespace with the given options.
@@ -119,11 +72,7 @@ apply_halfway() {
     "$config" apply "$work/site.csv" --timeout 1 --reach >"$work/report.out" \
     2>"$work/report.err" &
   config_pid=$!
-  for ((tries = 0; tries < 100; tries++)); do
-    reached && return
-    sleep 0.1
-  done
-  fail "ombrin-config did not reach the camera"
+  retry reached || fail "ombrin-config did not reach the camera"
 }
 
 printf 'mac,ip,gateway\n%s,192.0.2.100,192.0.2.254\n' "$(camera_mac 1)" >"$work/site.csv"

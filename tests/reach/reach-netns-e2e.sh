@@ -24,60 +24,11 @@ reach=$2
 runner=$3
 camsim=$4
 discover=$5
-here=$(cd "$(dirname "$0")" && pwd)
-lan=$here/../netns/netns-reach-lan.sh
-
-if [ "$(id -u)" -ne 0 ]; then
-  echo "SKIPPED: creating network namespaces needs root"
-  exit 77
-fi
-
-name=rh$$
-pc=$name-pc
-cam=$name-cam
-other=$name-other
-work=$(mktemp -d)
-records=$work/records
-camera=198.51.100.168
+source "$(dirname "$0")/../netns/reach-e2e-lan.sh"
 camera_mac=02:00:00:00:01:68
-cleanup() {
-  "$lan" down "$name"
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-"$lan" up "$name" >/dev/null
-
-fail() {
-  echo "FAIL: $*"
-  local log
-  for log in "$work"/*; do
-    [ -f "$log" ] || continue
-    echo "--- $(basename "$log")"
-    cat "$log"
-  done
-  exit 1
-}
+reach_lan_up "rh$$"
 
 on_pc() { ip netns exec "$pc" env OMBRIN_REACH_RECORDS="$records" "$@"; }
-
-# The computer's addresses, routes and neighbour entries (all of them, or with "permanent" the
-# permanent ones: traffic makes and ages the others), without the lifetimes that count down.
-state() {
-  ip -n "$pc" -4 -o address show | awk '{print $2, $4}'
-  ip -n "$pc" -4 route show table all
-  if [ "${1:-}" = permanent ]; then
-    ip -n "$pc" -4 neigh show nud permanent
-  else
-    ip -n "$pc" -4 neigh show
-  fi
-}
-
-expect_unchanged() {
-  state "$@" >"$work/after.state"
-  diff -u "$work/before.state" "$work/after.state" || fail "the computer's network changed"
-  [ -z "$(ls -A "$records" 2>/dev/null)" ] || fail "records left: $(ls -A "$records")"
-}
 
 # Runs the helper and checks its exit code: expect_exit CODE ARGUMENT...
 expect_exit() {
@@ -121,7 +72,7 @@ case $case_name in
     ip -n "$pc" link add down0 type veth peer name down1
     ip -n "$pc" link add noarp0 type veth peer name noarp1
     ip -n "$pc" link set noarp0 arp off up
-    state >"$work/before.state"
+    state neighbours >"$work/before.state"
     while read -r code arguments; do
       # shellcheck disable=SC2086
       expect_exit "$code" $arguments
@@ -146,7 +97,7 @@ case $case_name in
 6 add lan0 198.51.100.168 255.255.255.0 01:00:5e:00:00:fb
 6 pin lan0 192.0.2.10 00:00:00:00:00:00
 TABLE
-    expect_unchanged
+    expect_unchanged neighbours
 
     # Without CAP_NET_ADMIN, even as root.
     status=0
@@ -162,20 +113,20 @@ TABLE
     ip netns exec "$pc" env OMBRIN_REACH_RECORDS="$work/open" \
       "$reach" add lan0 $camera 255.255.255.0 $camera_mac >/dev/null 2>&1 || status=$?
     [ $status -eq 8 ] || fail "a records folder others can change gave $status, not 8"
-    expect_unchanged
+    expect_unchanged neighbours
 
     # What someone else added stays where it is, and the helper adds nothing beside it.
     ip -n "$pc" neigh add $camera lladdr 02:00:00:00:09:99 dev lan0 nud permanent
     ip -n "$pc" route add 198.51.100.169/32 dev lan0
-    state >"$work/before.state"
+    state neighbours >"$work/before.state"
     expect_exit 9 add lan0 $camera 255.255.255.0 $camera_mac
     expect_exit 9 add lan0 198.51.100.169 255.255.255.0 $camera_mac
     expect_exit 0 remove lan0 $camera
-    expect_unchanged
+    expect_unchanged neighbours
     ;;
 
   clean)
-    state >"$work/before.state"
+    state neighbours >"$work/before.state"
     expect_exit 0 add lan0 $camera 255.255.255.0 $camera_mac
     [ "$(cat "$work/out")" = 198.51.100.254 ] || fail "chose $(cat "$work/out"), not 198.51.100.254"
     expect_reached 198.51.100.254
@@ -187,45 +138,38 @@ TABLE
     expect_exit 0 add lan0 $camera 255.255.255.0 $camera_mac
     expect_reached 198.51.100.254
     expect_exit 0 remove lan0 $camera
-    expect_unchanged
+    expect_unchanged neighbours
     expect_exit 0 remove lan0 $camera
-    expect_unchanged
+    expect_unchanged neighbours
     ;;
 
   taken)
     ip -n "$other" address add 198.51.100.254/24 dev lan0
-    state >"$work/before.state"
+    state neighbours >"$work/before.state"
     expect_exit 0 add lan0 $camera 255.255.255.0 $camera_mac
     [ "$(cat "$work/out")" = 198.51.100.253 ] || fail "chose $(cat "$work/out"), not 198.51.100.253"
     expect_reached 198.51.100.253
     expect_exit 0 remove lan0 $camera
-    expect_unchanged
+    expect_unchanged neighbours
     ;;
 
   expiry)
-    state >"$work/before.state"
+    state neighbours >"$work/before.state"
     ip netns exec "$pc" env OMBRIN_REACH_RECORDS="$records" OMBRIN_REACH_LIFETIME=2 \
       "$runner" add lan0 $camera 255.255.255.0 $camera_mac --hold >"$work/runner.out" 2>&1 &
     holder=$!
-    for ((tries = 0; tries < 100; tries++)); do
-      [ -s "$work/runner.out" ] && break
-      sleep 0.1
-    done
+    retry test -s "$work/runner.out" || fail "the runner did not reach the camera"
     [ "$(cat "$work/runner.out")" = 198.51.100.254 ] || fail "the runner did not reach the camera"
     expect_reached 198.51.100.254
     kill -KILL $holder
     wait $holder 2>/dev/null || true
-    for ((tries = 0; tries < 100; tries++)); do
-      expired && break
-      sleep 0.1
-    done
-    expired || fail "the address or its route outlived the address's lifetime"
+    retry expired || fail "the address or its route outlived the address's lifetime"
     expect_exit 0 remove lan0 $camera
-    expect_unchanged
+    expect_unchanged neighbours
     ;;
 
   runner)
-    state >"$work/before.state"
+    state neighbours >"$work/before.state"
     status=0
     on_pc "$runner" add lan0 192.0.2.50 255.255.255.0 $camera_mac >"$work/runner.out" 2>&1 ||
       status=$?
@@ -249,16 +193,12 @@ STANDIN
       fail "the runner did not say that pkexec refused"
     [ "$(cat "$work/pkexec.args")" = "$(realpath "$reach") add lan0 $camera 255.255.255.0 $camera_mac" ] ||
       fail "pkexec was not asked to run the helper with the request"
-    expect_unchanged
+    expect_unchanged neighbours
     ;;
 
   http)
-    ip netns exec "$cam" "$camsim" --http --camera "$camera_mac,$camera,255.255.255.0,198.51.100.1,0" \
-      --command-log "$work/commands.jsonl" >"$work/camsim.log" 2>&1 &
-    for ((tries = 0; tries < 100; tries++)); do
-      grep -q 'listening on' "$work/camsim.log" && break
-      sleep 0.1
-    done
+    camsim_up "$camsim" --http --camera "$camera_mac,$camera,255.255.255.0,198.51.100.1,0" \
+      --command-log "$work/commands.jsonl"
     port=$(sed -nE "s/^http $camera_mac $camera:([0-9]+)\$/\\1/p" "$work/camsim.log")
     [ -n "$port" ] || fail "the simulator did not start"
     ip netns exec "$pc" "$discover" --timeout 1 >"$work/discover.out" || fail "discovery failed"

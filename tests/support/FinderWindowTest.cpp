@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
@@ -48,6 +49,15 @@ int FinderWindowTest::currentRow() const
     return CurrentRow(*list());
 }
 
+QStringList FinderWindowTest::hosts() const
+{
+    QStringList hosts;
+    for (int row = 0; row < rowCount(); ++row) {
+        hosts << rowText(row).section(QLatin1Char(':'), 0, 0);
+    }
+    return hosts;
+}
+
 void FinderWindowTest::selectRow(int row)
 {
     QVERIFY(row < rowCount());
@@ -61,6 +71,14 @@ void FinderWindowTest::doubleClickRow(int row)
     const QPoint centre = rowRect(row).center();
     QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, centre);
     QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, centre);
+}
+
+void FinderWindowTest::clickHeader(int column)
+{
+    QHeaderView* header = list()->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                    header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
 }
 
 void FinderWindowTest::rightClick(const QPoint& viewportPos)
@@ -101,6 +119,11 @@ bool FinderWindowTest::refreshUntilRows(int rows)
 QString FinderWindowTest::LoopbackAddress(int host)
 {
     return QString::fromStdString(ProcessLoopbackAddress(host));
+}
+
+QSettings FinderWindowTest::FinderSettings()
+{
+    return QSettings(QStringLiteral("ombrin"), QStringLiteral("ombrin-finder"));
 }
 
 bool FinderWindowTest::showWithReceiveThread(CredentialsPrompt& credentials)

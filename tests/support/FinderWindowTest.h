@@ -5,6 +5,7 @@
 #include "TableRows.h"
 
 #include <QObject>
+#include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -27,6 +28,8 @@ public slots:
 public:
     // This process's loopback address 127.A.B.`host`.
     static QString LoopbackAddress(int host);
+    // Where the finder keeps its settings.
+    static QSettings FinderSettings();
 
 protected:
     template <typename T> T* control(const char* name) const
@@ -45,10 +48,14 @@ protected:
     // The single highlighted row, or -1.
     int selectedRow() const;
     int currentRow() const;
+    // The cameras' addresses without their ports, row by row.
+    QStringList hosts() const;
 
     // Clicks the row, as the user selects a camera.
     void selectRow(int row);
     void doubleClickRow(int row);
+    // Clicks the middle of the column's header, as the user sorts by it.
+    void clickHeader(int column);
     // A right click at a point of the list's viewport, with the context menu event a window
     // system sends.
     void rightClick(const QPoint& viewportPos);

@@ -59,20 +59,33 @@ struct Context
     std::vector<CardState> cards;
 };
 
-// Opens rtnetlink and the records and reads the cards.
-std::optional<ReachExit> Prepare(Context& context, std::string& error)
+// Opens rtnetlink and the records and reads the cards; reports why it could not.
+std::optional<ReachExit> Prepare(Context& context)
 {
+    std::string error;
     if (!context.folder.Prepare(error)) {
-        return ReachExit::NotPermitted;
+        return Report(ReachExit::NotPermitted, error);
     }
     if (!context.netlink.Connect(error)) {
-        return ReachExit::Failed;
+        return Report(ReachExit::Failed, error);
     }
     std::optional<std::vector<CardState>> cards = context.netlink.ReadCards(error);
     if (!cards) {
-        return ReachExit::Failed;
+        return Report(ReachExit::Failed, error);
     }
     context.cards = std::move(*cards);
+    return std::nullopt;
+}
+
+// Prepares as Prepare does, then refuses a card the camera cannot be reached through.
+std::optional<ReachExit> PrepareCard(Context& context, const std::string& card)
+{
+    if (const std::optional<ReachExit> failed = Prepare(context)) {
+        return failed;
+    }
+    if (const auto refusal = CheckCard(context.cards, card)) {
+        return Report(*refusal);
+    }
     return std::nullopt;
 }
 
@@ -111,17 +124,14 @@ std::optional<ReachRefusal> CheckNeighbourFree(const std::optional<NeighbourEntr
 ReachExit Add(const ReachRequest& request, const ReachSettings& settings)
 {
     Context context{{}, RecordFolder(settings.records), {}};
-    std::string error;
-    if (const std::optional<ReachExit> failed = Prepare(context, error)) {
-        return Report(*failed, error);
-    }
-    if (const auto refusal = CheckCard(context.cards, request.card)) {
-        return Report(*refusal);
+    if (const std::optional<ReachExit> failed = PrepareCard(context, request.card)) {
+        return *failed;
     }
     if (const auto refusal = CheckCameraOutside(context.cards, request.camera)) {
         return Report(*refusal);
     }
     const CardState& card = CardNamed(context.cards, request.card);
+    std::string error;
     const std::optional<ReachRecord> record = context.folder.Load(card.name, request.camera, error);
     std::optional<HostRoute> route;
     std::optional<NeighbourEntry> neighbour;
@@ -178,17 +188,14 @@ ReachExit Add(const ReachRequest& request, const ReachSettings& settings)
 ReachExit Pin(const ReachRequest& request, const ReachSettings& settings)
 {
     Context context{{}, RecordFolder(settings.records), {}};
-    std::string error;
-    if (const std::optional<ReachExit> failed = Prepare(context, error)) {
-        return Report(*failed, error);
-    }
-    if (const auto refusal = CheckCard(context.cards, request.card)) {
-        return Report(*refusal);
+    if (const std::optional<ReachExit> failed = PrepareCard(context, request.card)) {
+        return *failed;
     }
     const CardState& card = CardNamed(context.cards, request.card);
     if (const auto refusal = CheckCameraInside(context.cards, card, request.camera)) {
         return Report(*refusal);
     }
+    std::string error;
     const std::optional<ReachRecord> record = context.folder.Load(card.name, request.camera, error);
     std::optional<NeighbourEntry> neighbour;
     if (!error.empty() ||
@@ -211,10 +218,10 @@ ReachExit Pin(const ReachRequest& request, const ReachSettings& settings)
 ReachExit Remove(const ReachRequest& request, const ReachSettings& settings)
 {
     Context context{{}, RecordFolder(settings.records), {}};
-    std::string error;
-    if (const std::optional<ReachExit> failed = Prepare(context, error)) {
-        return Report(*failed, error);
+    if (const std::optional<ReachExit> failed = Prepare(context)) {
+        return *failed;
     }
+    std::string error;
     const std::optional<ReachRecord> record =
         context.folder.Load(request.card, request.camera, error);
     if (!error.empty()) {
