@@ -88,8 +88,7 @@ TEST_P(SendRowTest, sendsTheRowAndJudgesTheOutcome)
             paths.push_back(target.substr(0, target.find('?')));
         }
         // A refused request is asked again with the credentials.
-        const auto repeated = std::ranges::unique(paths);
-        paths.erase(repeated.begin(), repeated.end());
+        paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
         EXPECT_EQ(paths, c.paths);
     }
 }
