@@ -5,7 +5,8 @@
 #
 #   list-screenshots.sh FINDER CAMSIM NETNS_LAN DIR
 #
-# Saves DIR/empty-list.png and DIR/sorted-list.png. Exit 77 (skipped) when not root.
+# Then the same list filtered. Saves DIR/empty-list.png, DIR/sorted-list.png and
+# DIR/filtered-list.png. Exit 77 (skipped) when not root.
 set -euo pipefail
 
 [ $# -eq 4 ] || {
@@ -42,7 +43,7 @@ retry in_finder_ns xdotool search --onlyvisible --name '^Ombrin finder — 200 c
 
 # Enlarged, and sorted by a click on the Address column's header: the table stands at 16,19
 # dialog units with base units 8 by 18 pixels, and its header is about 24 pixels high.
-width=640
+width=860
 height=768
 in_finder_ns xdotool windowsize "$window" "$width" "$height"
 in_finder_ns xdotool mousemove --window "$window" "$((16 * 8 / 4 + 40))" "$((19 * 18 / 8 + 12))" click 1
@@ -56,4 +57,11 @@ in_finder_ns import -window "$window" "$screenshots/sorted-list.png"
 in_finder_ns xdotool mousemove --window "$window" "$((16 * 8 / 4 + 40))" "$((19 * 18 / 8 + 35 + 22))" \
   click 1 key ctrl+c
 retry clipboard_is 192.0.2.11 || fail "the second row is '$(clipboard)', not 192.0.2.11"
-echo "saved $screenshots/empty-list.png and $screenshots/sorted-list.png"
+# Filtered: Ctrl+F, then a part of an address that 192.0.2.20 and 192.0.2.200 to .209 hold.
+in_finder_ns xdotool key ctrl+f type --delay 60 0.2.20
+retry in_finder_ns xdotool search --onlyvisible --name '^Ombrin finder — 11 of 200 cameras$' \
+  >/dev/null || fail "the filter did not keep 11 rows: $(in_finder_ns xdotool getwindowname "$window")"
+in_finder_ns xdotool mousemove --window "$window" 0 "$((height - 1))"
+sleep 0.5
+in_finder_ns import -window "$window" "$screenshots/filtered-list.png"
+echo "saved $screenshots/empty-list.png, $screenshots/sorted-list.png and $screenshots/filtered-list.png"

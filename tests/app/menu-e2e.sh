@@ -48,7 +48,7 @@ for ((tries = 0; tries < 20 && ${#settings_window} == 0; tries++)); do
   in_finder_ns xdotool mousemove --window "$window" "$list_x" "$row1_y" click 3
   retry menu_shown || fail "no menu on a right click"
   if [ -n "$screenshots" ] && [ "$tries" -eq 0 ]; then
-    in_finder_ns import -window root -crop 330x205+0+0 "$screenshots/camera-menu.png"
+    in_finder_ns import -window root -crop 380x340+0+0 "$screenshots/camera-menu.png"
   fi
   in_finder_ns xdotool key n
   settings_window=$(retry find_window ' - Network settings$') || settings_window=
