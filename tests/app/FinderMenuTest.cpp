@@ -37,6 +37,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -135,6 +136,15 @@ QStringList UnnamedControls(QWidget& window)
 }
 
 // The object names of the accessible children of `window`, in their order.
+// Qt makes table header cells anew for each call and leaves them to the caller, unregistered;
+// registered, the cache frees them.
+void Release(const QList<QAccessibleInterface*>& cells)
+{
+    for (QAccessibleInterface* cell : cells) {
+        QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(cell));
+    }
+}
+
 QStringList AccessibleChildren(QWidget& window)
 {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&window);
@@ -1284,9 +1294,13 @@ void FinderMenuTest::everyControlHasAnAccessibleName()
         QAccessibleInterface* const mac = rows->tableInterface()->cellAt(row, kMacColumn);
         const QList<QAccessibleInterface*> columnHeaders =
             mac->tableCellInterface()->columnHeaderCells();
+        const QList<QAccessibleInterface*> rowHeaders = mac->tableCellInterface()->rowHeaderCells();
+        const auto release = qScopeGuard([&] {
+            Release(columnHeaders);
+            Release(rowHeaders);
+        });
         QCOMPARE(columnHeaders.size(), 1);
         QCOMPARE(columnHeaders.front()->text(QAccessible::Name), QStringLiteral("MAC address"));
-        const QList<QAccessibleInterface*> rowHeaders = mac->tableCellInterface()->rowHeaderCells();
         QCOMPARE(rowHeaders.size(), 1);
         QCOMPARE(rowHeaders.front()->text(QAccessible::Name), RowText(*list(), row));
     }
