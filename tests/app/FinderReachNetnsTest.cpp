@@ -1,6 +1,7 @@
 #include "AddressTyping.h"
 #include "CameraRowsModel.h"
 #include "CamsimProcess.h"
+#include "ChildProcess.h"
 #include "FinderWindowTest.h"
 #include "IpAddressCtrl.h"
 #include "MessageBox.h"
@@ -14,13 +15,13 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <memory>
 #include <netinet/in.h>
 #include <poll.h>
@@ -50,12 +51,21 @@ std::unique_ptr<CamsimProcess> StartCamsim(const QString& ns, const QString& at)
     return std::make_unique<CamsimProcess>(command, 1);
 }
 
-QString Output(const QStringList& command)
+// Started through ChildProcess, not QProcess: ThreadSanitizer does not support a fork from a
+// process that runs threads.
+QString Output(const std::vector<std::string>& command)
 {
-    QProcess process;
-    process.start(command.front(), command.mid(1));
-    process.waitForFinished(kHttpWaitMs);
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
+    ChildProcess process(command);
+    QString output;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHttpWaitMs);
+    while (process.Started() && std::chrono::steady_clock::now() < deadline &&
+           process.ReadOutput(std::chrono::milliseconds(100))) {
+    }
+    for (const std::string& line : process.Lines()) {
+        output += QString::fromStdString(line) + QLatin1Char('\n');
+    }
+    process.ExitStatus();
+    return output;
 }
 
 // This computer's addresses, routes and neighbour entries: what ombrin-reach may change.
@@ -309,7 +319,8 @@ void FinderReachNetnsTest::cameraWithoutAFreeAddressInItsSubnetSaysWhy()
     }
     const auto give = [&](const char* change) {
         for (const QString& address : taken) {
-            Output({"ip", "-n", other, "address", change, address, "dev", "lan0"});
+            Output({"ip", "-n", other.toStdString(), "address", change, address.toStdString(),
+                    "dev", "lan0"});
         }
     };
     give("add");

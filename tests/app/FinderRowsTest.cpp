@@ -215,8 +215,7 @@ void FinderRowsTest::actionReachesTheChosenRowsCamera()
 
 void FinderRowsTest::sortingByAddressKeepsTheChosenCamera()
 {
-    const QStringList arrival{"192.0.2.30", "192.0.2.4", "192.0.2.17"};
-    QCOMPARE(hosts(), arrival);
+    QCOMPARE(hosts(), (QStringList{"192.0.2.30", "192.0.2.4", "192.0.2.17"}));
     clickHeader(kAddressColumn);
     // By number, not by text.
     QCOMPARE(hosts(), (QStringList{"192.0.2.4", "192.0.2.17", "192.0.2.30"}));
@@ -245,8 +244,9 @@ void FinderRowsTest::sortingByAddressKeepsTheChosenCamera()
         QCOMPARE(openedUrls.size(), 1);
         QCOMPARE(HostOf(openedUrls.front()), host);
     }
+    // Replies of the wandering camera may still wait in the socket, so the rows are told apart
+    // by their cameras below, not by their addresses.
     wandering.store(false);
-    QTRY_VERIFY(hosts().contains(QStringLiteral("192.0.2.4")));
 
     // The order of answering comes back from the List button's menu, by the keyboard.
     // The button's menu runs its own event loop, in which the keys are typed.
@@ -264,7 +264,13 @@ void FinderRowsTest::sortingByAddressKeepsTheChosenCamera()
     listButton->setFocus();
     QTest::keyClick(listButton, Qt::Key_Space);
     QVERIFY(!menu->isVisible());
-    QCOMPARE(hosts(), arrival);
+    QList<QByteArray> cameras;
+    QList<QByteArray> answered;
+    for (int row = 0; row < kCameraCount; ++row) {
+        cameras << RowMac(*list(), row);
+        answered << QByteArray(reinterpret_cast<const char*>(kCameras[row].mac.data()), 6);
+    }
+    QCOMPARE(cameras, answered);
     QCOMPARE(FinderSettings().value(QStringLiteral("list/sortColumn")).toInt(), -1);
 }
 
