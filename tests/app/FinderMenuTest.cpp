@@ -766,8 +766,15 @@ void FinderMenuTest::networkSettingsRefusesToCloseWhileSubmitWaits()
     bool handledEvents = false;
     WhenModalWindow<NetworkSettingsDlg>([&](NetworkSettingsDlg& window) {
         // While Submit waits for the silent camera, the window is asked to close every way
-        // the user has; it keeps handling events meanwhile.
-        QTimer::singleShot(50, &window, [&] {
+        // the user has; it keeps handling events meanwhile. Typing and the question before it
+        // take their time, so the poll waits for the request to run.
+        QTimer poll;
+        int polls = 0;
+        connect(&poll, &QTimer::timeout, &window, [&] {
+            if (!window.IsRunning() && ++polls < 2000) {
+                return;
+            }
+            poll.stop();
             QVERIFY(window.IsRunning());
             handledEvents = true;
             QTest::keyClick(&window, Qt::Key_Escape);
@@ -777,6 +784,7 @@ void FinderMenuTest::networkSettingsRefusesToCloseWhileSubmitWaits()
             ControlOf<QPushButton>(window, "closeButton").click();
             stayedOpen = window.isVisible();
         });
+        poll.start(kPollMs);
         TypeAddress(ControlOf<IpAddressCtrl>(window, "ipAddress"), QStringLiteral("192.0.2.51"));
         MessageBox::setNextAnswer(MessageBox::Ok);
         MessageBox::setNextAnswer(MessageBox::Ok);
