@@ -51,6 +51,13 @@ std::unique_ptr<CamsimProcess> StartCamsim(const QString& ns, const QString& at)
     return std::make_unique<CamsimProcess>(command, 1);
 }
 
+// The camera outside the computer's subnets, in the camera's namespace.
+std::unique_ptr<CamsimProcess> StartOutsideCamera()
+{
+    return StartCamsim(Environment("QUARN_CAMERA_NS"),
+                       kCameraMac + QStringLiteral(",198.51.100.168,255.255.255.0,198.51.100.1"));
+}
+
 // Started through ChildProcess, not QProcess: ThreadSanitizer does not support a fork from a
 // process that runs threads.
 QString Output(const std::vector<std::string>& command)
@@ -139,6 +146,16 @@ private:
     QString toolTip(int row) const;
     // Right click on the row, "Reach from this computer…", and OK; the question asked.
     QString reachRow(int row);
+    // Whether the row's note says that its camera is reached.
+    bool noteSaysReached(int row) const
+    {
+        return list()
+            ->model()
+            ->index(row, kNotesColumn)
+            .data()
+            .toString()
+            .startsWith(QStringLiteral("Reached from this computer"));
+    }
 
     ScriptedCredentialsPrompt credentials;
 };
@@ -196,9 +213,7 @@ QString FinderReachNetnsTest::reachRow(int row)
 void FinderReachNetnsTest::cameraOutsideTheSubnetIsReachedAndMovedIn()
 {
     const QString before = NetworkState();
-    const auto camsim = StartCamsim(Environment("QUARN_CAMERA_NS"),
-                                    kCameraMac + QStringLiteral(",198.51.100.168,255.255.255.0,"
-                                                                "198.51.100.1"));
+    const auto camsim = StartOutsideCamera();
     QVERIFY2(camsim->IsUp(), qPrintable(camsim->Output()));
     QVERIFY2(refreshUntilRows(1), qPrintable(camsim->Output()));
     QCOMPARE(rowText(0), QStringLiteral("198.51.100.168"));
@@ -326,9 +341,7 @@ void FinderReachNetnsTest::cameraWithoutAFreeAddressInItsSubnetSaysWhy()
     give("add");
     const auto freed = qScopeGuard([&] { give("del"); });
     const QString before = NetworkState();
-    const auto camsim = StartCamsim(Environment("QUARN_CAMERA_NS"),
-                                    kCameraMac + QStringLiteral(",198.51.100.168,255.255.255.0,"
-                                                                "198.51.100.1"));
+    const auto camsim = StartOutsideCamera();
     QVERIFY2(camsim->IsUp(), qPrintable(camsim->Output()));
     QVERIFY2(refreshUntilRows(1), qPrintable(camsim->Output()));
 
@@ -359,9 +372,7 @@ void FinderReachNetnsTest::cameraWithoutAFreeAddressInItsSubnetSaysWhy()
 void FinderReachNetnsTest::refreshWhileTheCameraIsBeingReachedLeavesNothing()
 {
     const QString before = NetworkState();
-    const auto camsim = StartCamsim(Environment("QUARN_CAMERA_NS"),
-                                    kCameraMac + QStringLiteral(",198.51.100.168,255.255.255.0,"
-                                                                "198.51.100.1"));
+    const auto camsim = StartOutsideCamera();
     QVERIFY2(camsim->IsUp(), qPrintable(camsim->Output()));
     QVERIFY2(refreshUntilRows(1), qPrintable(camsim->Output()));
     QVERIFY(!reachRow(0).isEmpty());
@@ -371,13 +382,7 @@ void FinderReachNetnsTest::refreshWhileTheCameraIsBeingReachedLeavesNothing()
     // Offered again at once; the helper's runs follow one another, so once the camera is
     // reached again the first run and its removal are over.
     QVERIFY(!reachRow(0).isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(list()
-                                 ->model()
-                                 ->index(0, kNotesColumn)
-                                 .data()
-                                 .toString()
-                                 .startsWith(QStringLiteral("Reached from this computer")),
-                             kReachWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(noteSaysReached(0), kReachWaitMs);
     QTest::mouseClick(control<QPushButton>("refreshButton"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(NetworkState(), before, kReachWaitMs);
     QVERIFY(QDir(Environment("OMBRIN_REACH_RECORDS")).isEmpty());
@@ -389,19 +394,11 @@ void FinderReachNetnsTest::refreshWhileTheCameraIsBeingReachedLeavesNothing()
 void FinderReachNetnsTest::whatReachesTheCameraGoesWithTheFinder()
 {
     const QString before = NetworkState();
-    const auto camsim = StartCamsim(Environment("QUARN_CAMERA_NS"),
-                                    kCameraMac + QStringLiteral(",198.51.100.168,255.255.255.0,"
-                                                                "198.51.100.1"));
+    const auto camsim = StartOutsideCamera();
     QVERIFY2(camsim->IsUp(), qPrintable(camsim->Output()));
     QVERIFY2(refreshUntilRows(1), qPrintable(camsim->Output()));
     QVERIFY(!reachRow(0).isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(list()
-                                 ->model()
-                                 ->index(0, kNotesColumn)
-                                 .data()
-                                 .toString()
-                                 .startsWith(QStringLiteral("Reached from this computer")),
-                             kReachWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(noteSaysReached(0), kReachWaitMs);
     QVERIFY(NetworkState() != before);
 
     dialog->close();
