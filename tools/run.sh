@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the finder, what it links and the helper it runs (not the
-# tests and benchmarks),
-# and starts it.
+# tests and benchmarks), and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
