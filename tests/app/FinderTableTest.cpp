@@ -141,7 +141,7 @@ void FinderTableTest::fillTable(bool crowd)
             sender.SendTo(ProcessLoopbackAddress(1), CurrentDiscoveryEndpoint().port,
                           ReplyDatagram(CrowdCamera(n)));
         }
-        QTest::qWaitFor([&] { return RowCount(*list()) >= cameras; }, 200);
+        static_cast<void>(QTest::qWaitFor([&] { return RowCount(*list()) >= cameras; }, 200));
     }
     QCOMPARE(RowCount(*list()), cameras);
 }

@@ -347,7 +347,7 @@ void WindowLayoutTest::advancedConfigurationKeepsItsTabOrderWhereItScrolls()
     QStringList visited;
     WhenModal(cfg, [&] {
         // The focus comes with the window's activation, which may follow its showing.
-        QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; });
+        static_cast<void>(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }));
         for (int i = 0; i < 21 && QApplication::focusWidget() != nullptr; ++i) {
             visited << QApplication::focusWidget()->objectName();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
