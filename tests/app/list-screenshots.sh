@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Takes the README's pictures of the finder's list on a namespace LAN under Xvfb: the list of a
+# Takes the pictures of the finder's list in docs/ on a namespace LAN under Xvfb: the list of a
 # search that no camera answered, then the window enlarged with 200 simulated cameras, which
 # answer in an order other than their addresses', after a click on the Address column's header.
 #
