@@ -38,25 +38,22 @@ TEST(ListLock, ReceiveThreadGoesOnWheneverTheWindowGivesTheListBack)
     constexpr auto kLongestHold = 4000ns;
     constexpr auto kAsleep = 1s;
     const auto deadline = Clock::now() + 3s;
-    long stalls = 0;
-    for (long handOver = 0; handOver < 200'000 && Clock::now() < deadline && stalls == 0;
-         ++handOver) {
+    bool slept = false;
+    for (long handOver = 0; handOver < 200'000 && Clock::now() < deadline && !slept; ++handOver) {
         HoldList(std::chrono::nanoseconds(handOver % kLongestHold.count()));
         const long before = stored.load();
         const auto givenUp = Clock::now() + kAsleep;
         while (stored.load() == before && Clock::now() < givenUp) {
             std::this_thread::yield();
         }
-        if (stored.load() == before) {
-            ++stalls;
-        }
+        slept = stored.load() == before;
     }
     stop.store(true);
     // A receive thread still asleep is woken by this hold.
     HoldList(0ns);
     receiver.join();
-    EXPECT_EQ(stalls, 0) << "the receive thread slept for " << kAsleep.count()
-                         << " s on a free list";
+    EXPECT_FALSE(slept) << "the receive thread slept for " << kAsleep.count()
+                        << " s on a free list";
 }
 
 } // namespace
