@@ -38,6 +38,7 @@ QString SubnetText(const Ipv4Address& ip, const Ipv4Address& netmask)
 CameraReaches::CameraReaches(QWidget& window_) : QObject(&window_), window(window_)
 {
     renewTimer = new QTimer(this);
+    renewTimer->setObjectName(QStringLiteral("reachRenewTimer"));
     renewTimer->setInterval(kRenewInterval);
     connect(renewTimer, &QTimer::timeout, this, [this] { Queue([this] { RenewHeld(); }); });
     // A queued signal without arguments: the outcomes pass between the threads under jobsLock,

@@ -16,9 +16,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -81,6 +83,20 @@ QString NetworkState()
     return Output({"ip", "-4", "-o", "address", "show"}) +
            Output({"ip", "-4", "route", "show", "table", "all"}) +
            Output({"ip", "-4", "neigh", "show"});
+}
+
+// The seconds left of the valid lifetime of this computer's address `ip`; -1 when it has none.
+int ValidLifetime(const QString& ip)
+{
+    const QString marker = QStringLiteral(" valid_lft ");
+    for (const QString& line :
+         Output({"ip", "-4", "-o", "address", "show"}).split(QLatin1Char('\n'))) {
+        const qsizetype at = line.indexOf(marker);
+        if (line.contains(QStringLiteral(" inet ") + ip + QLatin1Char('/')) && at >= 0) {
+            return line.mid(at + marker.size()).section(QStringLiteral("sec"), 0, 0).toInt();
+        }
+    }
+    return -1;
 }
 
 // GET / from `ip` port 80, as the browser does: whether the first byte of an answer came.
@@ -243,6 +259,29 @@ void FinderReachNetnsTest::cameraOutsideTheSubnetIsReachedAndMovedIn()
     QVERIFY(FirstByteOfPage(QStringLiteral("198.51.100.168")));
     qInfo("from the confirmation to the first byte of the page: %lld ms", confirmed.elapsed());
     QTRY_COMPARE(PageRequests(*camsim), 1);
+
+    // While the finder reaches the camera it renews the address before its lifetime runs out;
+    // here after a second instead of five minutes, once the lifetime has gone down.
+    const QString temporary = QStringLiteral("198.51.100.254");
+    const int full = ValidLifetime(temporary);
+    QVERIFY2(full > 0, qPrintable(NetworkState()));
+    QTRY_VERIFY_WITH_TIMEOUT(ValidLifetime(temporary) < full - 1, 5000);
+    // Neighbour entries of other hosts change state by themselves, so addresses and routes only.
+    static const QRegularExpression lifetimes(QStringLiteral("valid_lft \\d+sec"));
+    const auto addressesAndRoutes = [] {
+        QString state = Output({"ip", "-4", "-o", "address", "show"});
+        state += Output({"ip", "-4", "route", "show", "table", "all"});
+        return state.replace(lifetimes, {});
+    };
+    const QString reached = addressesAndRoutes();
+    auto* renewal = dialog->findChild<QTimer*>(QStringLiteral("reachRenewTimer"));
+    QVERIFY(renewal != nullptr && renewal->isActive());
+    const std::chrono::milliseconds interval = renewal->intervalAsDuration();
+    renewal->setInterval(std::chrono::seconds(1));
+    QTRY_VERIFY_WITH_TIMEOUT(ValidLifetime(temporary) >= full - 1, kReachWaitMs);
+    renewal->setInterval(interval);
+    // The same address and route, only the lifetime renewed.
+    QCOMPARE(addressesAndRoutes(), reached);
 
     // Network settings says how the camera is reached, and moves it into the card's subnet.
     rightClick(rowRect(0).center());
