@@ -69,10 +69,15 @@ xmllint --noout --dtdvalid /usr/share/polkit-1/policyconfig-1.dtd "$policy" ||
 actions=$(xmllint --xpath 'count(//action)' "$policy")
 named=$(xmllint --xpath "count(//action[annotate[@key='org.freedesktop.policykit.exec.path'] = \
   '/usr/libexec/ombrin/ombrin-reach'])" "$policy")
-if [ "$actions" -ne 3 ] || [ "$named" -ne 3 ]; then
+if [ "$actions" -ne "$named" ]; then
   fail "not every polkit action runs /usr/libexec/ombrin/ombrin-reach"
 fi
-echo "polkit actions: valid, and each runs the helper the package installs"
+# One action for each of the helper's commands, so that pkexec runs every one of them.
+for command in add pin renew remove; do
+  [ "$(xmllint --xpath "count(//action[annotate[@key='org.freedesktop.policykit.exec.argv1'] = \
+    '$command'])" "$policy")" -eq 1 ] || fail "no single polkit action for ombrin-reach $command"
+done
+echo "polkit actions: valid, one for each command of the helper the package installs"
 
 [ "$("$root/usr/bin/ombrin-discover" --version)" = "ombrin-discover $version" ] ||
   fail "ombrin-discover --version from the package"

@@ -38,6 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"unknownCommand", {"flush", "lan0"}, ReachExit::Usage},
         Refused{"addTooFew", {"add", "lan0", "10.1.1.168", "255.255.255.0"}, ReachExit::Usage},
         Refused{"removeTooMany", {"remove", "lan0", "10.1.1.168", kMac}, ReachExit::Usage},
+        Refused{"renewTooMany", {"renew", "lan0", "10.1.1.168", kMac}, ReachExit::Usage},
+        Refused{"renewCardWithSlash", {"renew", "../lan0", "10.1.1.168"}, ReachExit::BadCard},
         Refused{"cardEmpty", {"remove", "", "10.1.1.168"}, ReachExit::BadCard},
         Refused{"cardTooLong", {"remove", "abcdefghijklmnop", "10.1.1.168"}, ReachExit::BadCard},
         Refused{"cardWithSlash", {"remove", "../lan0", "10.1.1.168"}, ReachExit::BadCard},
@@ -119,7 +121,7 @@ TEST(ReachRequestTest, widestAndNarrowestNetmasksPass)
         {"add", "lan0", "10.1.1.169", "255.255.255.252", "02:00:00:00:01:68"}, refusal));
 }
 
-TEST(ReachRequestTest, pinAndRemoveTakeNoNetmask)
+TEST(ReachRequestTest, pinRenewAndRemoveTakeNoNetmask)
 {
     ReachRefusal refusal;
     const auto pin = ParseReachRequest({"pin", "lan0", "192.0.2.10", "02:00:00:00:01:68"}, refusal);
@@ -129,6 +131,10 @@ TEST(ReachRequestTest, pinAndRemoveTakeNoNetmask)
     ASSERT_TRUE(remove) << refusal.message;
     EXPECT_EQ(remove->command, ReachRequest::Command::Remove);
     EXPECT_EQ(remove->camera, (Ipv4Address{192, 0, 2, 10}));
+    const auto renew = ParseReachRequest({"renew", "lan0", "198.51.100.168"}, refusal);
+    ASSERT_TRUE(renew) << refusal.message;
+    EXPECT_EQ(renew->command, ReachRequest::Command::Renew);
+    EXPECT_EQ(renew->camera, (Ipv4Address{198, 51, 100, 168}));
 }
 
 TEST(ReachRequestTest, prefixLengthOfNetmasks)

@@ -7,7 +7,7 @@
 #
 # CASE is one of:
 #   refused  the helper refuses bad input, each with its exit code, and changes nothing
-#   clean    add, add again (a renewal) and remove leave the computer as it was
+#   clean    add, add again (a renewal), renew and remove leave the computer as it was
 #   taken    a host that answers ARP for the first candidate makes the helper take the next
 #   expiry   after the program that reached the camera is killed, the address and the route go
 #            when their (shortened) lifetime ends; remove then takes away the rest
@@ -96,6 +96,10 @@ case $case_name in
 6 add lan0 198.51.100.168 255.255.255.0 ff:ff:ff:ff:ff:ff
 6 add lan0 198.51.100.168 255.255.255.0 01:00:5e:00:00:fb
 6 pin lan0 192.0.2.10 00:00:00:00:00:00
+2 renew lan0
+3 renew nope0 198.51.100.168
+4 renew lan0 198.51.100
+10 renew lan0 198.51.100.168
 TABLE
     expect_unchanged neighbours
 
@@ -133,6 +137,16 @@ TABLE
     expect_exit 0 add lan0 $camera 255.255.255.0 $camera_mac
     [ "$(cat "$work/out")" = 198.51.100.254 ] || fail "the renewal chose $(cat "$work/out")"
     expect_reached 198.51.100.254
+    # renew gives the address its whole lifetime again, and changes nothing else.
+    on_pc env OMBRIN_REACH_LIFETIME=100 "$reach" add lan0 $camera 255.255.255.0 $camera_mac \
+      >/dev/null
+    state permanent >"$work/reached.state"
+    expect_exit 0 renew lan0 $camera
+    [ "$(cat "$work/out")" = 198.51.100.254 ] || fail "renew printed $(cat "$work/out")"
+    ip -n "$pc" -4 address show dev lan0 | grep -qE 'valid_lft (59[0-9]|600)sec' ||
+      fail "renew did not give the address its lifetime again"
+    expect_reached 198.51.100.254
+    [ "$(state permanent)" = "$(cat "$work/reached.state")" ] || fail "renew changed more than the lifetime"
     # Another camera at that address: the same way in, pinned to its MAC.
     camera_mac=02:00:00:00:02:68
     expect_exit 0 add lan0 $camera 255.255.255.0 $camera_mac
@@ -164,6 +178,7 @@ TABLE
     kill -KILL $holder
     wait $holder 2>/dev/null || true
     retry expired || fail "the address or its route outlived the address's lifetime"
+    expect_exit 10 renew lan0 $camera
     expect_exit 0 remove lan0 $camera
     expect_unchanged neighbours
     ;;

@@ -215,6 +215,33 @@ ReachExit Pin(const ReachRequest& request, const ReachSettings& settings)
     return ReachExit::Done;
 }
 
+// Gives the address of an earlier add its full lifetime again; adds nothing, so it needs no
+// more than remove does.
+ReachExit Renew(const ReachRequest& request, const ReachSettings& settings)
+{
+    Context context{{}, RecordFolder(settings.records), {}};
+    if (const std::optional<ReachExit> failed = PrepareCard(context, request.card)) {
+        return *failed;
+    }
+    const CardState& card = CardNamed(context.cards, request.card);
+    std::string error;
+    const std::optional<ReachRecord> record = context.folder.Load(card.name, request.camera, error);
+    if (!error.empty()) {
+        return Report(ReachExit::Failed, error);
+    }
+    if (!record || !record->address || !Holds(card, *record->address)) {
+        return Report(ReachExit::NothingToRenew, "no address added for " +
+                                                     DottedText(request.camera) + " is on " +
+                                                     card.name + " any more");
+    }
+    if (!context.netlink.AddTemporaryAddress(card.index, *record->address, settings.lifetime,
+                                             error)) {
+        return Report(ReachExit::Failed, error);
+    }
+    std::printf("%s\n", DottedText(*record->address).c_str());
+    return ReachExit::Done;
+}
+
 ReachExit Remove(const ReachRequest& request, const ReachSettings& settings)
 {
     Context context{{}, RecordFolder(settings.records), {}};
@@ -257,6 +284,8 @@ ReachExit RunReachCommand(const ReachRequest& request, const ReachSettings& sett
         return Pin(request, settings);
     case ReachRequest::Command::Remove:
         return Remove(request, settings);
+    case ReachRequest::Command::Renew:
+        return Renew(request, settings);
     case ReachRequest::Command::Help:
         break;
     }

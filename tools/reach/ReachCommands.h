@@ -12,6 +12,7 @@ struct ReachSettings
     std::chrono::seconds lifetime{600};
 };
 
-// Carries out add, pin or remove on the computer's network; prints the chosen address of add on
-// standard output and every refusal or failure on standard error. Returns the exit code.
+// Carries out add, pin, renew or remove on the computer's network; prints the address of add
+// and renew on standard output and every refusal or failure on standard error. Returns the exit
+// code.
 ReachExit RunReachCommand(const ReachRequest& request, const ReachSettings& settings);

@@ -17,4 +17,6 @@ enum class ReachExit : int
     NotPermitted = 8,
     // A route or neighbour entry that the helper did not add stands where it would add its own.
     Occupied = 9,
+    // renew found no address of an earlier add on the card: it lapsed, or was never added.
+    NothingToRenew = 10,
 };

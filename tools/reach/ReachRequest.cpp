@@ -134,6 +134,9 @@ std::optional<ReachRequest> ParseReachRequest(const std::vector<std::string>& ar
     } else if (!arguments.empty() && arguments[0] == "remove") {
         request.command = ReachRequest::Command::Remove;
         count = 3;
+    } else if (!arguments.empty() && arguments[0] == "renew") {
+        request.command = ReachRequest::Command::Renew;
+        count = 3;
     } else {
         return Refuse(refusal, ReachExit::Usage,
                       arguments.empty() ? "no command" : "unknown command " + arguments[0]);
@@ -156,7 +159,8 @@ std::optional<ReachRequest> ParseReachRequest(const std::vector<std::string>& ar
                       "not a unicast address: " + arguments[2]);
     }
     request.camera = *camera;
-    if (request.command == ReachRequest::Command::Remove) {
+    if (request.command == ReachRequest::Command::Remove ||
+        request.command == ReachRequest::Command::Renew) {
         return request;
     }
 

@@ -19,6 +19,7 @@ struct ReachRequest
         Add,
         Pin,
         Remove,
+        Renew,
         Help,
     } command = Command::Help;
     std::string card;

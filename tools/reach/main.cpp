@@ -10,6 +10,7 @@ namespace {
 
 const char* const kUsage = R"(Usage: ombrin-reach add CARD CAMERA_IP NETMASK MAC
   or:  ombrin-reach pin CARD CAMERA_IP MAC
+  or:  ombrin-reach renew CARD CAMERA_IP
   or:  ombrin-reach remove CARD CAMERA_IP
 Lets this computer reach one camera on the network card CARD that it could not reach
 otherwise. Needs CAP_NET_ADMIN: the finder and ombrin-config run it as root or through pkexec.
@@ -23,6 +24,8 @@ otherwise. Needs CAP_NET_ADMIN: the finder and ombrin-config run it as root or t
           another MAC pins that camera instead.
   pin     for a camera inside a subnet of CARD that shares its address with others: adds
           only the permanent neighbour entry CAMERA_IP -> MAC.
+  renew   gives the address that add chose for CAMERA_IP on CARD its full lifetime again and
+          prints it; adds nothing, and fails when that address is no longer there.
   remove  takes away what add or pin added for CAMERA_IP on CARD, and nothing else.
 
 It changes nothing else: no subnet route, no other address, route or neighbour entry.
@@ -31,7 +34,8 @@ What it adds is recorded in /run/ombrin-reach/, which only root can change.
 Exit codes: 0 done, 1 the system refused a change (nothing of it is left), 2 bad usage,
 3 bad card (missing, down, loopback or not Ethernet), 4 bad camera address, 5 bad netmask
 (contiguous, /8 to /30), 6 bad MAC (unicast), 7 no free address, 8 not permitted,
-9 a route or neighbour entry that ombrin-reach did not add is in the way.
+9 a route or neighbour entry that ombrin-reach did not add is in the way, 10 nothing to
+renew.
 
 For tests only: OMBRIN_REACH_LIFETIME=SECONDS (1 to 600) shortens the address's lifetime,
 and OMBRIN_REACH_RECORDS=FOLDER keeps the records in FOLDER. pkexec clears both.
