@@ -218,11 +218,20 @@ void CameraReaches::RemoveHeld()
 
 void CameraReaches::RenewHeld()
 {
-    // Adding again with the same arguments renews the address's lifetime.
+    std::vector<CameraMac> lapsed;
     for (const auto& [mac, request] : held) {
-        if (!request.pinned) {
-            AddCameraReach(request.card, request.ip, request.netmask, request.mac);
+        if (request.pinned) {
+            continue;
         }
+        const ReachOutcome outcome = RenewCameraReach(request.card, request.ip);
+        if (!outcome.done) {
+            lapsed.push_back(mac);
+            Hand({request, std::nullopt, {}, outcome.error, true});
+        }
+    }
+    // A camera whose address could not be renewed is no longer reached: what is left of it goes.
+    for (const CameraMac& mac : lapsed) {
+        Remove(mac);
     }
 }
 
@@ -236,6 +245,8 @@ void CameraReaches::TakeOutcomes()
     for (const Outcome& outcome : taken) {
         if (outcome.addedFor) {
             OnAdded(outcome);
+        } else if (outcome.renewalFailed) {
+            OnRenewFailed(outcome);
         } else {
             OnRemoveFailed(outcome);
         }
@@ -270,6 +281,21 @@ void CameraReaches::OnAdded(const Outcome& outcome)
         renewTimer->start();
     }
     emit NoteChanged(request.mac, note);
+}
+
+void CameraReaches::OnRenewFailed(const Outcome& outcome)
+{
+    const Request& request = outcome.request;
+    // A Refresh, or the camera's move, has let it go already.
+    if (!reached.contains(request.mac)) {
+        return;
+    }
+    Forget(request.mac);
+    MessageBox::Show(
+        &window, MessageBox::Warning,
+        QStringLiteral("The camera at %1 is no longer reached from %2: its temporary "
+                       "address could not be renewed: %3      ")
+            .arg(Latin1(DottedText(request.ip)), Latin1(request.card), Latin1(outcome.error)));
 }
 
 void CameraReaches::OnRemoveFailed(const Outcome& outcome)

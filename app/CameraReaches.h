@@ -81,6 +81,8 @@ private:
         std::string address;
         // Why the run failed; empty when it worked.
         std::string error;
+        // A renewal that failed; what it left is taken away.
+        bool renewalFailed = false;
     };
 
     // Runs `job` on the worker thread after the jobs queued before it.
@@ -95,6 +97,7 @@ private:
     // On the GUI thread.
     void TakeOutcomes();
     void OnAdded(const Outcome& outcome);
+    void OnRenewFailed(const Outcome& outcome);
     void OnRemoveFailed(const Outcome& outcome);
     void Forget(const CameraMac& mac);
 

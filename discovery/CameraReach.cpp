@@ -252,6 +252,11 @@ ReachOutcome PinCameraReach(const std::string& card, const Ipv4Address& camera,
     return RunHelper({"pin", card, DottedText(camera), MacText(mac)});
 }
 
+ReachOutcome RenewCameraReach(const std::string& card, const Ipv4Address& camera)
+{
+    return RunHelper({"renew", card, DottedText(camera)});
+}
+
 ReachOutcome RemoveCameraReach(const std::string& card, const Ipv4Address& camera)
 {
     return RunHelper({"remove", card, DottedText(camera)});

@@ -11,19 +11,20 @@
 struct ReachOutcome
 {
     bool done = false;
-    // For add: the temporary address the helper chose on the card.
+    // For add and renew: the temporary address on the card.
     std::string address;
     // Why it failed, in words for the user.
     std::string error;
 };
 
-// Runs ombrin-reach add, pin or remove for a camera on a network card, and waits for it: directly
-// when this process holds CAP_NET_ADMIN, otherwise through pkexec, which may ask for the
+// Runs ombrin-reach add, pin, renew or remove for a camera on a network card, and waits for it:
+// directly when this process holds CAP_NET_ADMIN, otherwise through pkexec, which may ask for the
 // administrator's password. Blocks; call from a worker thread.
 ReachOutcome AddCameraReach(const std::string& card, const Ipv4Address& camera,
                             const Ipv4Address& netmask, const std::array<std::uint8_t, 6>& mac);
 ReachOutcome PinCameraReach(const std::string& card, const Ipv4Address& camera,
                             const std::array<std::uint8_t, 6>& mac);
+ReachOutcome RenewCameraReach(const std::string& card, const Ipv4Address& camera);
 ReachOutcome RemoveCameraReach(const std::string& card, const Ipv4Address& camera);
 
 // The helper to run from a program in `programFolder`: the one beside it, or the one a build

@@ -154,6 +154,7 @@ private slots:
     void cameraSharingItsAddressIsReachedByItsMac();
     void cameraWithoutAFreeAddressInItsSubnetSaysWhy();
     void refreshWhileTheCameraIsBeingReachedLeavesNothing();
+    void addressThatLapsedIsSaidAndWhatIsLeftGoes();
     // Last: it ends the finder.
     void whatReachesTheCameraGoesWithTheFinder();
 
@@ -428,6 +429,36 @@ void FinderReachNetnsTest::refreshWhileTheCameraIsBeingReachedLeavesNothing()
     QTRY_COMPARE(rowCount(), 1);
     QVERIFY(!toolTip(0).contains(QStringLiteral("Reached")));
     QCOMPARE(MessageBox::recordedTexts().size(), 2);
+}
+
+void FinderReachNetnsTest::addressThatLapsedIsSaidAndWhatIsLeftGoes()
+{
+    const QString before = NetworkState();
+    const auto camsim = StartOutsideCamera();
+    QVERIFY2(camsim->IsUp(), qPrintable(camsim->Output()));
+    QVERIFY2(refreshUntilRows(1), qPrintable(camsim->Output()));
+    QVERIFY(!reachRow(0).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(noteSaysReached(0), kReachWaitMs);
+    // The address goes behind the finder's back, as when the computer sleeps past its lifetime;
+    // the next renewal, here after a tenth of a second, finds it gone.
+    Output({"ip", "address", "del", "198.51.100.254/32", "dev", "lan0"});
+    auto* renewal = dialog->findChild<QTimer*>(QStringLiteral("reachRenewTimer"));
+    QVERIFY(renewal != nullptr && renewal->isActive());
+    const std::chrono::milliseconds interval = renewal->intervalAsDuration();
+    const qsizetype asked = MessageBox::recordedTexts().size();
+    MessageBox::setNextAnswer(MessageBox::Ok);
+    renewal->setInterval(std::chrono::milliseconds(100));
+    QTRY_COMPARE_WITH_TIMEOUT(MessageBox::recordedTexts().size(), asked + 1, kReachWaitMs);
+    renewal->setInterval(interval);
+    QVERIFY(!noteSaysReached(0));
+    const QString said = MessageBox::recordedTexts().back();
+    QVERIFY2(said.startsWith(QStringLiteral("The camera at 198.51.100.168 is no longer reached "
+                                            "from lan0: its temporary address could not be "
+                                            "renewed: ")),
+             qPrintable(said));
+    QVERIFY(!renewal->isActive());
+    QTRY_COMPARE_WITH_TIMEOUT(NetworkState(), before, kReachWaitMs);
+    QVERIFY(QDir(Environment("OMBRIN_REACH_RECORDS")).isEmpty());
 }
 
 void FinderReachNetnsTest::whatReachesTheCameraGoesWithTheFinder()
