@@ -163,6 +163,9 @@ private:
     QString toolTip(int row) const;
     // Right click on the row, "Reach from this computer…", and OK; the question asked.
     QString reachRow(int row);
+    // Starts the camera outside the computer's subnets, lists it and reaches it from its row;
+    // whether all of it worked.
+    bool reachOutsideCamera(std::unique_ptr<CamsimProcess>& camsim);
     // Whether the row's note says that its camera is reached.
     bool noteSaysReached(int row) const
     {
@@ -225,6 +228,17 @@ QString FinderReachNetnsTest::reachRow(int row)
     choose(menu, kReachAction);
     const QStringList asked = MessageBox::recordedTexts();
     return asked.isEmpty() ? QString() : asked.back();
+}
+
+bool FinderReachNetnsTest::reachOutsideCamera(std::unique_ptr<CamsimProcess>& camsim)
+{
+    camsim = StartOutsideCamera();
+    if (!camsim->IsUp() || !refreshUntilRows(1)) {
+        qWarning("%s", qPrintable(camsim->Output()));
+        return false;
+    }
+    return !reachRow(0).isEmpty() &&
+           QTest::qWaitFor([this] { return noteSaysReached(0); }, kReachWaitMs);
 }
 
 void FinderReachNetnsTest::cameraOutsideTheSubnetIsReachedAndMovedIn()
@@ -434,11 +448,8 @@ void FinderReachNetnsTest::refreshWhileTheCameraIsBeingReachedLeavesNothing()
 void FinderReachNetnsTest::addressThatLapsedIsSaidAndWhatIsLeftGoes()
 {
     const QString before = NetworkState();
-    const auto camsim = StartOutsideCamera();
-    QVERIFY2(camsim->IsUp(), qPrintable(camsim->Output()));
-    QVERIFY2(refreshUntilRows(1), qPrintable(camsim->Output()));
-    QVERIFY(!reachRow(0).isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(noteSaysReached(0), kReachWaitMs);
+    std::unique_ptr<CamsimProcess> camsim;
+    QVERIFY(reachOutsideCamera(camsim));
     // The address goes behind the finder's back, as when the computer sleeps past its lifetime;
     // the next renewal, here after a tenth of a second, finds it gone.
     Output({"ip", "address", "del", "198.51.100.254/32", "dev", "lan0"});
@@ -464,11 +475,8 @@ void FinderReachNetnsTest::addressThatLapsedIsSaidAndWhatIsLeftGoes()
 void FinderReachNetnsTest::whatReachesTheCameraGoesWithTheFinder()
 {
     const QString before = NetworkState();
-    const auto camsim = StartOutsideCamera();
-    QVERIFY2(camsim->IsUp(), qPrintable(camsim->Output()));
-    QVERIFY2(refreshUntilRows(1), qPrintable(camsim->Output()));
-    QVERIFY(!reachRow(0).isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(noteSaysReached(0), kReachWaitMs);
+    std::unique_ptr<CamsimProcess> camsim;
+    QVERIFY(reachOutsideCamera(camsim));
     QVERIFY(NetworkState() != before);
 
     dialog->close();
