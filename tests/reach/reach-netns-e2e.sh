@@ -146,7 +146,8 @@ TABLE
     ip -n "$pc" -4 address show dev lan0 | grep -qE 'valid_lft (59[0-9]|600)sec' ||
       fail "renew did not give the address its lifetime again"
     expect_reached 198.51.100.254
-    [ "$(state permanent)" = "$(cat "$work/reached.state")" ] || fail "renew changed more than the lifetime"
+    [ "$(state permanent)" = "$(cat "$work/reached.state")" ] ||
+      fail "renew changed more than the lifetime"
     # Another camera at that address: the same way in, pinned to its MAC.
     camera_mac=02:00:00:00:02:68
     expect_exit 0 add lan0 $camera 255.255.255.0 $camera_mac
