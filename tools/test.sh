@@ -6,6 +6,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/timed.sh
 
+# Nothing of the run may land in the user's home: it runs with an empty home of its own, which
+# must still be empty at the end.
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+export HOME=$home
+
 timed setup bash tools/setup.sh
 timed "layer check" bash tools/check-layers.sh
 timed "format check" bash tools/check-format.sh
@@ -27,7 +33,7 @@ done
 # three at once, at three priorities, took no less time in all. The output of what ran beside the
 # tests is shown once it ends.
 beside_pid=
-trap '[ -z "$beside_pid" ] || kill -- "-$beside_pid" 2>/dev/null || true' EXIT
+trap '[ -z "$beside_pid" ] || kill -- "-$beside_pid" 2>/dev/null || true; rm -rf "$home"' EXIT
 # beside NAME COMMAND [ARG...]: starts the command in the background, its output in build/NAME.log.
 # beside_wait waits for it, shows that output and says how long it took.
 beside() {
@@ -61,4 +67,10 @@ beside_wait
 beside fuzzing bash tools/fuzz.sh
 timed "tests tsan" ctest --preset tsan -L threads -j "$test_jobs"
 beside_wait
+left=$(find "$home" -mindepth 1 | head -n 20)
+if [ -n "$left" ]; then
+  echo "FAIL: the run wrote into its home folder:" >&2
+  echo "$left" >&2
+  exit 1
+fi
 echo "time: total: $SECONDS s" >&2
