@@ -13,28 +13,40 @@ constexpr int kMargin = 4;
 } // namespace
 
 ListPlaceholder::ListPlaceholder(QAbstractItemView& list, const QAbstractItemModel& cameras_)
-    : QObject(&list), cameras(cameras_), viewport(list.viewport())
+    : QObject(&list), cameras(cameras_), shown(*list.model()), viewport(list.viewport())
 {
     label = new QLabel(viewport);
     label->setObjectName(QStringLiteral("listPlaceholder"));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     label->setMargin(kMargin);
+    // It quotes what the user typed, which is no markup.
+    label->setTextFormat(Qt::PlainText);
     label->setForegroundRole(QPalette::PlaceholderText);
     // Clicks and the context menu reach the list beneath it.
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->hide();
     viewport->installEventFilter(this);
-    // The label is the context: the model may empty its rows as it is destroyed, after the label.
+    // The label is the context: the models may empty their rows as they are destroyed, after
+    // the label.
     const auto update = [this] { Update(); };
-    connect(&cameras, &QAbstractItemModel::rowsInserted, label, update);
-    connect(&cameras, &QAbstractItemModel::rowsRemoved, label, update);
-    connect(&cameras, &QAbstractItemModel::modelReset, label, update);
+    for (const QAbstractItemModel* model : {&cameras, &shown}) {
+        connect(model, &QAbstractItemModel::rowsInserted, label, update);
+        connect(model, &QAbstractItemModel::rowsRemoved, label, update);
+        connect(model, &QAbstractItemModel::modelReset, label, update);
+        connect(model, &QAbstractItemModel::layoutChanged, label, update);
+    }
 }
 
 void ListPlaceholder::SetText(const QString& text)
 {
-    label->setText(text);
+    waitingText = text;
+    Update();
+}
+
+void ListPlaceholder::SetNoMatchText(const QString& text)
+{
+    noMatchText = text;
     Update();
 }
 
@@ -53,6 +65,10 @@ bool ListPlaceholder::eventFilter(QObject* watched, QEvent* event)
 
 void ListPlaceholder::Update()
 {
+    const QString text = cameras.rowCount() == 0 ? waitingText
+                         : shown.rowCount() == 0 ? noMatchText
+                                                 : QString();
+    label->setText(text);
     label->setGeometry(viewport->rect());
-    label->setVisible(cameras.rowCount() == 0 && !label->text().isEmpty());
+    label->setVisible(!text.isEmpty());
 }

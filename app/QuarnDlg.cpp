@@ -20,6 +20,7 @@
 #include "Probe.h"
 #include "Resources.h"
 #include "RxThread.h"
+#include "ScreenFit.h"
 #include "WebAddressBox.h"
 #include "WlanSubmit.h"
 #include "ui_QuarnDlg.h"
@@ -71,8 +72,8 @@ const char16_t* const kNoCardText = u"No network card can broadcast, so no camer
                                     u"Refresh.";
 
 // Columns at first as wide as the widest text each holds, and their header; the Address column
-// leaves room for its warning icon. Returns the width they take together, the last one, which
-// stretches, left out.
+// leaves room for its warning icon. Returns the width they take together, the Notes column, which
+// stretches to the table's edge, with room for its longest short note.
 int SizeColumnsToTheirTexts(QTableView& table)
 {
     const QFontMetrics metrics(table.font());
@@ -100,7 +101,27 @@ int SizeColumnsToTheirTexts(QTableView& table)
         table.horizontalHeader()->resizeSection(column, size);
         total += size;
     }
-    return total;
+    int notes = 0;
+    for (const QString& note : {BriefWarningOf(CameraRow{.sharesAddress = true}),
+                                BriefWarningOf(CameraRow{.outsideSubnet = true})}) {
+        notes = std::max(notes, metrics.horizontalAdvance(note));
+    }
+    return total + notes + margins;
+}
+
+// How many rows the window shows at first, where the screen has room.
+constexpr int kFirstRows = 15;
+
+// What the list says when the filter keeps none of the cameras.
+QString NoMatchText(const QString& filter)
+{
+    // Enough of a long filter to recognise it.
+    constexpr int kQuotedLength = 40;
+    const QString quoted =
+        filter.size() > kQuotedLength ? filter.left(kQuotedLength - 1) + QChar(u'\u2026') : filter;
+    return QStringLiteral("No camera matches \"%1\".\nEscape in the filter box, or its clear "
+                          "button, shows every camera again.")
+        .arg(quoted);
 }
 
 // The system menu's Close. Its other commands (move, size, minimise) are the window manager's
@@ -134,7 +155,10 @@ CQuarnDlg::CQuarnDlg(CredentialsPrompt& sharedPrompt, RxThreadStarter starter, Q
     templateHelpText = ui->helpText->geometry();
     templateRefresh = ui->refreshButton->geometry();
     templateListMenu = ui->listMenuButton->geometry();
-    setMinimumSize(templateSize);
+    // Sized for the screen it opens on; a screen smaller than the template still holds it whole.
+    setScreen(OpeningScreen(*this));
+    const QSize largest = LargestClientArea(*this);
+    setMinimumSize(templateSize.boundedTo(largest));
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     cameraModel = new CameraRowsModel(this);
     shownRows = new CameraRowsFilter(*cameraModel, this);
@@ -144,14 +168,20 @@ CQuarnDlg::CQuarnDlg(CredentialsPrompt& sharedPrompt, RxThreadStarter starter, Q
     ui->cameraList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     ui->cameraList->verticalHeader()->setDefaultSectionSize(ui->cameraList->fontMetrics().height() +
                                                             4);
-    // At first the window opens wide enough for every column, the notes at their least.
+    // At first the window opens wide enough for every column and tall enough for a good many
+    // rows; a size kept from a larger screen shrinks to this one.
+    const int frames = 2 * ui->cameraList->frameWidth();
     const int columns = SizeColumnsToTheirTexts(*ui->cameraList) +
-                        ui->cameraList->horizontalHeader()->defaultSectionSize() +
-                        ui->cameraList->verticalScrollBar()->sizeHint().width() +
-                        2 * ui->cameraList->frameWidth();
-    const QSize firstSize(templateSize.width() + std::max(0, columns - templateList.width()),
-                          templateSize.height());
-    resize(FinderSettings().value(kWindowSizeKey, firstSize).toSize());
+                        ui->cameraList->verticalScrollBar()->sizeHint().width() + frames;
+    const int rows = ui->cameraList->horizontalHeader()->sizeHint().height() +
+                     kFirstRows * ui->cameraList->verticalHeader()->defaultSectionSize() + frames;
+    const QSize firstSize = templateSize + QSize(std::max(0, columns - templateList.width()),
+                                                 std::max(0, rows - templateList.height()));
+    resize(FinderSettings()
+               .value(kWindowSizeKey, firstSize)
+               .toSize()
+               .boundedTo(largest)
+               .expandedTo(minimumSize()));
     ui->cameraList->horizontalHeader()->setSortIndicatorShown(true);
     ui->cameraList->horizontalHeader()->setSectionsClickable(true);
     RestoreListLook();
@@ -184,7 +214,9 @@ CQuarnDlg::CQuarnDlg(CredentialsPrompt& sharedPrompt, RxThreadStarter starter, Q
     connect(ui->cameraList->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &CQuarnDlg::OnHeaderClicked);
     ui->cameraList->viewport()->installEventFilter(this);
+    ui->filterEdit->setClearButtonEnabled(true);
     connect(ui->filterEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
+        placeholder->SetNoMatchText(NoMatchText(text));
         shownRows->SetFilterText(text);
         UpdateTitle();
     });

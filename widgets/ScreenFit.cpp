@@ -1,10 +1,22 @@
 #include "ScreenFit.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 #include <QWidget>
+
+QScreen* OpeningScreen(const QWidget& window)
+{
+    if (QGuiApplication::screens().size() > 1) {
+        if (QScreen* underPointer = QGuiApplication::screenAt(QCursor::pos())) {
+            return underPointer;
+        }
+    }
+    return window.screen();
+}
 
 QSize LargestClientArea(const QWidget& window)
 {

@@ -3,7 +3,12 @@
 #include <QList>
 #include <QSize>
 
+class QScreen;
 class QWidget;
+
+// The screen a window without a parent opens on, as Qt's dialogs choose it: the one under the
+// pointer where there are several.
+QScreen* OpeningScreen(const QWidget& window);
 
 // The largest client area a window can have on the screen of `window`: the window manager's
 // frame is not known before the window shows, so the style's title-bar height stands in for its

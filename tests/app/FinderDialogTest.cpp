@@ -24,6 +24,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFontInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -217,18 +218,21 @@ void FinderDialogTest::windowShowsTheTemplate()
 
     // The template's 146 by 166 dialog units, in the dialog font's base units.
     const DialogBaseUnits units = BaseUnitsOf(dialog->font());
-    // At least that; the first time wide enough for every column but the notes.
+    // At least that; the first time wide enough for every column, the notes with room for
+    // their longest short note, and tall enough for fifteen rows.
     QCOMPARE(dialog->minimumSize(), DialogUnitsToPixels(QSize(146, 166), units));
-    QCOMPARE(dialog->height(), DialogUnitsToPixels(QSize(146, 166), units).height());
-    int columns = 0;
+    int columns = list()->fontMetrics().horizontalAdvance(
+        QStringLiteral("Shares its address with another camera"));
     for (int column = 0; column < kNotesColumn; ++column) {
         columns += list()->columnWidth(column);
     }
     QVERIFY2(columns <= list()->viewport()->width(),
              qPrintable(QStringLiteral("%1 > %2").arg(columns).arg(list()->viewport()->width())));
+    QVERIFY(list()->viewport()->height() >= 15 * list()->verticalHeader()->defaultSectionSize());
     const QRect listAtLeast = DialogUnitsToPixels(QRect(16, 19, 112, 72), units);
     QCOMPARE(list()->geometry(),
-             listAtLeast.adjusted(0, 0, dialog->width() - dialog->minimumWidth(), 0));
+             listAtLeast.adjusted(0, 0, dialog->width() - dialog->minimumWidth(),
+                                  dialog->height() - dialog->minimumHeight()));
     const QString family = QFontInfo(dialog->font()).family();
     QVERIFY2(family == "Arial Narrow" || family == "Liberation Sans Narrow", qPrintable(family));
 }
@@ -363,8 +367,8 @@ void FinderDialogTest::laterReplyChangesTheSameRowInPlace()
     QVERIFY(RowData(*list(), 1, Qt::AccessibleDescriptionRole)
                 .toString()
                 .contains(QStringLiteral("lan7")));
-    QVERIFY(
-        list()->model()->index(1, kNotesColumn).data().toString().contains(QStringLiteral("lan7")));
+    QCOMPARE(list()->model()->index(1, kNotesColumn).data().toString(),
+             QStringLiteral("Outside this computer's subnet"));
 
     // Back in the subnet: the warning goes, from the same row.
     storeByCard(cameraB);
@@ -667,9 +671,12 @@ void FinderDialogTest::rowShowsCardDetailsAndSubnetWarning()
     QCOMPARE(rowText(0), text);
     QCOMPARE(!RowData(*list(), 0, Qt::DecorationRole).isNull(), warning);
     QCOMPARE(RowData(*list(), 0, Qt::ToolTipRole).toString(), toolTip);
-    // The notes column and a screen reader say the warning, with the address.
+    // The notes column says it in a few words; a screen reader says all of it, with the
+    // address.
     QCOMPARE(list()->model()->index(0, kNotesColumn).data().toString(),
-             warning ? toolTip.section(QLatin1Char('\n'), 5) : QString());
+             warning ? QStringLiteral("Outside this computer's subnet") : QString());
+    QCOMPARE(list()->model()->index(0, kNotesColumn).data(Qt::AccessibleDescriptionRole),
+             warning ? QVariant(toolTip.section(QLatin1Char('\n'), 5)) : QVariant());
     QAccessibleInterface* const cell = AccessibleRow(*list(), 0);
     QVERIFY(cell != nullptr);
     QCOMPARE(cell->text(QAccessible::Name), text);

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -21,6 +22,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <algorithm>
 #include <memory>
 #include <thread>
 
@@ -77,6 +80,7 @@ private slots:
     void filterKeepsTheRowsThatContainItsText();
     void headerAndFilterKeepTheChosenCamera();
     void filteringOutTheChosenCameraClearsTheChoice();
+    void filterClearButtonShowsEveryCameraAgain();
     void everyListActionIsWithinReachOfAFullTable_data();
     void everyListActionIsWithinReachOfAFullTable();
     // Closes the window: last.
@@ -204,14 +208,43 @@ void FinderTableTest::filterKeepsTheRowsThatContainItsText()
     QCOMPARE(hosts(), kept);
     QCOMPARE(dialog->windowTitle(),
              QStringLiteral("Ombrin finder \u2014 %1 of %2 cameras").arg(kept.size()).arg(5));
+    // A filter that keeps nothing says so in the table.
+    const QLabel* placeholder = control<QLabel>("listPlaceholder");
+    QCOMPARE(placeholder->isVisible(), kept.isEmpty());
+    if (kept.isEmpty()) {
+        QCOMPARE(placeholder->text(),
+                 QStringLiteral("No camera matches \"%1\".\nEscape in the filter box, or its clear "
+                                "button, shows every camera again.")
+                     .arg(text));
+    }
     // Rows change while filtered, and the filter holds.
     waitForReplies();
     QCOMPARE(hosts(), kept);
+    QCOMPARE(placeholder->isVisible(), kept.isEmpty());
     QTest::keyClick(filter(), Qt::Key_Escape);
     QCOMPARE(filter()->text(), QString());
     QVERIFY(dialog->isVisible());
     QCOMPARE(rowCount(), kCameraCount);
+    QVERIFY(!placeholder->isVisible());
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Ombrin finder \u2014 5 cameras"));
+}
+
+// The filter box's own clear button, clicked, brings every row back.
+void FinderTableTest::filterClearButtonShowsEveryCameraAgain()
+{
+    typeFilter(QStringLiteral("<b>zz</b>"));
+    const QLabel* placeholder = control<QLabel>("listPlaceholder");
+    QVERIFY(placeholder->isVisible());
+    QCOMPARE(placeholder->textFormat(), Qt::PlainText);
+    QVERIFY(placeholder->text().startsWith(QStringLiteral("No camera matches \"<b>zz</b>\".")));
+    const auto buttons = filter()->findChildren<QToolButton*>();
+    const auto shown = std::find_if(buttons.begin(), buttons.end(),
+                                    [](const QToolButton* button) { return button->isVisible(); });
+    QVERIFY(shown != buttons.end());
+    QTest::mouseClick(*shown, Qt::LeftButton);
+    QTRY_COMPARE(rowCount(), kCameraCount);
+    QCOMPARE(filter()->text(), QString());
+    QVERIFY(!placeholder->isVisible());
 }
 
 void FinderTableTest::headerAndFilterKeepTheChosenCamera()

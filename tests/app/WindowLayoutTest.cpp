@@ -4,12 +4,14 @@
 #include "CameraList.h"
 #include "CameraReaches.h"
 #include "CameraRows.h"
+#include "CameraRowsModel.h"
 #include "Controls.h"
 #include "CredentialsDialog.h"
 #include "MessageBox.h"
 #include "ModalDriver.h"
 #include "NetworkSettingsDlg.h"
 #include "QuarnDlg.h"
+#include "ScreenFit.h"
 #include "ScriptedCredentialsPrompt.h"
 #include "WebAddressBox.h"
 
@@ -18,13 +20,16 @@
 #include <QCheckBox>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSettings>
 #include <QStyle>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -238,6 +243,7 @@ private slots:
     void initTestCase();
     void init() { MessageBox::clearRecorded(); }
 
+    void finder_data();
     void finder();
     void finderPanelTextsFit();
     void networkSettings();
@@ -266,13 +272,47 @@ void WindowLayoutTest::initTestCase()
     QCOMPARE(QFontInfo(QApplication::font()).family().section(QStringLiteral(" ["), 0, 0), face);
 }
 
+void WindowLayoutTest::finder_data()
+{
+    QTest::addColumn<QSize>("savedSize");
+    QTest::newRow("no saved settings") << QSize();
+    QTest::newRow("saved on a larger screen") << QSize(2000, 1400);
+}
+
+// The finder opens on the screen, whatever size it kept; where the screen has room, it shows
+// every column whole and a good many rows.
 void WindowLayoutTest::finder()
 {
+    QFETCH(QSize, savedSize);
+    QSettings settings(QStringLiteral("ombrin"), QStringLiteral("ombrin-finder"));
+    settings.clear();
+    if (savedSize.isValid()) {
+        settings.setValue(QStringLiteral("window/size"), savedSize);
+    }
+    settings.sync();
     ScriptedCredentialsPrompt prompt;
     CQuarnDlg dialog(prompt, IdleRxThread());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     VERIFY_NO_FAULTS(WindowFaults(dialog));
+    const QRect screen = dialog.screen()->availableGeometry();
+    QVERIFY2(screen.contains(dialog.frameGeometry()),
+             qPrintable(QStringLiteral("the window at %1,%2 %3x%4 is not on the screen")
+                            .arg(dialog.frameGeometry().x())
+                            .arg(dialog.frameGeometry().y())
+                            .arg(dialog.frameGeometry().width())
+                            .arg(dialog.frameGeometry().height())));
+    // Where the screen does not bound the window.
+    const QSize largest = LargestClientArea(dialog);
+    if (!savedSize.isValid() && dialog.width() < largest.width() &&
+        dialog.height() < largest.height()) {
+        const auto& list = ControlOf<QTableView>(dialog, "cameraList");
+        const QHeaderView& header = *list.horizontalHeader();
+        QVERIFY(header.length() <= list.viewport()->width());
+        const QString note = BriefWarningOf(CameraRow{.sharesAddress = true});
+        QVERIFY(header.sectionSize(kNotesColumn) > list.fontMetrics().horizontalAdvance(note));
+        QVERIFY(list.viewport()->height() >= 15 * list.verticalHeader()->defaultSectionSize());
+    }
     dialog.reject();
 }
 
