@@ -13,6 +13,7 @@
 #include <QActionGroup>
 #include <QClipboard>
 #include <QDate>
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
@@ -259,7 +260,8 @@ void CameraMenu::ExportList()
     }
     const QString path = dialog.selectedFiles().front();
     // The list as it is when the user saves, rows the window shows meanwhile included.
-    const std::string csv = CameraListCsv(ListedCameras());
+    const std::vector<ListedCamera> cameras = ListedCameras();
+    const std::string csv = CameraListCsv(cameras);
     // Written whole or not at all: a failed save leaves an earlier file as it was.
     QSaveFile file(path);
     const auto size = static_cast<qint64>(csv.size());
@@ -268,5 +270,11 @@ void CameraMenu::ExportList()
         MessageBox::Show(&window, MessageBox::Error,
                          QStringLiteral("The list could not be saved to %1: %2      ")
                              .arg(path, file.errorString()));
+        return;
     }
+    const QString saved =
+        cameras.size() == 1
+            ? QStringLiteral("The list of 1 camera was saved to %1.      ")
+            : QStringLiteral("The list of %1 cameras was saved to %2.      ").arg(cameras.size());
+    MessageBox::Show(&window, MessageBox::Information, saved.arg(QDir::toNativeSeparators(path)));
 }

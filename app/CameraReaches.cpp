@@ -113,7 +113,7 @@ std::optional<QString> CameraReaches::NoteOf(const CameraMac& mac) const
     if (found == reached.end()) {
         return std::nullopt;
     }
-    return found->second.note;
+    return found->second.note.full;
 }
 
 void CameraReaches::FollowRow(const CameraRow& row)
@@ -136,7 +136,7 @@ void CameraReaches::RemoveAll()
     pending.clear();
     const std::map<CameraMac, Reached> was = std::exchange(reached, {});
     for (const auto& entry : was) {
-        emit NoteChanged(entry.first, QString());
+        emit NoteChanged(entry.first, {});
     }
     renewTimer->stop();
     if (worker.joinable()) {
@@ -263,19 +263,23 @@ void CameraReaches::OnAdded(const Outcome& outcome)
     pending.erase(request.mac);
     const QString card = Latin1(request.card);
     if (!outcome.error.empty()) {
-        emit NoteChanged(request.mac, QString());
+        emit NoteChanged(request.mac, {});
         MessageBox::Show(&window, MessageBox::Warning,
                          QStringLiteral("The camera at %1 could not be reached from %2: %3      ")
                              .arg(Latin1(DottedText(request.ip)), card, Latin1(outcome.error)));
         return;
     }
-    const QString note =
+    const QString address = Latin1(outcome.address);
+    const CameraNote note =
         request.pinned
-            ? QStringLiteral("Reached from this computer by its MAC address, through a "
-                             "neighbour entry on %1.")
-                  .arg(card)
-            : QStringLiteral("Reached from this computer through the temporary address %1 on %2.")
-                  .arg(Latin1(outcome.address), card);
+            ? CameraNote{QStringLiteral("Reached by its MAC address"),
+                         QStringLiteral("Reached from this computer by its MAC address, through a "
+                                        "neighbour entry on %1.")
+                             .arg(card)}
+            : CameraNote{QStringLiteral("Reached through %1").arg(address),
+                         QStringLiteral("Reached from this computer through the temporary "
+                                        "address %1 on %2.")
+                             .arg(address, card)};
     reached[request.mac] = Reached{request, note};
     if (!request.pinned && !renewTimer->isActive()) {
         renewTimer->start();
@@ -316,7 +320,7 @@ void CameraReaches::Forget(const CameraMac& mac)
     if (reached.erase(mac) == 0) {
         return;
     }
-    emit NoteChanged(mac, QString());
+    emit NoteChanged(mac, {});
     const bool addressHeld = std::any_of(reached.begin(), reached.end(), [](const auto& entry) {
         return !entry.second.request.pinned;
     });

@@ -52,7 +52,7 @@ public:
 signals:
     // The camera is reached (with the note for its row), or no longer or not after all (empty
     // note).
-    void NoteChanged(const CameraMac& mac, const QString& note);
+    void NoteChanged(const CameraMac& mac, const CameraNote& note);
     // Emitted from the worker thread; reaches TakeOutcomes on the GUI thread through Qt's queue.
     void OutcomesWaiting();
 
@@ -69,7 +69,7 @@ private:
     struct Reached
     {
         Request request;
-        QString note;
+        CameraNote note;
     };
     // What one helper run gave, for the GUI thread.
     struct Outcome

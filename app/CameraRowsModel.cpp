@@ -69,6 +69,17 @@ QString WarningOf(const CameraRow& row, const QString& card)
     return warnings.join(QLatin1Char(' '));
 }
 
+QString BriefWarningOf(const CameraRow& row)
+{
+    if (row.sharesAddress) {
+        return QStringLiteral("Shares its address with another camera");
+    }
+    if (row.outsideSubnet) {
+        return QStringLiteral("Outside this computer's subnet");
+    }
+    return {};
+}
+
 std::size_t CameraRowsModel::MacHash::operator()(const CameraMac& mac) const
 {
     std::uint64_t key = 0;
@@ -109,7 +120,7 @@ QVariant CameraRowsModel::data(const QModelIndex& index, int role) const
         case kCardColumn:
             return CardName(row.card);
         case kNotesColumn:
-            return NoteOf(row);
+            return BriefNoteOf(row);
         default:
             return {};
         }
@@ -121,16 +132,18 @@ QVariant CameraRowsModel::data(const QModelIndex& index, int role) const
                           .arg(Latin1(MacText(row.mac)), Latin1(DottedText(row.netmask)),
                                Latin1(DottedText(row.gateway)), QString::number(row.httpPort),
                                CardName(row.card));
-        const QString note = NoteOf(row);
+        const QString note = FullNoteOf(row);
         if (!note.isEmpty()) {
             tip += QLatin1Char('\n') + note;
         }
         return tip;
     }
     case Qt::AccessibleDescriptionRole: {
-        // Screen readers read the note with the row's address.
-        const QString note = NoteOf(row);
-        return column == kAddressColumn && !note.isEmpty() ? QVariant(note) : QVariant();
+        // Screen readers read the whole note with the row's address, and with the short one.
+        const QString note = FullNoteOf(row);
+        return (column == kAddressColumn || column == kNotesColumn) && !note.isEmpty()
+                   ? QVariant(note)
+                   : QVariant();
     }
     case kCameraMacRole:
         return QByteArray(reinterpret_cast<const char*>(row.mac.data()),
@@ -197,9 +210,9 @@ void CameraRowsModel::Clear()
     endResetModel();
 }
 
-void CameraRowsModel::SetReachNote(const CameraMac& mac, const QString& note)
+void CameraRowsModel::SetReachNote(const CameraMac& mac, const CameraNote& note)
 {
-    if (note.isEmpty()) {
+    if (note.full.isEmpty()) {
         reachNotes.erase(mac);
     } else {
         reachNotes[mac] = note;
@@ -210,11 +223,17 @@ void CameraRowsModel::SetReachNote(const CameraMac& mac, const QString& note)
     }
 }
 
-QString CameraRowsModel::NoteOf(const CameraRow& row) const
+// Once reached, the warning's "may not open" no longer holds.
+QString CameraRowsModel::BriefNoteOf(const CameraRow& row) const
 {
-    // Once reached, the warning's "may not open" no longer holds.
     const auto reached = reachNotes.find(row.mac);
-    return reached != reachNotes.end() ? reached->second : WarningOf(row, CardName(row.card));
+    return reached != reachNotes.end() ? reached->second.brief : BriefWarningOf(row);
+}
+
+QString CameraRowsModel::FullNoteOf(const CameraRow& row) const
+{
+    const auto reached = reachNotes.find(row.mac);
+    return reached != reachNotes.end() ? reached->second.full : WarningOf(row, CardName(row.card));
 }
 
 const std::string& CameraRowsModel::FoldedCardName(std::uint16_t card) const

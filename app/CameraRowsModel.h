@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CameraNote.h"
+
 #include <QAbstractTableModel>
 #include <QByteArray>
 #include <QString>
@@ -59,6 +61,8 @@ struct RowUpdate
 QString CardText(const std::string& cardName);
 // The sentences that say why a camera's web page may not open; empty when there are none.
 QString WarningOf(const CameraRow& row, const QString& card);
+// The same in a few words for the Notes column; the conflict, which is the worse, comes alone.
+QString BriefWarningOf(const CameraRow& row);
 
 // The found cameras, one row per camera in the order they first answered, keyed by MAC. A
 // reply changes its camera's row in place, so views keep their selection and current index on
@@ -83,7 +87,7 @@ public:
     void Clear();
     // The note that the camera is reached from this computer, which its row shows instead of
     // its warning; an empty note takes it away.
-    void SetReachNote(const CameraMac& mac, const QString& note);
+    void SetReachNote(const CameraMac& mac, const CameraNote& note);
 
     const CameraRow& Row(int row) const { return rows[static_cast<std::size_t>(row)]; }
     // The card's name as the filter compares it: in lower case, "unknown" when not known.
@@ -98,12 +102,14 @@ private:
         std::size_t operator()(const CameraMac& mac) const;
     };
     std::uint16_t CardIndex(const std::string& name);
-    // What the Notes column, the tooltip and screen readers say of the row.
-    QString NoteOf(const CameraRow& row) const;
+    // What the Notes column says of the row, and the whole of it, which the tooltip and screen
+    // readers say.
+    QString BriefNoteOf(const CameraRow& row) const;
+    QString FullNoteOf(const CameraRow& row) const;
 
     std::vector<CameraRow> rows;
     std::unordered_map<CameraMac, int, MacHash> rowOfCamera;
-    std::unordered_map<CameraMac, QString, MacHash> reachNotes;
+    std::unordered_map<CameraMac, CameraNote, MacHash> reachNotes;
     // The few cards cameras answer on; rows refer to them by index.
     std::vector<std::string> cardNames;
     std::vector<std::string> foldedCardNames;

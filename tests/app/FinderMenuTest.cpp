@@ -440,6 +440,8 @@ void FinderMenuTest::exportListSavesTheCamerasAsCsv()
     QString suggested;
     QString startedIn;
     const QString dayBefore = QDate::currentDate().toString(Qt::ISODate);
+    // The box that says where the list went.
+    MessageBox::setNextAnswer(MessageBox::Ok);
     // The user pastes the file's path into the dialog and presses Enter.
     WhenModalWindow<QFileDialog>([&](QFileDialog& files) {
         auto& name = ControlOf<QLineEdit>(files, "fileNameEdit");
@@ -478,7 +480,8 @@ void FinderMenuTest::exportListSavesTheCamerasAsCsv()
         QVERIFY2(lines.filter(start).size() == 1, qPrintable(start));
         QVERIFY(lines.filter(start).front().endsWith(QStringLiteral(",0")));
     }
-    QVERIFY(MessageBox::recordedTexts().isEmpty());
+    QCOMPARE(MessageBox::recordedTexts(),
+             QStringList(QStringLiteral("The list of 2 cameras was saved to %1.      ").arg(path)));
 }
 
 void FinderMenuTest::menuKeysOpenTheMenuOfTheSelectedRow_data()

@@ -174,7 +174,7 @@ private:
             ->index(row, kNotesColumn)
             .data()
             .toString()
-            .startsWith(QStringLiteral("Reached from this computer"));
+            .startsWith(QStringLiteral("Reached "));
     }
 
     ScriptedCredentialsPrompt credentials;
@@ -260,10 +260,11 @@ void FinderReachNetnsTest::cameraOutsideTheSubnetIsReachedAndMovedIn()
           "to the camera with MAC address 02:00:00:00:01:68 alone", "lasts 10 minutes"}) {
         QVERIFY2(question.contains(QString::fromUtf8(said)), qPrintable(question));
     }
+    // The column says it short; the tooltip and screen readers say all of it.
+    QTRY_COMPARE_WITH_TIMEOUT(list()->model()->index(0, kNotesColumn).data().toString(),
+                              QStringLiteral("Reached through 198.51.100.254"), kReachWaitMs);
     const QString note = QStringLiteral(
         "Reached from this computer through the temporary address 198.51.100.254 on lan0.");
-    QTRY_COMPARE_WITH_TIMEOUT(list()->model()->index(0, kNotesColumn).data().toString(), note,
-                              kReachWaitMs);
     QVERIFY2(toolTip(0).endsWith(QLatin1Char('\n') + note), qPrintable(toolTip(0)));
     QCOMPARE(list()->model()->index(0, kAddressColumn).data(Qt::AccessibleDescriptionRole),
              QVariant(note));
@@ -351,10 +352,10 @@ void FinderReachNetnsTest::cameraSharingItsAddressIsReachedByItsMac()
     QVERIFY2(
         question.contains(QStringLiteral("to the camera with MAC address %1 alone").arg(chosenMac)),
         qPrintable(question));
-    const QString note = QStringLiteral(
-        "Reached from this computer by its MAC address, through a neighbour entry on lan0.");
-    QTRY_COMPARE_WITH_TIMEOUT(list()->model()->index(row, kNotesColumn).data().toString(), note,
-                              kReachWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(list()->model()->index(row, kNotesColumn).data().toString(),
+                              QStringLiteral("Reached by its MAC address"), kReachWaitMs);
+    QVERIFY(toolTip(row).endsWith(QStringLiteral(
+        "\nReached from this computer by its MAC address, through a neighbour entry on lan0.")));
     // The other camera at that address is still flagged.
     QVERIFY(toolTip(1 - row).contains(QStringLiteral("Another camera reports the same address")));
 
