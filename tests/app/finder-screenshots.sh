@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Takes the README's first picture on a namespace LAN under Xvfb: the finder as it opens, with
-# three simulated cameras, widened, one of them at an address outside the subnet of the card it answers
+# three simulated cameras, one of them at an address outside the subnet of the card it answers
 # on, so that its row carries the warning and its note.
 #
 #   finder-screenshots.sh FINDER CAMSIM NETNS_LAN DIR
@@ -29,8 +29,7 @@ finder_up "$finder"
 
 retry in_finder_ns xdotool search --onlyvisible --name '^Ombrin finder — 3 cameras$' >/dev/null ||
   fail "the finder did not list 3 cameras: $(in_finder_ns xdotool getwindowname "$window")"
-# Wide enough for the whole note, and the pointer away from the rows and their tooltips.
-in_finder_ns xdotool windowsize "$window" 1180 374
+# At its first size, and the pointer away from the rows and their tooltips.
 in_finder_ns xdotool mousemove --window "$window" 0 0
 sleep 0.5
 in_finder_ns import -window "$window" "$screenshots/finder.png"
