@@ -8,6 +8,4 @@ struct CameraNote
 {
     QString brief;
     QString full;
-
-    bool operator==(const CameraNote&) const = default;
 };
