@@ -214,7 +214,6 @@ CQuarnDlg::CQuarnDlg(CredentialsPrompt& sharedPrompt, RxThreadStarter starter, Q
     connect(ui->cameraList->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &CQuarnDlg::OnHeaderClicked);
     ui->cameraList->viewport()->installEventFilter(this);
-    ui->filterEdit->setClearButtonEnabled(true);
     connect(ui->filterEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
         placeholder->SetNoMatchText(NoMatchText(text));
         shownRows->SetFilterText(text);
