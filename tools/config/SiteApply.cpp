@@ -292,6 +292,20 @@ std::vector<RowResult> PlannedResults(const std::vector<SiteRow>& rows, const Si
             result.outcome = RowOutcome::Unchanged;
             break;
         case PlanAction::Send:
+            if (planned.reach != ReachWay::Direct) {
+                const ListedCamera& camera = *planned.camera;
+                const std::optional<std::string> whyNot = WhyNotReachable(
+                    camera.interfaceName, camera.ip,
+                    planned.reach == ReachWay::Address ? std::optional(camera.netmask)
+                                                       : std::nullopt,
+                    rows[i].mac);
+                if (whyNot) {
+                    result.outcome = RowOutcome::Refused;
+                    result.message = "the camera cannot be reached from " + camera.interfaceName +
+                                     ": " + *whyNot;
+                    break;
+                }
+            }
             result.notes = Notes(rows, planned);
             if (dryRun) {
                 result.outcome = RowOutcome::NotSent;
@@ -370,7 +384,9 @@ void SendReachedRow(const SiteRow& row, const RowPlan& plan, const ApplySettings
     const ReachOutcome removed = RemoveCameraReach(camera.interfaceName, camera.ip);
     if (!removed.done) {
         result.notes.push_back("what reached the camera on " + camera.interfaceName +
-                               " could not be removed (it expires by itself): " + removed.error);
+                               " could not be removed (ombrin-reach takes it away 10 minutes "
+                               "after it added it): " +
+                               removed.error);
     }
 }
 
