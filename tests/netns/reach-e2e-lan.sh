@@ -10,7 +10,7 @@
 #                                    (traffic makes and ages the others)
 #   expect_unchanged [neighbours|permanent]
 #                                    fails unless that state is the one in $work/before.state
-#                                    and no records are left (the cards' lock files may stay)
+#                                    and no records are left
 
 source "$(dirname "${BASH_SOURCE[0]}")/e2e-lan.sh"
 
@@ -36,7 +36,5 @@ state() {
 expect_unchanged() {
   state "$@" >"$work/after.state"
   diff -u "$work/before.state" "$work/after.state" || fail "the computer's network changed"
-  local left
-  left=$(ls -A "$records" 2>/dev/null | grep -v '\.lock$' || true)
-  [ -z "$left" ] || fail "records left: $left"
+  [ -z "$(ls -A "$records" 2>/dev/null)" ] || fail "records left: $(ls -A "$records")"
 }

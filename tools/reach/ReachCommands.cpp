@@ -58,13 +58,14 @@ struct Context
     RecordFolder folder;
     NetworkState state;
     const CardState* card = nullptr;
+    std::string lockedCard;
     int lock = -1;
 
     explicit Context(const std::string& records) : folder(records) {}
     ~Context()
     {
         if (lock >= 0) {
-            close(lock);
+            folder.UnlockCard(lockedCard, lock);
         }
     }
     Context(const Context&) = delete;
@@ -81,6 +82,7 @@ std::optional<ReachExit> Prepare(Context& context, const std::string& card)
     }
     bool busy = false;
     context.lock = context.folder.LockCard(card, kLockPatience, busy, error);
+    context.lockedCard = card;
     if (context.lock < 0) {
         return Report(busy ? ReachExit::Busy : ReachExit::Failed, error);
     }

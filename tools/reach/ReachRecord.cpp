@@ -150,27 +150,49 @@ bool RecordFolder::Store(const std::string& card, const Ipv4Address& camera,
 int RecordFolder::LockCard(const std::string& card, std::chrono::seconds patience, bool& busy,
                            std::string& error) const
 {
-    const std::string file = path + "/" + card + ".lock";
+    const std::string file = LockName(card);
     busy = false;
-    const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        error = SystemError("cannot open", file);
-        return -1;
-    }
     constexpr std::chrono::milliseconds kStep{50};
-    for (auto waited = std::chrono::milliseconds{0};; waited += kStep) {
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            return fd;
-        }
-        if (errno != EWOULDBLOCK || waited >= patience) {
-            busy = errno == EWOULDBLOCK;
-            error = busy ? "another run of ombrin-reach for " + card + " did not end in time"
-                         : SystemError("cannot lock", file);
-            close(fd);
+    for (auto waited = std::chrono::milliseconds{0};;) {
+        const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) {
+            error = SystemError("cannot open", file);
             return -1;
         }
-        usleep(static_cast<useconds_t>(std::chrono::microseconds(kStep).count()));
+        while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK || waited >= patience) {
+                busy = errno == EWOULDBLOCK;
+                error = busy ? "another run of ombrin-reach for " + card + " did not end in time"
+                             : SystemError("cannot lock", file);
+                close(fd);
+                return -1;
+            }
+            usleep(static_cast<useconds_t>(std::chrono::microseconds(kStep).count()));
+            waited += kStep;
+        }
+        // The run before may have removed the file as it let go: then the lock is on a file
+        // that no other run finds, and the next one is taken.
+        struct stat held
+        {};
+        struct stat named
+        {};
+        if (fstat(fd, &held) == 0 && stat(file.c_str(), &named) == 0 &&
+            held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
+            return fd;
+        }
+        close(fd);
     }
+}
+
+void RecordFolder::UnlockCard(const std::string& card, int lock) const
+{
+    unlink(LockName(card).c_str());
+    close(lock);
+}
+
+std::string RecordFolder::LockName(const std::string& card) const
+{
+    return path + "/" + card + ".lock";
 }
 
 bool RecordFolder::Erase(const std::string& card, const Ipv4Address& camera,

@@ -45,14 +45,17 @@ public:
                std::string& error) const;
     bool Erase(const std::string& card, const Ipv4Address& camera, std::string& error) const;
 
-    // Waits until no other run holds the card's lock, for at most `patience`, and takes it; the
-    // lock goes when the returned descriptor is closed. -1 with `error` set when it cannot be
-    // taken; `busy` tells whether another run held it all along.
+    // Waits until no other run holds the card's lock, for at most `patience`, and takes it;
+    // returns its descriptor for UnlockCard. -1 with `error` set when it cannot be taken; `busy`
+    // tells whether another run held it all along.
     int LockCard(const std::string& card, std::chrono::seconds patience, bool& busy,
                  std::string& error) const;
+    // Lets the lock go and removes its file, so that the folder holds records alone.
+    void UnlockCard(const std::string& card, int lock) const;
 
 private:
     std::string FileName(const std::string& card, const Ipv4Address& camera) const;
+    std::string LockName(const std::string& card) const;
 
     std::string path;
 };
