@@ -17,6 +17,7 @@
 #            (shortened) lifetime ends; a renewal makes them last longer
 #   pinexpiry  the same for what pin adds
 #   concurrent  four adds for one camera at once leave one address, one route, one entry
+#   log      each change, and each expiry, goes to the system log with the user pkexec names
 #   runner   the runner passes on the helper's refusal, and without CAP_NET_ADMIN asks pkexec
 #            (stand-ins that refuse the password, are dismissed, or are missing) and says so
 #   http     ombrin-discover hints that the camera can be reached; its web server answers the
@@ -313,6 +314,41 @@ TABLE
     [ "$(ip -n "$pc" neigh show nud permanent | grep -c "^$camera ")" -eq 1 ] ||
       fail "more than one neighbour entry"
     expect_exit 0 remove lan0 $camera
+    expect_unchanged neighbours
+    ;;
+
+  log)
+    # The system log of the test: a socket at /dev/log in a mount namespace of the test's own,
+    # read by a listener inside the computer's namespace.
+    mkdir "$work/dev"
+    touch "$work/dev/null"
+    ip netns exec "$pc" python3 -c '
+import socket, sys
+log = socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM)
+log.bind(sys.argv[1])
+with open(sys.argv[2], "ab", 0) as lines:
+    while True:
+        lines.write(log.recv(4096) + b"\n")
+' "$work/dev/log" "$work/syslog" &
+    retry test -S "$work/dev/log" || fail "the log listener did not start"
+    logged() {
+      ip netns exec "$pc" unshare --mount --propagation private sh -c \
+        'mount --bind /dev/null "$1/null" && mount --bind "$1" /dev && shift && exec "$@"' \
+        sh "$work/dev" env OMBRIN_REACH_RECORDS="$records" PKEXEC_UID=65534 "$@"
+    }
+    state neighbours >"$work/before.state"
+    logged "$reach" add lan0 $camera 255.255.255.0 $camera_mac >/dev/null ||
+      fail "add failed"
+    logged "$reach" remove lan0 $camera || fail "remove failed"
+    logged env OMBRIN_REACH_LIFETIME=1 "$reach" pin lan0 192.0.2.10 $camera_mac ||
+      fail "pin failed"
+    expired_logged() { grep -q 'expired: what was added for 192.0.2.10 on lan0 is removed' "$work/syslog"; }
+    retry expired_logged || fail "the expiry was not logged: $(cat "$work/syslog")"
+    for said in "ombrin-reach\[[0-9]+\]: added for $camera on lan0: address 198.51.100.254/32 for 600 s, host route, neighbour entry to $camera_mac \(asked by nobody \(uid 65534\)\)" \
+      "ombrin-reach\[[0-9]+\]: removed for $camera on lan0 \(asked by nobody \(uid 65534\)\)" \
+      "ombrin-reach\[[0-9]+\]: pinned for 192.0.2.10 on lan0: neighbour entry to $camera_mac for 1 s \(asked by nobody \(uid 65534\)\)"; do
+      grep -qE "$said" "$work/syslog" || fail "not logged: $said"
+    done
     expect_unchanged neighbours
     ;;
 
