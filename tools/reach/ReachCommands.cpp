@@ -94,9 +94,8 @@ std::optional<ReachExit> Prepare(Context& context, const std::string& card)
         return Report(ReachExit::Failed, error);
     }
     context.state = std::move(*state);
-    const auto found =
-        std::find_if(context.state.cards.begin(), context.state.cards.end(),
-                     [&](const CardState& c) { return c.name == card && c.index > 0; });
+    const auto found = std::find_if(context.state.cards.begin(), context.state.cards.end(),
+                                    [&](const CardState& c) { return c.name == card; });
     context.card = found == context.state.cards.end() ? nullptr : &*found;
     return std::nullopt;
 }
@@ -238,6 +237,8 @@ void LeaveWaiter(const ReachSettings& settings, const std::string& card, const I
     if (fork() != 0) {
         _exit(0);
     }
+    // Holds no folder that someone may want to unmount.
+    [[maybe_unused]] const int atRoot = chdir("/");
     closelog();
     syscall(SYS_close_range, 0u, ~0u, 0u);
     const int null = open("/dev/null", O_RDWR);
