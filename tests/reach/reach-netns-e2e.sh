@@ -248,32 +248,34 @@ TABLE
 
   expiry)
     state neighbours >"$work/before.state"
-    ip netns exec "$pc" env OMBRIN_REACH_RECORDS="$records" OMBRIN_REACH_LIFETIME=4 \
+    ip netns exec "$pc" env OMBRIN_REACH_RECORDS="$records" OMBRIN_REACH_LIFETIME=6 \
       "$runner" add lan0 $camera 255.255.255.0 $camera_mac --hold >"$work/runner.out" 2>&1 &
     holder=$!
     retry test -s "$work/runner.out" || fail "the runner did not reach the camera"
+    added=$(date +%s.%N)
     [ "$(cat "$work/runner.out")" = 198.51.100.254 ] || fail "the runner did not reach the camera"
     expect_reached 198.51.100.254
     kill -KILL $holder
     wait $holder 2>/dev/null || true
-    # A renewal 2 s in makes it last 4 s from then: at 4.5 s it is all still there.
-    sleep 2
-    on_pc env OMBRIN_REACH_LIFETIME=4 "$reach" renew lan0 $camera >/dev/null ||
+    # A renewal 3 s in gives it 6 s from then: 7.5 s in, after the first lifetime, it is all
+    # still there.
+    sleep 3
+    on_pc env OMBRIN_REACH_LIFETIME=6 "$reach" renew lan0 $camera >/dev/null ||
       fail "renew failed"
     renewed=$(date +%s.%N)
-    sleep 2.5
+    sleep "$(awk "BEGIN { print $added + 7.5 - $(date +%s.%N) }")"
     expect_reached 198.51.100.254
     [ -e "$records/lan0@$camera" ] || fail "the record went before the renewed lifetime ended"
     # Nothing of the project runs from here on: the waiter left behind takes it all away.
     gone() { expired && [ -z "$(ip -n "$pc" neigh show nud permanent)" ] &&
       [ ! -e "$records/lan0@$camera" ]; }
-    for ((tries = 0; tries < 100; tries++)); do
+    for ((tries = 0; tries < 150; tries++)); do
       gone && break
       sleep 0.1
     done
     gone || fail "the neighbour entry, address, route or record outlived the lifetime"
     took=$(awk "BEGIN { print $(date +%s.%N) - $renewed }")
-    echo "expired $took s after the renewal (lifetime 4 s)"
+    echo "expired $took s after the renewal (lifetime 6 s)"
     expect_unchanged neighbours
     expect_exit 10 renew lan0 $camera
     ;;

@@ -40,11 +40,13 @@ void Log(const ReachSettings& settings, const std::string& what)
     syslog(LOG_NOTICE, "%s (asked by %s)", what.c_str(), settings.user.c_str());
 }
 
-long long BootSeconds()
+// When something added now with `lifetime` expires, in whole seconds of CLOCK_BOOTTIME rounded
+// up, so that the waiter never comes before the kernel's own lifetime ends.
+long long ExpiryFromNow(std::chrono::seconds lifetime)
 {
     timespec now{};
     clock_gettime(CLOCK_BOOTTIME, &now);
-    return now.tv_sec;
+    return now.tv_sec + (now.tv_nsec > 0 ? 1 : 0) + lifetime.count();
 }
 
 std::string Where(const std::string& card, const Ipv4Address& camera)
@@ -334,7 +336,7 @@ ReachExit Add(const ReachRequest& request, const ReachSettings& settings)
     }
 
     // The record comes first, so that what follows can always be found and taken away.
-    const ReachRecord added{chosen, request.mac, BootSeconds() + settings.lifetime.count()};
+    const ReachRecord added{chosen, request.mac, ExpiryFromNow(settings.lifetime)};
     if (!context.folder.Store(card.name, request.camera, added, error)) {
         return Report(ReachExit::Failed, error);
     }
@@ -375,7 +377,7 @@ ReachExit Pin(const ReachRequest& request, const ReachSettings& settings)
         return Report(*refusal);
     }
     const ReachRecord pinned{record ? record->address : std::nullopt, request.mac,
-                             BootSeconds() + settings.lifetime.count()};
+                             ExpiryFromNow(settings.lifetime)};
     if (!context.folder.Store(card.name, request.camera, pinned, error)) {
         return Report(ReachExit::Failed, error);
     }
@@ -425,7 +427,7 @@ ReachExit Renew(const ReachRequest& request, const ReachSettings& settings)
                       "what was added for " + where + " is gone or changed: its record is dropped");
     }
     ReachRecord renewed = *record;
-    renewed.expires = BootSeconds() + settings.lifetime.count();
+    renewed.expires = ExpiryFromNow(settings.lifetime);
     if (!context.folder.Store(request.card, request.camera, renewed, error) ||
         (record->address && !context.netlink.AddTemporaryAddress(
                                 context.card->index, *record->address, settings.lifetime, error))) {
