@@ -49,15 +49,17 @@ expect_exit() {
   fi
 }
 
+# ip flushes its output as it goes: a grep -q that stops early would make it fail, so what it
+# prints is taken whole first.
 expect_reached() {
-  local address=$1
-  ip -n "$pc" -4 address show dev lan0 | grep -qE "inet $address/32 .*deprecated" ||
-    fail "no deprecated /32 address $address"
-  ip -n "$pc" -4 address show dev lan0 | grep -qE 'valid_lft [0-9]+sec preferred_lft 0sec' ||
+  local address=$1 addresses
+  addresses=$(ip -n "$pc" -4 address show dev lan0)
+  grep -qE "inet $address/32 .*deprecated" <<<"$addresses" || fail "no deprecated /32 address $address"
+  grep -qE 'valid_lft [0-9]+sec preferred_lft 0sec' <<<"$addresses" ||
     fail "the address has no lifetime"
-  ip -n "$pc" route show "$camera/32" | grep -qF "dev lan0 proto static scope link src $address" ||
+  grep -qF "dev lan0 proto static scope link src $address" <<<"$(ip -n "$pc" route show "$camera/32")" ||
     fail "no host route to the camera from $address"
-  ip -n "$pc" neigh show "$camera" dev lan0 | grep -qF "lladdr $camera_mac PERMANENT" ||
+  grep -qF "lladdr $camera_mac PERMANENT" <<<"$(ip -n "$pc" neigh show "$camera" dev lan0)" ||
     fail "no pinned neighbour entry for the camera"
   [ "$(ip -n "$pc" route show | grep -c "198\\.51\\.100\\.")" -eq 1 ] ||
     fail "a route other than the host route reaches the camera's subnet"
@@ -65,8 +67,8 @@ expect_reached() {
 
 # Whether the temporary address and every route through it are gone.
 expired() {
-  ! ip -n "$pc" -4 address show dev lan0 | grep -qF 198.51.100.254 &&
-    ! ip -n "$pc" -4 route show table all | grep -qF 198.51.100.
+  ! grep -qF 198.51.100.254 <<<"$(ip -n "$pc" -4 address show dev lan0)" &&
+    ! grep -qF 198.51.100. <<<"$(ip -n "$pc" -4 route show table all)"
 }
 
 camera_answers() {
@@ -182,7 +184,7 @@ TABLE
     state permanent >"$work/reached.state"
     expect_exit 0 renew lan0 $camera
     [ "$(cat "$work/out")" = 198.51.100.254 ] || fail "renew printed $(cat "$work/out")"
-    ip -n "$pc" -4 address show dev lan0 | grep -qE 'valid_lft (59[0-9]|600)sec' ||
+    grep -qE 'valid_lft (59[0-9]|600)sec' <<<"$(ip -n "$pc" -4 address show dev lan0)" ||
       fail "renew did not give the address its lifetime again"
     expect_reached 198.51.100.254
     [ "$(state permanent)" = "$(cat "$work/reached.state")" ] ||
@@ -225,9 +227,10 @@ TABLE
         fail "$command did not say it left the address alone: $(cat "$work/err")"
       [ "$(ip -n "$pc" -4 -o address show)" = "$(cat "$work/handmade.addresses")" ] ||
         fail "$command changed the hand-made address"
-      ip -n "$pc" -4 address show dev lan0 | grep -qE 'valid_lft forever preferred_lft forever' ||
+      grep -qE '198\.51\.100\.254/32 .*valid_lft forever preferred_lft forever' \
+        <<<"$(ip -n "$pc" -4 -o address show dev lan0)" ||
         fail "$command changed the hand-made address's lifetime"
-      ! ip -n "$pc" neigh show nud permanent | grep -qF $camera ||
+      [ -z "$(ip -n "$pc" neigh show nud permanent)" ] ||
         fail "$command left the helper's neighbour entry"
       [ ! -e "$records/lan0@$camera" ] || fail "$command kept the record"
       ip -n "$pc" address del 198.51.100.254/32 dev lan0
@@ -238,10 +241,10 @@ TABLE
     ip -n "$pc" address del 198.51.100.254/32 dev lan0
     ip -n "$pc" address add 198.51.100.254/25 dev lan0
     expect_exit 10 renew lan0 $camera
-    ! ip -n "$pc" -4 address show dev lan0 | grep -qF 198.51.100.254/32 ||
+    addresses=$(ip -n "$pc" -4 address show dev lan0)
+    ! grep -qF 198.51.100.254/32 <<<"$addresses" ||
       fail "renew added a /32 beside the hand-made address"
-    ip -n "$pc" -4 address show dev lan0 | grep -qF 198.51.100.254/25 ||
-      fail "renew took away the hand-made address"
+    grep -qF 198.51.100.254/25 <<<"$addresses" || fail "renew took away the hand-made address"
     ip -n "$pc" address del 198.51.100.254/25 dev lan0
     expect_unchanged neighbours
     ;;
@@ -284,7 +287,7 @@ TABLE
     state neighbours >"$work/before.state"
     on_pc env OMBRIN_REACH_LIFETIME=2 "$reach" pin lan0 192.0.2.10 $camera_mac ||
       fail "pin failed"
-    ip -n "$pc" neigh show 192.0.2.10 dev lan0 | grep -qF "lladdr $camera_mac PERMANENT" ||
+    grep -qF "lladdr $camera_mac PERMANENT" <<<"$(ip -n "$pc" neigh show 192.0.2.10 dev lan0)" ||
       fail "no pinned neighbour entry"
     pin_gone() { [ -z "$(ip -n "$pc" neigh show nud permanent)" ] &&
       [ ! -e "$records/lan0@192.0.2.10" ]; }

@@ -292,20 +292,6 @@ std::vector<RowResult> PlannedResults(const std::vector<SiteRow>& rows, const Si
             result.outcome = RowOutcome::Unchanged;
             break;
         case PlanAction::Send:
-            if (planned.reach != ReachWay::Direct) {
-                const ListedCamera& camera = *planned.camera;
-                const std::optional<std::string> whyNot = WhyNotReachable(
-                    camera.interfaceName, camera.ip,
-                    planned.reach == ReachWay::Address ? std::optional(camera.netmask)
-                                                       : std::nullopt,
-                    rows[i].mac);
-                if (whyNot) {
-                    result.outcome = RowOutcome::Refused;
-                    result.message = "the camera cannot be reached from " + camera.interfaceName +
-                                     ": " + *whyNot;
-                    break;
-                }
-            }
             result.notes = Notes(rows, planned);
             if (dryRun) {
                 result.outcome = RowOutcome::NotSent;
@@ -442,10 +428,34 @@ void CheckRows(const std::vector<std::size_t>& sent, const SitePlan& plan,
     }
 }
 
+void RefuseUnreachable(const std::vector<SiteRow>& rows, const SitePlan& plan,
+                       std::vector<RowResult>& results)
+{
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const RowPlan& planned = plan.rows[i];
+        if (planned.action != PlanAction::Send || planned.reach == ReachWay::Direct) {
+            continue;
+        }
+        const ListedCamera& camera = *planned.camera;
+        const std::optional<std::string> whyNot = WhyNotReachable(
+            camera.interfaceName, camera.ip,
+            planned.reach == ReachWay::Address ? std::optional(camera.netmask) : std::nullopt,
+            rows[i].mac);
+        if (whyNot) {
+            results[i].outcome = RowOutcome::Refused;
+            results[i].message =
+                "the camera cannot be reached from " + camera.interfaceName + ": " + *whyNot;
+            results[i].notes.clear();
+            results[i].requests.clear();
+        }
+    }
+}
+
 std::vector<RowResult> ApplySite(const std::vector<SiteRow>& rows, const ApplySettings& settings)
 {
     const SitePlan plan = PlanSite(rows, FindCameras(settings.window), settings.reach);
     std::vector<RowResult> results = PlannedResults(rows, plan, settings.dryRun);
+    RefuseUnreachable(rows, plan, results);
     if (settings.dryRun) {
         return results;
     }

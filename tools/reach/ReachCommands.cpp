@@ -399,8 +399,9 @@ ReachExit Renew(const ReachRequest& request, const ReachSettings& settings)
     if (const std::optional<ReachExit> failed = Prepare(context, request.card)) {
         return *failed;
     }
-    if (const auto refusal = CheckCard(context.state, request.card)) {
-        return Report(*refusal);
+    // Nothing is probed or added: a card that lost its carrier a moment keeps what it has.
+    if (context.card == nullptr) {
+        return Report(ReachExit::BadCard, "no network card " + EchoText(request.card));
     }
     std::string error;
     const std::optional<ReachRecord> record =
