@@ -129,9 +129,17 @@ void CameraMenu::ShowCameraMenu(const QPoint& globalPos)
         cameraMenu->setObjectName(QStringLiteral("cameraMenu"));
         cameraMenu->setAccessibleName(QStringLiteral("Camera"));
         cameraMenu->addActions(cameraActions);
+        // Only "Reach from this computer…" has a tip: why it is disabled.
+        cameraMenu->setToolTipsVisible(true);
     }
     const std::optional<CameraAddresses> camera = SelectedAddresses();
-    reachAction->setVisible(camera && reaches->CanReach(*camera));
+    const bool reachOffered = camera && reaches->CanReach(*camera);
+    reachAction->setVisible(reachOffered);
+    // Offered, but disabled when the helper cannot run or would refuse: its tip says why.
+    const std::optional<QString> whyNot = reachOffered ? reaches->WhyNot(*camera) : std::nullopt;
+    reachAction->setEnabled(!whyNot);
+    reachAction->setToolTip(whyNot.value_or(QString()));
+    reachAction->setStatusTip(whyNot.value_or(QString()));
     cameraMenu->popup(globalPos);
 }
 

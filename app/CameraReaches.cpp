@@ -3,17 +3,17 @@
 #include "CameraReach.h"
 #include "CameraText.h"
 #include "MessageBox.h"
+#include "NetAdminCapability.h"
 
 #include <QTimer>
 #include <QWidget>
-#include <algorithm>
 #include <bit>
 #include <chrono>
 
 namespace {
 
-// The helper gives its addresses a valid lifetime of 10 minutes; they are renewed at half of
-// it, so that a slow helper run never lets one lapse.
+// The helper gives what it adds a lifetime of 10 minutes; it is renewed at half of it, so that a
+// slow helper run never lets it lapse.
 constexpr std::chrono::minutes kRenewInterval{5};
 
 QString Latin1(const std::string& text)
@@ -70,35 +70,58 @@ bool CameraReaches::CanReach(const CameraAddresses& camera) const
     return camera.otherSubnet || camera.sharesAddress;
 }
 
+std::optional<QString> CameraReaches::WhyNot(const CameraAddresses& camera) const
+{
+    const std::optional<std::string> why = WhyNotReachable(
+        camera.interfaceName, camera.ip,
+        camera.otherSubnet ? std::optional(camera.netmask) : std::nullopt, camera.mac);
+    if (!why) {
+        return std::nullopt;
+    }
+    return Latin1(*why);
+}
+
 void CameraReaches::Reach(QWidget& owner, const CameraAddresses& camera)
 {
     if (!CanReach(camera)) {
         return;
     }
-    const Request request{camera.interfaceName, camera.ip, camera.netmask, camera.mac,
-                          !camera.otherSubnet};
     const QString card = Latin1(camera.interfaceName);
     const QString ip = Latin1(DottedText(camera.ip));
+    if (const std::optional<QString> whyNot = WhyNot(camera)) {
+        MessageBox::Show(&owner, MessageBox::Warning,
+                         QStringLiteral("The camera at %1 cannot be reached from %2: %3      ")
+                             .arg(ip, card, *whyNot));
+        return;
+    }
+    const Request request{camera.interfaceName, camera.ip, camera.netmask, camera.mac,
+                          !camera.otherSubnet};
     const QString mac = Latin1(camera.macText);
     const QString pin = QStringLiteral("- a neighbour entry that sends what goes to %1 to the "
                                        "camera with MAC address %2 alone")
                             .arg(ip, mac);
+    // Without the capability the helper runs through pkexec, which asks for the password.
+    const QString password =
+        ProcessHoldsNetAdmin()
+            ? QString()
+            : QStringLiteral("pkexec will ask for an administrator password to add it.\n");
     const QString question =
         request.pinned
             ? QStringLiteral("To reach camera %1 (%2) from this computer, this adds on card %3:\n"
                              "%4, so that no other camera at %1 gets its commands.\n"
-                             "It stays until Refresh, until the camera has another address, or "
-                             "until the finder ends.\nAdd it?      ")
-                  .arg(ip, mac, card, pin)
+                             "It lasts 10 minutes, renewed while the finder reaches the camera, "
+                             "and is removed at Refresh, once the camera has another address, or "
+                             "when the finder ends.\n%5Add it?      ")
+                  .arg(ip, mac, card, pin, password)
             : QStringLiteral(
                   "To reach camera %1 (%2) from this computer, this adds on card %3:\n"
                   "- a temporary address in %4, the highest free one, for this computer alone;\n"
                   "- a route to %1 alone, through that address;\n"
                   "%5.\n"
-                  "The address lasts 10 minutes, renewed while the finder reaches the camera, "
-                  "and is removed at Refresh, once the camera is in the card's subnet, or when "
-                  "the finder ends.\nAdd it?      ")
-                  .arg(ip, mac, card, SubnetText(camera.ip, camera.netmask), pin);
+                  "They last 10 minutes, renewed while the finder reaches the camera, "
+                  "and are removed at Refresh, once the camera is in the card's subnet, or when "
+                  "the finder ends.\n%6Add it?      ")
+                  .arg(ip, mac, card, SubnetText(camera.ip, camera.netmask), pin, password);
     if (MessageBox::Ask(&owner, question, QStringLiteral("Reach from this computer")) !=
         MessageBox::Ok) {
         return;
@@ -220,9 +243,6 @@ void CameraReaches::RenewHeld()
 {
     std::vector<CameraMac> lapsed;
     for (const auto& [mac, request] : held) {
-        if (request.pinned) {
-            continue;
-        }
         const ReachOutcome outcome = RenewCameraReach(request.card, request.ip);
         if (!outcome.done) {
             lapsed.push_back(mac);
@@ -281,7 +301,7 @@ void CameraReaches::OnAdded(const Outcome& outcome)
                                         "address %1 on %2.")
                              .arg(address, card)};
     reached[request.mac] = Reached{request, note};
-    if (!request.pinned && !renewTimer->isActive()) {
+    if (!renewTimer->isActive()) {
         renewTimer->start();
     }
     emit NoteChanged(request.mac, note);
@@ -295,23 +315,24 @@ void CameraReaches::OnRenewFailed(const Outcome& outcome)
         return;
     }
     Forget(request.mac);
-    MessageBox::Show(
-        &window, MessageBox::Warning,
-        QStringLiteral("The camera at %1 is no longer reached from %2: its temporary "
-                       "address could not be renewed: %3      ")
-            .arg(Latin1(DottedText(request.ip)), Latin1(request.card), Latin1(outcome.error)));
+    const QString what =
+        request.pinned ? QStringLiteral("neighbour entry") : QStringLiteral("temporary address");
+    MessageBox::Show(&window, MessageBox::Warning,
+                     QStringLiteral("The camera at %1 is no longer reached from %2: its %3 could "
+                                    "not be renewed: %4      ")
+                         .arg(Latin1(DottedText(request.ip)), Latin1(request.card), what,
+                              Latin1(outcome.error)));
 }
 
 void CameraReaches::OnRemoveFailed(const Outcome& outcome)
 {
     const Request& request = outcome.request;
-    // A pinned neighbour entry has no lifetime; the address and its route do.
     const QString what = request.pinned ? QStringLiteral("The neighbour entry that reaches")
                                         : QStringLiteral("The temporary address that reaches");
-    const QString expiry = request.pinned ? QString() : QStringLiteral(" (it expires by itself)");
     MessageBox::Show(&window, MessageBox::Warning,
-                     QStringLiteral("%1 the camera at %2 on %3 could not be removed%4: %5      ")
-                         .arg(what, Latin1(DottedText(request.ip)), Latin1(request.card), expiry,
+                     QStringLiteral("%1 the camera at %2 on %3 could not be removed (ombrin-reach "
+                                    "takes it away 10 minutes after its last renewal): %4      ")
+                         .arg(what, Latin1(DottedText(request.ip)), Latin1(request.card),
                               Latin1(outcome.error)));
 }
 
@@ -321,10 +342,7 @@ void CameraReaches::Forget(const CameraMac& mac)
         return;
     }
     emit NoteChanged(mac, {});
-    const bool addressHeld = std::any_of(reached.begin(), reached.end(), [](const auto& entry) {
-        return !entry.second.request.pinned;
-    });
-    if (!addressHeld) {
+    if (reached.empty()) {
         renewTimer->stop();
     }
 }

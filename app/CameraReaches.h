@@ -22,8 +22,10 @@ class QWidget;
 // The cameras this finder reaches through ombrin-reach: one outside its card's subnet through a
 // temporary address with a host route, one that shares its address by a neighbour entry pinned
 // to its MAC. What the helper adds stays while the camera's row shows it where it was reached,
-// and is taken away at Refresh, once the camera has moved, and when this object goes with the
-// finder. The helper runs on a worker thread of this object, one run after another.
+// renewed every five minutes, and is taken away at Refresh, once the camera has moved, and when
+// this object goes with the finder; should the finder be killed, the helper takes it away itself
+// at the end of its 10 minutes. The helper runs on a worker thread of this object, one run after
+// another.
 class CameraReaches : public QObject
 {
     Q_OBJECT
@@ -37,8 +39,13 @@ public:
     // Whether "Reach from this computer…" is offered for the camera: it is outside its card's
     // subnet, or shares its address on a known card, and is not reached or being reached.
     bool CanReach(const CameraAddresses& camera) const;
-    // Says what will be added, on which card and for how long, asks once, and then has it
-    // added.
+    // Why the helper could not reach a camera CanReach offers: it cannot be run (no pkexec and
+    // no CAP_NET_ADMIN), or it would refuse the camera, its MAC or its card; nothing when it
+    // could. Reads the computer's cards and routes.
+    std::optional<QString> WhyNot(const CameraAddresses& camera) const;
+    // Says what will be added, on which card and for how long, and that pkexec will ask for an
+    // administrator password where it will, asks once, and then has it added; says why not
+    // instead when WhyNot says so.
     void Reach(QWidget& owner, const CameraAddresses& camera);
     // The note that says how the camera is reached; nothing when it is not.
     std::optional<QString> NoteOf(const CameraMac& mac) const;

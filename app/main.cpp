@@ -1,3 +1,4 @@
+#include "EndSignals.h"
 #include "FinderCommandLine.h"
 #include "QuarnApp.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char* argv[])
     if (const std::optional<int> status = RejectLeftoverArguments(QCoreApplication::arguments())) {
         return *status;
     }
+    QuitOnEndSignals();
     CQuarnApp app;
     app.InitInstance();
     return 0;

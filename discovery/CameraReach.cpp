@@ -2,10 +2,14 @@
 
 #include "CameraText.h"
 #include "NetAdminCapability.h"
+#include "NetworkState.h"
+#include "ReachRules.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <limits.h>
@@ -26,9 +30,13 @@ constexpr int kBuildTreeDepth = 3;
 constexpr std::chrono::seconds kHelperTimeLimit{20};
 // pkexec waits for the administrator to type the password.
 constexpr std::chrono::seconds kAuthorizationTimeLimit{180};
-// pkexec's own exit codes: the request was refused or dismissed, or it could not ask.
-constexpr int kPkexecNotAuthorized = 126;
-constexpr int kPkexecFailed = 127;
+// pkexec's own exit codes: the user dismissed the request for the password; the password was
+// not accepted, or pkexec could not ask for it (its message tells which).
+constexpr int kPkexecDismissed = 126;
+constexpr int kPkexecNotAuthorized = 127;
+const char* const kPkexecRefusal = "Not authorized";
+const char* const kNoPkexec =
+    "this needs pkexec, which is not installed (Debian package \"pkexec\")";
 // The helper writes one address or one message: more is not its output.
 constexpr std::size_t kMaxOutput = 4096;
 
@@ -125,7 +133,9 @@ Finished Run(const std::vector<std::string>& commandLine, std::chrono::seconds t
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
-        finished.failure = "cannot run " + commandLine[0] + ": " + std::strerror(spawned);
+        finished.failure = spawned == ENOENT && commandLine[0] == "pkexec"
+                               ? kNoPkexec
+                               : "cannot run " + commandLine[0] + ": " + std::strerror(spawned);
         return finished;
     }
     output.CloseWriteEnd();
@@ -167,6 +177,11 @@ Finished Run(const std::vector<std::string>& commandLine, std::chrono::seconds t
     return finished;
 }
 
+std::string FirstLine(const std::string& text)
+{
+    return EchoText(text.substr(0, text.find('\n')));
+}
+
 // The helper's last message line, without its name.
 std::string HelperMessage(const std::string& errors)
 {
@@ -192,10 +207,14 @@ ReachOutcome RunHelper(const std::vector<std::string>& arguments)
     } else if (finished.timedOut) {
         outcome.error =
             netAdmin ? "ombrin-reach did not finish in time" : "no authorization came in time";
+    } else if (!netAdmin && finished.exitCode == kPkexecDismissed) {
+        outcome.error = "the request for the administrator password was dismissed";
+    } else if (!netAdmin && finished.exitCode == kPkexecNotAuthorized &&
+               finished.errors.find(kPkexecRefusal) != std::string::npos) {
+        outcome.error = "the administrator password was not accepted";
     } else if (!netAdmin && finished.exitCode == kPkexecNotAuthorized) {
-        outcome.error = "the administrator's authorization was refused or dismissed";
-    } else if (!netAdmin && finished.exitCode == kPkexecFailed) {
-        outcome.error = "pkexec could not ask for authorization: " + HelperMessage(finished.errors);
+        outcome.error =
+            "pkexec could not ask for the administrator password: " + FirstLine(finished.errors);
     } else if (finished.exitCode != 0) {
         const std::string message = HelperMessage(finished.errors);
         outcome.error = message.empty() ? "ombrin-reach failed with exit code " +
@@ -209,6 +228,45 @@ ReachOutcome RunHelper(const std::vector<std::string>& arguments)
 }
 
 } // namespace
+
+std::optional<std::string> HelperUnavailable()
+{
+    if (ProcessHoldsNetAdmin()) {
+        return std::nullopt;
+    }
+    const char* path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "";
+    for (std::size_t start = 0; start <= folders.size();) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        const std::string folder = folders.substr(start, end - start);
+        if (!folder.empty() && IsExecutable(folder + "/pkexec")) {
+            return std::nullopt;
+        }
+        start = end + 1;
+    }
+    return std::string(kNoPkexec);
+}
+
+std::optional<std::string> WhyNotReachable(const std::string& card, const Ipv4Address& camera,
+                                           const std::optional<Ipv4Address>& netmask,
+                                           const std::array<std::uint8_t, 6>& mac)
+{
+    if (std::optional<std::string> unavailable = HelperUnavailable()) {
+        return unavailable;
+    }
+    std::string error;
+    const std::optional<NetworkState> state = ReadNetworkState(error);
+    if (!state) {
+        return error;
+    }
+    const std::optional<ReachRefusal> refusal =
+        netmask ? CheckAddRequest(*state, card, camera, *netmask, mac)
+                : CheckPinRequest(*state, card, camera, mac);
+    if (refusal) {
+        return refusal->message;
+    }
+    return std::nullopt;
+}
 
 std::string FindReachHelper(const std::string& programFolder)
 {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,17 @@ ReachOutcome PinCameraReach(const std::string& card, const Ipv4Address& camera,
                             const std::array<std::uint8_t, 6>& mac);
 ReachOutcome RenewCameraReach(const std::string& card, const Ipv4Address& camera);
 ReachOutcome RemoveCameraReach(const std::string& card, const Ipv4Address& camera);
+
+// Why the helper cannot be run: this process lacks CAP_NET_ADMIN and pkexec is not installed;
+// nothing when it can.
+std::optional<std::string> HelperUnavailable();
+
+// Why the helper would not reach the camera on the card: it cannot be run, or it would refuse
+// the request, by add with `netmask`, by pin without; nothing when it would. The reasons are the
+// helper's own.
+std::optional<std::string> WhyNotReachable(const std::string& card, const Ipv4Address& camera,
+                                           const std::optional<Ipv4Address>& netmask,
+                                           const std::array<std::uint8_t, 6>& mac);
 
 // The helper to run from a program in `programFolder`: the one beside it, or the one a build
 // tree holds in tools/reach/ up to three folders above it, else the installed one.

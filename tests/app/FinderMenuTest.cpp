@@ -1,6 +1,7 @@
 #include "AboutDlg.h"
 #include "AddressTyping.h"
 #include "AdvanceCfg.h"
+#include "AsAUser.h"
 #include "CameraList.h"
 #include "CameraReaches.h"
 #include "CameraRowsModel.h"
@@ -205,7 +206,7 @@ private slots:
     void refreshShortcutProbesAgain();
     void networkSettingsOpensFilledFromTheEntry();
     void networkSettingsNotesAnotherSubnet();
-    void reachIsOfferedForAFlaggedCameraAndAsksFirst();
+    void reachIsOfferedForAFlaggedCameraAndSaysWhyItCannot();
     void networkSettingsSubmitMovesTheChosenCamera();
     void failedNetworkSettingsSubmitShowsErrorAndStillProbes();
     void networkSettingsRefusesToCloseWhileSubmitWaits();
@@ -643,7 +644,7 @@ void FinderMenuTest::networkSettingsNotesAnotherSubnet()
              qPrintable(note));
 }
 
-void FinderMenuTest::reachIsOfferedForAFlaggedCameraAndAsksFirst()
+void FinderMenuTest::reachIsOfferedForAFlaggedCameraAndSaysWhyItCannot()
 {
     const QString reach = QStringLiteral("&Reach from this computer…");
     const int row = rowOf(kFirstMac);
@@ -658,21 +659,35 @@ void FinderMenuTest::reachIsOfferedForAFlaggedCameraAndAsksFirst()
         entry->sameSubnet = false;
         entry->interfaceName = "lan7";
     }
+    // Offered for the flagged camera, but the helper would refuse it: disabled, with the
+    // helper's own reason as its tip.
+    const auto reachAction = [this, &reach]() -> QAction* {
+        for (QAction* action : menu("cameraMenu")->actions()) {
+            if (action->text() == reach) {
+                return action;
+            }
+        }
+        return nullptr;
+    };
     rightClickRow(row);
     QStringList offered = kCameraActions;
     offered.insert(offered.indexOf(QStringLiteral("Copy &MAC address")) + 1, reach);
     QCOMPARE(ActionTexts(*menu("cameraMenu")), offered);
-    // Cancel adds nothing: the helper never runs, and the row still warns.
-    MessageBox::setNextAnswer(MessageBox::Cancel);
-    choose(menu("cameraMenu"), QStringLiteral("Reach from this computer…"));
-    QCOMPARE(MessageBox::recordedCaptions(), QStringList{"Reach from this computer"});
-    const QString question = MessageBox::recordedTexts().value(0);
-    for (const QString& said :
-         {QStringLiteral("on card lan7"), QStringLiteral("a temporary address in 127.0.0.0/8"),
-          QStringLiteral("a route to %1 alone").arg(LoopbackAddress(10)),
-          QStringLiteral("MAC address %1 alone").arg(kFirstMac),
-          QStringLiteral("lasts 10 minutes")}) {
-        QVERIFY2(question.contains(said), qPrintable(question));
+    QVERIFY(reachAction() != nullptr);
+    QVERIFY(!reachAction()->isEnabled());
+    QCOMPARE(reachAction()->toolTip(), QStringLiteral("no network card lan7"));
+    menu("cameraMenu")->hide();
+
+    // Without the capability and without pkexec, the package to install is named first.
+    {
+        const QTemporaryDir empty;
+        const AsAUser user(QFile::encodeName(empty.path()));
+        rightClickRow(row);
+        QVERIFY(!reachAction()->isEnabled());
+        QCOMPARE(reachAction()->toolTip(),
+                 QStringLiteral("this needs pkexec, which is not installed (Debian package "
+                                "\"pkexec\")"));
+        menu("cameraMenu")->hide();
     }
     QVERIFY(!list()
                  ->model()
@@ -680,8 +695,7 @@ void FinderMenuTest::reachIsOfferedForAFlaggedCameraAndAsksFirst()
                  .data(Qt::ToolTipRole)
                  .toString()
                  .contains(QStringLiteral("Reached")));
-    rightClickRow(row);
-    QVERIFY(ActionTexts(*menu("cameraMenu")).contains(reach));
+    QVERIFY(MessageBox::recordedCaptions().isEmpty());
 }
 
 void FinderMenuTest::networkSettingsSubmitMovesTheChosenCamera()

@@ -1,4 +1,5 @@
 #include "AddressTyping.h"
+#include "AsAUser.h"
 #include "CameraRowsModel.h"
 #include "CamsimProcess.h"
 #include "ChildProcess.h"
@@ -13,12 +14,14 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <arpa/inet.h>
@@ -155,6 +158,7 @@ private slots:
     void cameraWithoutAFreeAddressInItsSubnetSaysWhy();
     void refreshWhileTheCameraIsBeingReachedLeavesNothing();
     void addressThatLapsedIsSaidAndWhatIsLeftGoes();
+    void passwordThatPkexecRefusedIsSaid();
     // Last: it ends the finder.
     void whatReachesTheCameraGoesWithTheFinder();
 
@@ -257,7 +261,7 @@ void FinderReachNetnsTest::cameraOutsideTheSubnetIsReachedAndMovedIn()
     for (const char* said :
          {"on card lan0", "a temporary address in 198.51.100.0/24",
           "a route to 198.51.100.168 alone",
-          "to the camera with MAC address 02:00:00:00:01:68 alone", "lasts 10 minutes"}) {
+          "to the camera with MAC address 02:00:00:00:01:68 alone", "They last 10 minutes"}) {
         QVERIFY2(question.contains(QString::fromUtf8(said)), qPrintable(question));
     }
     // The column says it short; the tooltip and screen readers say all of it.
@@ -471,6 +475,37 @@ void FinderReachNetnsTest::addressThatLapsedIsSaidAndWhatIsLeftGoes()
     QVERIFY(!renewal->isActive());
     QTRY_COMPARE_WITH_TIMEOUT(NetworkState(), before, kReachWaitMs);
     QVERIFY(QDir(Environment("OMBRIN_REACH_RECORDS")).isEmpty());
+}
+
+void FinderReachNetnsTest::passwordThatPkexecRefusedIsSaid()
+{
+    const QString before = NetworkState();
+    const auto camsim = StartOutsideCamera();
+    QVERIFY2(camsim->IsUp(), qPrintable(camsim->Output()));
+    QVERIFY2(refreshUntilRows(1), qPrintable(camsim->Output()));
+    // As a user: the helper runs through pkexec, here a stand-in that answers as pkexec does
+    // when the password typed is wrong.
+    const QTemporaryDir bin;
+    QFile pkexec(bin.filePath(QStringLiteral("pkexec")));
+    QVERIFY(pkexec.open(QIODevice::WriteOnly));
+    pkexec.write("#!/bin/sh\nprintf 'Error executing command as another user: Not authorized\\n"
+                 "\\nThis incident has been reported.\\n' >&2\nexit 127\n");
+    pkexec.close();
+    QVERIFY(pkexec.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+    {
+        const AsAUser user(QFile::encodeName(bin.path()));
+        const QString question = reachRow(0);
+        QVERIFY2(question.contains(
+                     QStringLiteral("pkexec will ask for an administrator password to add it.")),
+                 qPrintable(question));
+        MessageBox::setNextAnswer(MessageBox::Ok);
+        QTRY_COMPARE_WITH_TIMEOUT(MessageBox::recordedTexts().size(), 2, kReachWaitMs);
+        QCOMPARE(MessageBox::recordedTexts().back(),
+                 QStringLiteral("The camera at 198.51.100.168 could not be reached from lan0: the "
+                                "administrator password was not accepted      "));
+    }
+    QVERIFY(!noteSaysReached(0));
+    QCOMPARE(NetworkState(), before);
 }
 
 void FinderReachNetnsTest::whatReachesTheCameraGoesWithTheFinder()

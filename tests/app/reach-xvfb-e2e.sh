@@ -5,23 +5,25 @@
 # question; the row's web page then opens and the stand-in browser gets it from the simulator;
 # Network settings, typed with the keyboard, moves the camera into 192.0.2.0/24, its row follows,
 # and the computer's addresses, routes and neighbour entries are again what they were. Escape
-# then closes the finder.
+# then closes the finder. With SIGTERM or SIGHUP as ENDING, the finder gets that signal, as at a
+# logout, once the camera is reached, and ends leaving the computer as it was.
 #
-#   reach-xvfb-e2e.sh FINDER CAMSIM REACH NETNS_REACH_LAN
+#   reach-xvfb-e2e.sh FINDER CAMSIM REACH NETNS_REACH_LAN [ENDING]
 #
 # REACH is the ombrin-reach of FINDER's build tree, where the finder finds it and runs it
 # directly, as root inside the computer's namespace, with its records in the test's scratch
 # folder. Exit 77 (skipped) when not root.
 set -euo pipefail
 
-[ $# -eq 4 ] || {
-  echo "usage: $0 FINDER CAMSIM REACH NETNS_REACH_LAN" >&2
+[ $# -eq 4 ] || [ $# -eq 5 ] || {
+  echo "usage: $0 FINDER CAMSIM REACH NETNS_REACH_LAN [SIGTERM|SIGHUP]" >&2
   exit 2
 }
 finder=$1
 camsim=$2
 reach=$3
 lan=$4
+ending=${5:-Escape}
 
 source "$(dirname "$lan")/reach-e2e-lan.sh"
 [ "$reach" -ef "$(dirname "$finder")/../tools/reach/ombrin-reach" ] ||
@@ -97,6 +99,22 @@ in_finder_ns xdotool key Return
 question_closed() { [ -z "$(find_window '^Reach from this computer$')" ]; }
 retry question_closed || fail "the question stayed open"
 retry temporary_address || fail "no temporary address on the computer"
+finder_ended() { [[ $(ps -o stat= -p "$finder_pid" || true) =~ ^(Z.*)?$ ]]; }
+
+if [ "$ending" != Escape ]; then
+  # $finder_pid is the shell that started it; the signal goes to the finder itself.
+  program=$(realpath "$finder")
+  for pid in $(ip netns pids "$finder_ns"); do
+    [ "$(readlink "/proc/$pid/exe")" = "$program" ] && finder_itself=$pid
+  done
+  [ -n "${finder_itself:-}" ] || fail "the finder's process was not found"
+  kill -s "$ending" "$finder_itself"
+  retry finder_ended || fail "$ending did not end the finder"
+  wait "$finder_pid" || fail "the finder ended with exit code $? on $ending"
+  expect_unchanged neighbours
+  echo "PASS: $ending"
+  exit 0
+fi
 
 open_row "http://$camera" ||
   fail "the row did not open http://$camera (opened: $(cat "$work/opened.urls"))"
@@ -165,7 +183,6 @@ expect_unchanged neighbours
 
 point_at "$window"
 in_finder_ns xdotool key Escape
-finder_ended() { [[ $(ps -o stat= -p "$finder_pid" || true) =~ ^(Z.*)?$ ]]; }
 retry finder_ended || fail "Escape did not close the finder"
 wait "$finder_pid" || fail "the finder ended with exit code $?"
 expect_unchanged neighbours

@@ -307,3 +307,101 @@ TEST(SiteFileTest, dhcpRowsMayShareTheirIpCell)
 }
 
 } // namespace
+
+namespace {
+
+struct NotCsvFile
+{
+    const char* name;
+    std::string bytes;
+    // What the file looks like; nothing when it may be CSV text.
+    std::optional<std::string> look;
+};
+
+void PrintTo(const NotCsvFile& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class NotCsvFileTest : public testing::TestWithParam<NotCsvFile>
+{};
+
+TEST_P(NotCsvFileTest, saysWhatTheFileLooksLike)
+{
+    EXPECT_EQ(NotCsvLook(GetParam().bytes), GetParam().look);
+}
+
+std::string Utf16(const std::string& text, bool bigEndian)
+{
+    std::string wide;
+    for (const char c : text) {
+        wide += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    }
+    return wide;
+}
+
+using namespace std::string_literals;
+const std::string kSiteText = "mac,ip\r\n02:00:00:00:00:01,192.0.2.110\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NotCsvFileTest,
+    testing::Values(
+        NotCsvFile{"csv", kSiteText, std::nullopt},
+        NotCsvFile{"csvWithBom", "\xEF\xBB\xBF" + kSiteText, std::nullopt},
+        NotCsvFile{"latin1", "mac,name\n02:00:00:00:00:01,Caf\xE9\n", std::nullopt},
+        NotCsvFile{"oneEscapeInACell", "mac,name\n02:00:00:00:00:01,a\x1b[2Jb\n", std::nullopt},
+        NotCsvFile{"xlsx", "PK\x03\x04\x14\0\0\0"s + "[Content_Types].xml",
+                   "it looks like an Excel workbook"},
+        NotCsvFile{"ods",
+                   "PK\x03\x04\x14\0\0\0"s +
+                       "mimetypeapplication/vnd.oasis.opendocument.spreadsheet",
+                   "it looks like an OpenDocument spreadsheet"},
+        NotCsvFile{"zip", "PK\x03\x04\x14\0\0\0"s + "notes.txt", "it looks like a zip archive"},
+        NotCsvFile{"xls", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"s + std::string(8, '\0'),
+                   "it looks like an Excel 97-2003 workbook"},
+        NotCsvFile{"utf16LeBom", "\xFF\xFE" + Utf16(kSiteText, false), "it is UTF-16 text"},
+        NotCsvFile{"utf16BeBom", "\xFE\xFF" + Utf16(kSiteText, true), "it is UTF-16 text"},
+        NotCsvFile{"utf16LeNoBom", Utf16(kSiteText, false), "it looks like UTF-16 text"},
+        NotCsvFile{"utf32LeBom", "\xFF\xFE\0\0"s + "m\0\0\0", "it is UTF-32 text"},
+        NotCsvFile{"nulInACell", "mac,name\n02:00:00:00:00:01,a\0b\n"s,
+                   "it looks like a binary file"},
+        NotCsvFile{"controlBytes", std::string(50, '\x01') + kSiteText,
+                   "it looks like a binary file"}),
+    CaseName());
+
+TEST(NotCsvFileTest, saysItInOneLineWithTheFileNameEscaped)
+{
+    EXPECT_EQ(
+        NotCsvText("site.xlsx", "it looks like an Excel workbook"),
+        "site.xlsx is not a CSV file (it looks like an Excel workbook): save it as CSV, comma "
+        "or semicolon separated, UTF-8");
+    EXPECT_EQ(NotCsvText("a\nb.csv", "it is UTF-16 text"),
+              "a\\x0Ab.csv is not a CSV file (it is UTF-16 text): save it as CSV, comma or "
+              "semicolon separated, UTF-8");
+}
+
+TEST(SiteFileControlBytesTest, errorEscapesThemAndKeepsTheReason)
+{
+    std::vector<SiteFileError> errors;
+    EXPECT_FALSE(ReadSiteFile("mac,ip\n02:00:00:00:00:01,\x1b[2J\x9b"
+                              "1\n",
+                              errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(ErrorText("site.csv", errors.front()),
+              "site.csv: line 2, column 2 (ip): \\x1B[2J\\x9B1 is not an IPv4 address");
+}
+
+TEST(SiteFileEmptyRowTest, rowOfEmptyCellsIsSkippedLikeABlankLine)
+{
+    std::vector<SiteFileError> errors;
+    std::vector<int> emptyLines;
+    const auto rows = ReadSiteFile("mac,ip,name\n02:00:00:00:00:01,192.0.2.5,a\n,,\n , ,\n\n"
+                                   "02:00:00:00:00:02,192.0.2.6,b\n",
+                                   errors, emptyLines);
+    ASSERT_TRUE(rows) << (errors.empty() ? "" : errors.front().message);
+    ASSERT_EQ(rows->size(), 2u);
+    EXPECT_EQ(rows->back().line, 6);
+    EXPECT_EQ(emptyLines, (std::vector<int>{3, 4}));
+}
+
+} // namespace

@@ -5,7 +5,7 @@
 #   config-e2e.sh CASE CAMSIM DISCOVER CONFIG
 #
 # CASE: move | credentials | dry-run | ddns | occupied | unedited | one-edit | late-holder |
-# swap | dropped. Exit 77 (skipped) when not root.
+# swap | dropped | site-files. Exit 77 (skipped) when not root.
 set -euo pipefail
 
 [ $# -eq 4 ] || { echo "usage: $0 CASE CAMSIM DISCOVER CONFIG" >&2; exit 2; }
@@ -87,6 +87,78 @@ CHECK
 }
 
 case $case_name in
+  site-files)
+    # Files as a spreadsheet saves them when "CSV" was not chosen, or edited carelessly. Each
+    # is refused in one line that says why, with no byte of it raw on the terminal, before
+    # anything is sent; an emptied row is skipped.
+    start_cameras site-secret
+    export_and_edit
+    python3 - "$work" <<'FILES'
+import sys, zipfile
+work = sys.argv[1]
+text = open(f"{work}/site.csv", encoding="utf-8").read()
+with zipfile.ZipFile(f"{work}/workbook.xlsx", "w") as book:
+    book.writestr("[Content_Types].xml", "<Types/>")
+    book.writestr("xl/workbook.xml", "<workbook/>")
+with zipfile.ZipFile(f"{work}/sheet.ods", "w") as book:
+    book.writestr("mimetype", "application/vnd.oasis.opendocument.spreadsheet")
+open(f"{work}/utf16le.csv", "wb").write(b"\xff\xfe" + text.encode("utf-16-le"))
+open(f"{work}/utf16be.csv", "wb").write(b"\xfe\xff" + text.encode("utf-16-be"))
+open(f"{work}/utf16-nobom.csv", "wb").write(text.encode("utf-16-le"))
+open(f"{work}/utf32.csv", "wb").write(b"\xff\xfe\x00\x00" + text.encode("utf-32-le"))
+lines = text.splitlines()
+nul = lines[:]
+nul[1] = nul[1].replace(",", ",\x00", 1)
+open(f"{work}/nul.csv", "w", encoding="utf-8").write("\n".join(nul) + "\n")
+escape = lines[:]
+escape[1] = escape[1].replace(",", ",\x1b[2J\x07", 1)
+open(f"{work}/escape.csv", "w", encoding="utf-8").write("\n".join(escape) + "\n")
+emptied = lines[:]
+emptied[3] = "," * (lines[0].count(","))
+open(f"{work}/emptied.csv", "w", encoding="utf-8").write("\n".join(emptied) + "\n")
+FILES
+    head -c 3000 /dev/urandom | tr -d '\000' >"$work/random.bin"
+    printf 'mac,ip\n\000\001\002\003' >>"$work/random.bin"
+    while IFS='|' read -r file look; do
+      status=0
+      ip netns exec "$finder_ns" "$config" apply "$work/$file" --dry-run >"$work/report.out" \
+        2>"$work/report.err" || status=$?
+      [ "$status" -eq 2 ] || fail "$file: exit status $status, expected 2"
+      [ ! -s "$work/report.out" ] || fail "$file: a report came"
+      expected="ombrin-config: $work/$file is not a CSV file ($look): save it as CSV, comma or semicolon separated, UTF-8"
+      [ "$(cat "$work/report.err")" = "$expected" ] ||
+        fail "$file: said $(cat -v "$work/report.err"), not $expected"
+    done <<'TABLE'
+workbook.xlsx|it looks like an Excel workbook
+sheet.ods|it looks like an OpenDocument spreadsheet
+utf16le.csv|it is UTF-16 text
+utf16be.csv|it is UTF-16 text
+utf16-nobom.csv|it looks like UTF-16 text
+utf32.csv|it is UTF-32 text
+nul.csv|it looks like a binary file
+random.bin|it looks like a binary file
+TABLE
+    # A control byte in a cell is shown escaped, with the reason after it.
+    status=0
+    ip netns exec "$finder_ns" "$config" apply "$work/escape.csv" --dry-run >"$work/report.out" \
+      2>"$work/report.err" || status=$?
+    [ "$status" -eq 2 ] || fail "escape.csv: exit status $status, expected 2"
+    ! LC_ALL=C grep -q "$(printf '[\001-\010\016-\037\177]')" "$work/report.err" ||
+      fail "a control byte reached the terminal: $(cat -v "$work/report.err")"
+    grep -qF 'line 2, column 2 (ip): \x1B[2J\x07' "$work/report.err" ||
+      fail "the control bytes were not escaped: $(cat -v "$work/report.err")"
+    grep -qF 'is not an IPv4 address' "$work/report.err" ||
+      fail "the reason did not follow the escaped bytes: $(cat -v "$work/report.err")"
+    # An emptied row: skipped, and the dry run says so; the other nineteen are planned.
+    apply_file() { cp "$work/$1" "$work/site.csv"; shift; apply "$@"; }
+    apply_file emptied.csv --dry-run
+    [ "$status" -eq 0 ] || fail "emptied.csv: exit status $status: $(cat "$work/report.err")"
+    [ "$(head -n 1 "$work/report.out")" = "line 4: empty, skipped" ] ||
+      fail "the dry run did not say the empty line was skipped: $(head -n 3 "$work/report.out")"
+    [ "$(grep -c 'not sent (dry run)' "$work/report.out")" -eq 19 ] ||
+      fail "the other rows were not planned"
+    check_nothing_sent
+    ;;
   move)
     start_cameras site-secret
     export_and_edit

@@ -12,14 +12,16 @@ namespace {
 
 const Ipv4Address kRecordedCamera{198, 51, 100, 168};
 
-TEST(ReachRecordTest, textKeepsAddressAndNeighbour)
+TEST(ReachRecordTest, textKeepsAddressNeighbourAndExpiry)
 {
-    const ReachRecord added{Ipv4Address{198, 51, 100, 254}, {2, 0, 0, 0, 1, 0x68}};
-    EXPECT_EQ(RecordText(added), "address 198.51.100.254\nneighbour 02:00:00:00:01:68\n");
+    const ReachRecord added{Ipv4Address{198, 51, 100, 254}, {2, 0, 0, 0, 1, 0x68}, 1234567};
+    EXPECT_EQ(RecordText(added),
+              "address 198.51.100.254\nneighbour 02:00:00:00:01:68\nexpires 1234567\n");
     const auto parsed = ParseRecord(RecordText(added));
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->address, added.address);
     EXPECT_EQ(parsed->neighbour, added.neighbour);
+    EXPECT_EQ(parsed->expires, added.expires);
 
     const ReachRecord pinned{std::nullopt, {2, 0, 0, 0, 1, 0x68}};
     ASSERT_TRUE(ParseRecord(RecordText(pinned)));
@@ -55,7 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"upperCaseMac", "neighbour 02:00:00:00:01:AB\n"},
         Malformed{"twoNeighbours", "neighbour 02:00:00:00:01:68\nneighbour 02:00:00:00:01:69\n"},
         Malformed{"addressAfterNeighbour", "neighbour 02:00:00:00:01:68\naddress 198.51.100.254\n"},
-        Malformed{"otherLine", "route 198.51.100.168\nneighbour 02:00:00:00:01:68\n"}),
+        Malformed{"otherLine", "route 198.51.100.168\nneighbour 02:00:00:00:01:68\n"},
+        Malformed{"noExpiry", "neighbour 02:00:00:00:01:68\n"},
+        Malformed{"negativeExpiry", "neighbour 02:00:00:00:01:68\nexpires -5\n"},
+        Malformed{"expiryFirst", "expires 5\nneighbour 02:00:00:00:01:68\n"}),
     CaseName());
 
 using RecordFolderTest = ScratchFolderTest;

@@ -137,13 +137,4 @@ TEST(ReachRequestTest, pinRenewAndRemoveTakeNoNetmask)
     EXPECT_EQ(renew->camera, (Ipv4Address{198, 51, 100, 168}));
 }
 
-TEST(ReachRequestTest, prefixLengthOfNetmasks)
-{
-    EXPECT_EQ(PrefixLength({255, 255, 255, 0}), 24);
-    EXPECT_EQ(PrefixLength({255, 255, 240, 0}), 20);
-    EXPECT_EQ(PrefixLength({0, 0, 0, 0}), 0);
-    EXPECT_EQ(PrefixLength({255, 255, 255, 255}), 32);
-    EXPECT_EQ(PrefixLength({255, 255, 0, 255}), std::nullopt);
-}
-
 } // namespace

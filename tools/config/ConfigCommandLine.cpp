@@ -14,11 +14,14 @@ The file (UTF-8 or Latin-1, with a header line; fields separated by ",", ";" or 
 header line is) has the column mac and any of name, dhcp, ip, netmask and gateway (the
 Network settings), and ddns_enable, ddns_user, ddns_pass, ddns_domain, ddns_proxy,
 ddns_proxy_user and ddns_proxy_pass (the DDNS settings). Header names may be in any case;
-cells are trimmed of spaces; dhcp and ddns_enable take 0 or 1, yes or no, true or false. An
+cells are trimmed of spaces; a row whose every cell is empty is skipped, as a blank line is
+(the dry run says so); dhcp and ddns_enable take 0 or 1, yes or no, true or false. An
 empty cell keeps the camera's value: the address it reports, and for DDNS what its GetDDNS
 reply says. The columns of ombrin-discover --csv (http_port, interface, same_subnet,
 address_conflict) are allowed, so that its output can be edited and applied, but no command
-changes them: a value other than the camera's is refused.
+changes them: a value other than the camera's is refused. A workbook (.xlsx, .ods, .xls),
+UTF-16 or UTF-32 text and other binary files are refused in one line that says to save the
+file as CSV, UTF-8; no control byte of the file is printed as it is.
 
 The whole file is checked before anything is sent: an IP address, netmask or gateway that
 cannot work (0.0.0.0, 255.255.255.255, 127.x, multicast, the network or broadcast address of
@@ -46,9 +49,13 @@ removed again. For a camera outside the subnet the way is a temporary /32 addres
 the camera's subnet, with a host route to the camera alone and a neighbour entry pinned to
 its MAC; for a camera that shares an address inside the subnet, the pinned neighbour entry
 alone. So twenty factory-fresh cameras at one address take their twenty addresses from one
-file in one run. Nothing else of the computer's routing changes; the address expires by
-itself after 10 minutes should ombrin-config be killed, and a SIGINT or SIGTERM stops the
-run and removes what was added; the rows it left are reported as not sent (interrupted).
+file in one run. Nothing else of the computer's routing changes. Should ombrin-config be
+killed, the helper itself takes away the address, its route and the neighbour entry 10
+minutes after it added them; a SIGINT or SIGTERM stops the run and removes what was added at
+once; the rows it left are reported as not sent (interrupted). A row whose camera the helper
+would refuse (an address that is not private, one this computer routes elsewhere or holds
+itself, a gateway, a MAC of this computer, a card without carrier) or that it cannot run
+for (no pkexec) is refused before anything is sent, with the helper's reason.
 
 One line per row, in file order: MAC, old address, new address and one of "moved",
 "set" (nothing to move), "unchanged", "sent, not seen at the new address", "sent; new

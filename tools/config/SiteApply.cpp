@@ -370,7 +370,9 @@ void SendReachedRow(const SiteRow& row, const RowPlan& plan, const ApplySettings
     const ReachOutcome removed = RemoveCameraReach(camera.interfaceName, camera.ip);
     if (!removed.done) {
         result.notes.push_back("what reached the camera on " + camera.interfaceName +
-                               " could not be removed (it expires by itself): " + removed.error);
+                               " could not be removed (ombrin-reach takes it away 10 minutes "
+                               "after it added it): " +
+                               removed.error);
     }
 }
 
@@ -426,10 +428,34 @@ void CheckRows(const std::vector<std::size_t>& sent, const SitePlan& plan,
     }
 }
 
+void RefuseUnreachable(const std::vector<SiteRow>& rows, const SitePlan& plan,
+                       std::vector<RowResult>& results)
+{
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const RowPlan& planned = plan.rows[i];
+        if (planned.action != PlanAction::Send || planned.reach == ReachWay::Direct) {
+            continue;
+        }
+        const ListedCamera& camera = *planned.camera;
+        const std::optional<std::string> whyNot = WhyNotReachable(
+            camera.interfaceName, camera.ip,
+            planned.reach == ReachWay::Address ? std::optional(camera.netmask) : std::nullopt,
+            rows[i].mac);
+        if (whyNot) {
+            results[i].outcome = RowOutcome::Refused;
+            results[i].message =
+                "the camera cannot be reached from " + camera.interfaceName + ": " + *whyNot;
+            results[i].notes.clear();
+            results[i].requests.clear();
+        }
+    }
+}
+
 std::vector<RowResult> ApplySite(const std::vector<SiteRow>& rows, const ApplySettings& settings)
 {
     const SitePlan plan = PlanSite(rows, FindCameras(settings.window), settings.reach);
     std::vector<RowResult> results = PlannedResults(rows, plan, settings.dryRun);
+    RefuseUnreachable(rows, plan, results);
     if (settings.dryRun) {
         return results;
     }

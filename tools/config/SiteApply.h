@@ -79,6 +79,11 @@ std::vector<ListedCamera> FindCameras(std::chrono::milliseconds window);
 std::vector<RowResult> PlannedResults(const std::vector<SiteRow>& rows, const SitePlan& plan,
                                       bool dryRun);
 
+// A row to be sent through ombrin-reach is refused, with the helper's reason, when the helper
+// cannot be run or would refuse its camera on this computer as it is now.
+void RefuseUnreachable(const std::vector<SiteRow>& rows, const SitePlan& plan,
+                       std::vector<RowResult>& results);
+
 // Send: a row's commands, DDNS first while the camera is still at the address it reported.
 // Leaves the outcome Set, Unchanged when the camera's DDNS values were the row's already, or
 // Failed with the windows' message and cause.

@@ -15,6 +15,24 @@ constexpr std::size_t kNameLimit = 20;
 // Each DDNS text, so that a SetDDNS with every value percent-encoded stays within the 1023
 // characters of query a GET carries.
 constexpr std::size_t kDdnsTextLimit = 50;
+// How much of a file is looked at to tell whether it is text.
+constexpr std::size_t kLookedAt = 4096;
+// Text has hardly any control bytes: more than a few, and more than one in this many, make it
+// binary.
+constexpr std::size_t kControlShare = 100;
+constexpr std::size_t kFewControls = 8;
+
+// C0 control bytes and DEL, which a terminal may act on.
+bool IsControlByte(unsigned char byte)
+{
+    return byte < 0x20 || byte == 0x7F;
+}
+
+// A C1 control byte; in UTF-8 text it is part of a character instead.
+bool IsC1Byte(unsigned char byte)
+{
+    return byte >= 0x80 && byte < 0xA0;
+}
 
 enum class Column
 {
@@ -125,6 +143,25 @@ bool IsUtf8(std::string_view bytes)
         i += length;
     }
     return true;
+}
+
+// The text with every control byte as \\xNN.
+std::string WithoutControlBytes(const std::string& text)
+{
+    const bool utf8 = IsUtf8(text);
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (IsControlByte(byte) || (!utf8 && IsC1Byte(byte))) {
+            constexpr char kHex[] = "0123456789ABCDEF";
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 0x0F];
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
 }
 
 // A UTF-8 field as Latin-1 bytes; nothing when a character has no Latin-1 byte.
@@ -385,13 +422,74 @@ std::string ErrorText(const std::string& fileName, const SiteFileError& error)
     if (error.column > 0) {
         text += ", column " + std::to_string(error.column) + " (" + error.columnName + ")";
     }
-    return text + ": " + error.message;
+    return WithoutControlBytes(text + ": " + error.message);
+}
+
+std::optional<std::string> NotCsvLook(std::string_view bytes)
+{
+    if (bytes.starts_with("PK\x03\x04")) {
+        const std::string_view head = bytes.substr(0, kLookedAt);
+        if (head.find("xl/") != std::string_view::npos ||
+            head.find("[Content_Types].xml") != std::string_view::npos) {
+            return "it looks like an Excel workbook";
+        }
+        if (head.find("opendocument") != std::string_view::npos) {
+            return "it looks like an OpenDocument spreadsheet";
+        }
+        return "it looks like a zip archive";
+    }
+    if (bytes.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
+        return "it looks like an Excel 97-2003 workbook";
+    }
+    using namespace std::string_view_literals;
+    if (bytes.starts_with("\xFF\xFE\0\0"sv) || bytes.starts_with("\0\0\xFE\xFF"sv)) {
+        return "it is UTF-32 text";
+    }
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+        return "it is UTF-16 text";
+    }
+    const std::string_view head = bytes.substr(0, kLookedAt);
+    std::size_t nulsEven = 0;
+    std::size_t nulsOdd = 0;
+    std::size_t controls = 0;
+    for (std::size_t i = 0; i < head.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(head[i]);
+        if (byte == 0) {
+            ++(i % 2 == 0 ? nulsEven : nulsOdd);
+        } else if (IsControlByte(byte) && byte != '\t' && byte != '\r' && byte != '\n') {
+            ++controls;
+        }
+    }
+    // Text in UTF-16 has a NUL beside nearly every character of a CSV file, on one side.
+    if (nulsEven + nulsOdd > head.size() / 4 && (nulsEven == 0 || nulsOdd == 0)) {
+        return "it looks like UTF-16 text";
+    }
+    if (nulsEven + nulsOdd > 0 ||
+        (controls > kFewControls && controls * kControlShare > head.size())) {
+        return "it looks like a binary file";
+    }
+    return std::nullopt;
+}
+
+std::string NotCsvText(const std::string& fileName, const std::string& look)
+{
+    return WithoutControlBytes(fileName) + " is not a CSV file (" + look +
+           "): save it as CSV, comma or semicolon separated, UTF-8";
 }
 
 std::optional<std::vector<SiteRow>> ReadSiteFile(std::string_view bytes,
                                                  std::vector<SiteFileError>& errors)
 {
+    std::vector<int> emptyLines;
+    return ReadSiteFile(bytes, errors, emptyLines);
+}
+
+std::optional<std::vector<SiteRow>> ReadSiteFile(std::string_view bytes,
+                                                 std::vector<SiteFileError>& errors,
+                                                 std::vector<int>& emptyLines)
+{
     errors.clear();
+    emptyLines.clear();
     if (bytes.starts_with("\xEF\xBB\xBF")) {
         bytes.remove_prefix(3);
     }
@@ -437,6 +535,12 @@ std::optional<std::vector<SiteRow>> ReadSiteFile(std::string_view bytes,
     std::map<Ipv4, int> addressLines;
     for (std::size_t r = 1; r < records.size(); ++r) {
         const CsvRow& record = records[r];
+        if (std::ranges::all_of(record.fields, [](const std::string& field) {
+                return TrimmedSpaces(field).empty();
+            })) {
+            emptyLines.push_back(record.line);
+            continue;
+        }
         if (record.fields.size() != columns.size()) {
             errors.push_back({record.line,
                               0,

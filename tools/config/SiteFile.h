@@ -53,14 +53,28 @@ struct SiteFileError
     std::string message;
 };
 
-// "FILE: line L, column C (NAME): MESSAGE", or without the column part when there is none.
+// "FILE: line L, column C (NAME): MESSAGE", or without the column part when there is none;
+// every control byte as \xNN, so that nothing of the file acts on the terminal.
 std::string ErrorText(const std::string& fileName, const SiteFileError& error);
+
+// What the bytes look like when they are not CSV text: a zip file (as an Excel or OpenDocument
+// workbook is), an older Excel workbook, UTF-16 or UTF-32 text (by its byte order mark or its
+// NUL bytes), or another binary file; nothing when they may be CSV text.
+std::optional<std::string> NotCsvLook(std::string_view bytes);
+
+// "FILE is not a CSV file (LOOK): save it as CSV, comma or semicolon separated, UTF-8".
+std::string NotCsvText(const std::string& fileName, const std::string& look);
 
 // Reads and checks a whole site file (UTF-8 or Latin-1 text, CSV with a header line whose
 // separator, ',', ';' or tab, is the file's; header names in any case, cells trimmed of spaces).
+// A row whose every cell is empty, as a spreadsheet leaves an emptied row, is skipped like a
+// blank line; its line goes to `emptyLines`.
 // A row that gives an IP address, netmask and gateway is checked for a camera that could be
 // reached with them. Returns its rows in file order, or nothing with every error found in
 // `errors`. A cell of a secret column is never quoted in an error.
+std::optional<std::vector<SiteRow>> ReadSiteFile(std::string_view bytes,
+                                                 std::vector<SiteFileError>& errors,
+                                                 std::vector<int>& emptyLines);
 std::optional<std::vector<SiteRow>> ReadSiteFile(std::string_view bytes,
                                                  std::vector<SiteFileError>& errors);
 

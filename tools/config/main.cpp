@@ -73,8 +73,13 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+    if (const std::optional<std::string> look = NotCsvLook(bytes)) {
+        std::fprintf(stderr, "ombrin-config: %s\n", NotCsvText(options.file, *look).c_str());
+        return 2;
+    }
     std::vector<SiteFileError> errors;
-    const auto rows = ReadSiteFile(bytes, errors);
+    std::vector<int> emptyLines;
+    const auto rows = ReadSiteFile(bytes, errors, emptyLines);
     if (!rows) {
         for (const SiteFileError& error : errors) {
             std::fprintf(stderr, "ombrin-config: %s\n", ErrorText(options.file, error).c_str());
@@ -120,8 +125,19 @@ int main(int argc, char** argv)
         WipeCredentials(*settings.credentials);
     }
 
-    const std::string output =
-        options.json ? ReportJson(results, options.dryRun) : ReportLines(results);
+    std::string output;
+    if (options.dryRun) {
+        // Said beside the report, which stays JSON with --json.
+        for (const int line : emptyLines) {
+            const std::string said = "line " + std::to_string(line) + ": empty, skipped\n";
+            if (options.json) {
+                std::fputs(said.c_str(), stderr);
+            } else {
+                output += said;
+            }
+        }
+    }
+    output += options.json ? ReportJson(results, options.dryRun) : ReportLines(results);
     std::fputs(output.c_str(), report);
     std::fflush(report);
     // The receive thread has no stop request and may be storing a reply right now, so the

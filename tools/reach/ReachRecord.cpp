@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,7 +29,8 @@ std::string RecordText(const ReachRecord& record)
     if (record.address) {
         text += "address " + DottedText(*record.address) + "\n";
     }
-    return text + "neighbour " + MacText(record.neighbour) + "\n";
+    return text + "neighbour " + MacText(record.neighbour) + "\nexpires " +
+           std::to_string(record.expires) + "\n";
 }
 
 std::optional<ReachRecord> ParseRecord(const std::string& text)
@@ -37,6 +39,7 @@ std::optional<ReachRecord> ParseRecord(const std::string& text)
     std::string line;
     ReachRecord record;
     bool neighbour = false;
+    bool expires = false;
     while (std::getline(lines, line)) {
         if (line.rfind("address ", 0) == 0 && !record.address && !neighbour) {
             record.address = ParseDottedAddress(line.substr(8));
@@ -50,11 +53,19 @@ std::optional<ReachRecord> ParseRecord(const std::string& text)
             }
             record.neighbour = *mac;
             neighbour = true;
+        } else if (line.rfind("expires ", 0) == 0 && neighbour && !expires) {
+            const std::string digits = line.substr(8);
+            if (digits.empty() || digits.size() > 18 ||
+                digits.find_first_not_of("0123456789") != std::string::npos) {
+                return std::nullopt;
+            }
+            record.expires = std::stoll(digits);
+            expires = true;
         } else {
             return std::nullopt;
         }
     }
-    if (!neighbour || RecordText(record) != text) {
+    if (!expires || RecordText(record) != text) {
         return std::nullopt;
     }
     return record;
@@ -134,6 +145,54 @@ bool RecordFolder::Store(const std::string& card, const Ipv4Address& camera,
         return false;
     }
     return true;
+}
+
+int RecordFolder::LockCard(const std::string& card, std::chrono::seconds patience, bool& busy,
+                           std::string& error) const
+{
+    const std::string file = LockName(card);
+    busy = false;
+    constexpr std::chrono::milliseconds kStep{50};
+    for (auto waited = std::chrono::milliseconds{0};;) {
+        const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) {
+            error = SystemError("cannot open", file);
+            return -1;
+        }
+        while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK || waited >= patience) {
+                busy = errno == EWOULDBLOCK;
+                error = busy ? "another run of ombrin-reach for " + card + " did not end in time"
+                             : SystemError("cannot lock", file);
+                close(fd);
+                return -1;
+            }
+            usleep(static_cast<useconds_t>(std::chrono::microseconds(kStep).count()));
+            waited += kStep;
+        }
+        // The run before may have removed the file as it let go: then the lock is on a file
+        // that no other run finds, and the next one is taken.
+        struct stat held
+        {};
+        struct stat named
+        {};
+        if (fstat(fd, &held) == 0 && stat(file.c_str(), &named) == 0 &&
+            held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
+            return fd;
+        }
+        close(fd);
+    }
+}
+
+void RecordFolder::UnlockCard(const std::string& card, int lock) const
+{
+    unlink(LockName(card).c_str());
+    close(lock);
+}
+
+std::string RecordFolder::LockName(const std::string& card) const
+{
+    return path + "/" + card + ".lock";
 }
 
 bool RecordFolder::Erase(const std::string& card, const Ipv4Address& camera,

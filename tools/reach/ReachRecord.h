@@ -2,6 +2,7 @@
 
 #include "ReachRequest.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -13,9 +14,13 @@ struct ReachRecord
     std::optional<Ipv4Address> address;
     // The MAC of the pinned neighbour entry.
     MacAddress neighbour{};
+    // When what was added goes, in seconds of CLOCK_BOOTTIME, which counts on while the computer
+    // sleeps.
+    long long expires = 0;
 };
 
-// "address A.B.C.D\n" when there is one, then "neighbour xx:xx:xx:xx:xx:xx\n".
+// "address A.B.C.D\n" when there is one, then "neighbour xx:xx:xx:xx:xx:xx\n" and
+// "expires SECONDS\n".
 std::string RecordText(const ReachRecord& record);
 
 // The record in `text`, or nothing when it is not in the form RecordText writes.
@@ -40,8 +45,17 @@ public:
                std::string& error) const;
     bool Erase(const std::string& card, const Ipv4Address& camera, std::string& error) const;
 
+    // Waits until no other run holds the card's lock, for at most `patience`, and takes it;
+    // returns its descriptor for UnlockCard. -1 with `error` set when it cannot be taken; `busy`
+    // tells whether another run held it all along.
+    int LockCard(const std::string& card, std::chrono::seconds patience, bool& busy,
+                 std::string& error) const;
+    // Lets the lock go and removes its file, so that the folder holds records alone.
+    void UnlockCard(const std::string& card, int lock) const;
+
 private:
     std::string FileName(const std::string& card, const Ipv4Address& camera) const;
+    std::string LockName(const std::string& card) const;
 
     std::string path;
 };

@@ -9,8 +9,6 @@ namespace {
 // Linux limits a card's name to 15 bytes; '/', ':' and white space never occur in one, so the
 // name can also name a record file.
 constexpr std::size_t kMaxCardName = 15;
-constexpr int kShortestPrefix = 8;
-constexpr int kLongestPrefix = 30;
 
 bool IsCardName(const std::string& name)
 {
@@ -40,18 +38,6 @@ std::optional<ReachRequest> Refuse(ReachRefusal& refusal, ReachExit exit, std::s
 }
 
 } // namespace
-
-std::uint32_t AddressValue(const Ipv4Address& address)
-{
-    return std::uint32_t{address[0]} << 24 | std::uint32_t{address[1]} << 16 |
-           std::uint32_t{address[2]} << 8 | std::uint32_t{address[3]};
-}
-
-Ipv4Address AddressFromValue(std::uint32_t value)
-{
-    return {static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
-            static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
-}
 
 std::optional<Ipv4Address> ParseDottedAddress(const std::string& text)
 {
@@ -102,21 +88,6 @@ std::optional<MacAddress> ParseMac(const std::string& text)
     return mac;
 }
 
-std::optional<int> PrefixLength(const Ipv4Address& netmask)
-{
-    const std::uint32_t value = AddressValue(netmask);
-    const std::uint32_t hostBits = ~value;
-    // Contiguous: the host bits are all ones below the first zero.
-    if ((hostBits & (hostBits + 1)) != 0) {
-        return std::nullopt;
-    }
-    int length = 0;
-    for (std::uint32_t bit = 0x80000000u; bit != 0 && (value & bit) != 0; bit >>= 1) {
-        ++length;
-    }
-    return length;
-}
-
 std::optional<ReachRequest> ParseReachRequest(const std::vector<std::string>& arguments,
                                               ReachRefusal& refusal)
 {
@@ -139,7 +110,8 @@ std::optional<ReachRequest> ParseReachRequest(const std::vector<std::string>& ar
         count = 3;
     } else {
         return Refuse(refusal, ReachExit::Usage,
-                      arguments.empty() ? "no command" : "unknown command " + arguments[0]);
+                      arguments.empty() ? "no command"
+                                        : "unknown command " + EchoText(arguments[0]));
     }
     if (arguments.size() != count) {
         return Refuse(refusal, ReachExit::Usage,
@@ -148,15 +120,17 @@ std::optional<ReachRequest> ParseReachRequest(const std::vector<std::string>& ar
 
     request.card = arguments[1];
     if (!IsCardName(request.card)) {
-        return Refuse(refusal, ReachExit::BadCard, "not a network card's name: " + request.card);
+        return Refuse(refusal, ReachExit::BadCard,
+                      "not a network card's name: " + EchoText(request.card));
     }
     const std::optional<Ipv4Address> camera = ParseDottedAddress(arguments[2]);
     if (!camera) {
-        return Refuse(refusal, ReachExit::BadCameraAddress, "not an IPv4 address: " + arguments[2]);
+        return Refuse(refusal, ReachExit::BadCameraAddress,
+                      "not an IPv4 address: " + EchoText(arguments[2]));
     }
     if (!IsUnicast(*camera)) {
         return Refuse(refusal, ReachExit::BadCameraAddress,
-                      "not a unicast address: " + arguments[2]);
+                      "not a unicast address: " + EchoText(arguments[2]));
     }
     request.camera = *camera;
     if (request.command == ReachRequest::Command::Remove ||
@@ -167,28 +141,25 @@ std::optional<ReachRequest> ParseReachRequest(const std::vector<std::string>& ar
     std::size_t macArgument = 3;
     if (request.command == ReachRequest::Command::Add) {
         const std::optional<Ipv4Address> netmask = ParseDottedAddress(arguments[3]);
-        const std::optional<int> length = netmask ? PrefixLength(*netmask) : std::nullopt;
-        if (!length || *length < kShortestPrefix || *length > kLongestPrefix) {
+        if (!netmask) {
             return Refuse(refusal, ReachExit::BadNetmask,
-                          "not a contiguous netmask from /8 to /30: " + arguments[3]);
+                          "not a contiguous netmask from /8 to /30: " + EchoText(arguments[3]));
+        }
+        if (auto refused = CheckCameraNetmask(*camera, *netmask)) {
+            refusal = std::move(*refused);
+            return std::nullopt;
         }
         request.netmask = *netmask;
-        const std::uint32_t hostBits = ~AddressValue(*netmask);
-        const std::uint32_t host = AddressValue(*camera) & hostBits;
-        if (host == 0 || host == hostBits) {
-            return Refuse(refusal, ReachExit::BadCameraAddress,
-                          DottedText(*camera) +
-                              " is the network or broadcast address of its subnet");
-        }
         macArgument = 4;
     }
     const std::optional<MacAddress> mac = ParseMac(arguments[macArgument]);
     if (!mac) {
-        return Refuse(refusal, ReachExit::BadMac, "not a MAC address: " + arguments[macArgument]);
+        return Refuse(refusal, ReachExit::BadMac,
+                      "not a MAC address: " + EchoText(arguments[macArgument]));
     }
-    // The group bit marks multicast and broadcast MACs; all zeros names no card.
-    if (((*mac)[0] & 1) != 0 || *mac == MacAddress{}) {
-        return Refuse(refusal, ReachExit::BadMac, "not a unicast MAC: " + arguments[macArgument]);
+    if (auto refused = CheckMacForm(*mac)) {
+        refusal = std::move(*refused);
+        return std::nullopt;
     }
     request.mac = *mac;
     return request;

@@ -1,7 +1,6 @@
 #include "RouteNetlink.h"
 
 #include <cstring>
-#include <linux/if_arp.h>
 #include <linux/neighbour.h>
 #include <linux/rtnetlink.h>
 #include <memory>
@@ -128,52 +127,34 @@ bool RouteNetlink::Connect(std::string& error)
     return !Failed(nl_connect(socket, NETLINK_ROUTE), "cannot open rtnetlink", error);
 }
 
-std::optional<std::vector<CardState>> RouteNetlink::ReadCards(std::string& error)
+bool RouteNetlink::ReadHostAddress(int card, const Ipv4Address& address,
+                                   std::optional<HostAddressState>& found, std::string& error)
 {
-    nl_cache* linkCache = nullptr;
+    found.reset();
     nl_cache* addressCache = nullptr;
-    if (Failed(rtnl_link_alloc_cache(socket, AF_UNSPEC, &linkCache), "cannot list the cards",
-               error)) {
-        return std::nullopt;
-    }
-    const Cache links(linkCache);
     if (Failed(rtnl_addr_alloc_cache(socket, &addressCache), "cannot list the addresses", error)) {
-        return std::nullopt;
+        return false;
     }
     const Cache addresses(addressCache);
-
-    std::vector<CardState> cards;
-    for (nl_object* o = nl_cache_get_first(links.get()); o != nullptr; o = nl_cache_get_next(o)) {
-        auto* link = reinterpret_cast<rtnl_link*>(o);
-        CardState card;
-        card.name = rtnl_link_get_name(link) != nullptr ? rtnl_link_get_name(link) : "";
-        card.index = rtnl_link_get_ifindex(link);
-        card.up = (rtnl_link_get_flags(link) & IFF_UP) != 0;
-        card.loopback = (rtnl_link_get_flags(link) & IFF_LOOPBACK) != 0;
-        card.ethernet = rtnl_link_get_arptype(link) == ARPHRD_ETHER &&
-                        (rtnl_link_get_flags(link) & IFF_NOARP) == 0;
-        nl_addr* mac = rtnl_link_get_addr(link);
-        if (mac != nullptr && nl_addr_get_len(mac) == card.mac.size()) {
-            std::memcpy(card.mac.data(), nl_addr_get_binary_addr(mac), card.mac.size());
-        }
-        cards.push_back(std::move(card));
-    }
+    constexpr std::uint32_t kForever = 0xFFFFFFFFu;
     for (nl_object* o = nl_cache_get_first(addresses.get()); o != nullptr;
          o = nl_cache_get_next(o)) {
-        auto* address = reinterpret_cast<rtnl_addr*>(o);
-        const std::optional<Ipv4Address> local = Ipv4Of(rtnl_addr_get_local(address));
-        const int length = rtnl_addr_get_prefixlen(address);
-        if (!local || length < 0 || length > 32) {
+        auto* entry = reinterpret_cast<rtnl_addr*>(o);
+        if (rtnl_addr_get_ifindex(entry) != card || rtnl_addr_get_prefixlen(entry) != 32 ||
+            Ipv4Of(rtnl_addr_get_local(entry)) != address) {
             continue;
         }
-        for (CardState& card : cards) {
-            if (card.index == rtnl_addr_get_ifindex(address)) {
-                const std::uint32_t mask = length == 0 ? 0 : ~std::uint32_t{0} << (32 - length);
-                card.addresses.push_back({*local, AddressFromValue(mask)});
-            }
+        found = HostAddressState{};
+        if (const std::uint32_t valid = rtnl_addr_get_valid_lifetime(entry); valid != kForever) {
+            found->valid = valid;
         }
+        if (const std::uint32_t preferred = rtnl_addr_get_preferred_lifetime(entry);
+            preferred != kForever) {
+            found->preferred = preferred;
+        }
+        break;
     }
-    return cards;
+    return true;
 }
 
 bool RouteNetlink::ReadHostRoute(const Ipv4Address& destination, std::optional<HostRoute>& found,
@@ -196,7 +177,9 @@ bool RouteNetlink::ReadHostRoute(const Ipv4Address& destination, std::optional<H
         found = HostRoute{};
         found->source = Ipv4Of(rtnl_route_get_pref_src(route));
         if (rtnl_route_get_nnexthops(route) == 1) {
-            found->card = rtnl_route_nh_get_ifindex(rtnl_route_nexthop_n(route, 0));
+            rtnl_nexthop* hop = rtnl_route_nexthop_n(route, 0);
+            found->card = rtnl_route_nh_get_ifindex(hop);
+            found->viaGateway = rtnl_route_nh_get_gateway(hop) != nullptr;
         }
         break;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReachChecks.h"
+#include "ReachRules.h"
 
 #include <chrono>
 #include <optional>
@@ -14,6 +14,15 @@ struct HostRoute
 {
     int card = 0;
     std::optional<Ipv4Address> source;
+    bool viaGateway = false;
+};
+
+// A /32 address of a card, as the kernel holds it: its valid and preferred lifetimes in
+// seconds, none when it lives forever.
+struct HostAddressState
+{
+    std::optional<std::uint32_t> valid;
+    std::optional<std::uint32_t> preferred;
 };
 
 // A neighbour entry, as the kernel holds it.
@@ -36,7 +45,9 @@ public:
 
     bool Connect(std::string& error);
 
-    std::optional<std::vector<CardState>> ReadCards(std::string& error);
+    // Sets `found` to the card's /32 address `address`, or to none.
+    bool ReadHostAddress(int card, const Ipv4Address& address,
+                         std::optional<HostAddressState>& found, std::string& error);
     // Sets `found` to the host route to `destination` in the main table, or to none.
     bool ReadHostRoute(const Ipv4Address& destination, std::optional<HostRoute>& found,
                        std::string& error);
