@@ -244,10 +244,10 @@ REPORT
     [ ! -s "$work/commands-late.jsonl" ] || fail "the late camera was sent requests"
     ;;
   late-answer)
-    # A camera outside the auth of the others answers SetIP after the watchdog has given up,
+    # A camera without the others' credentials answers SetIP after the request has timed out,
     # and takes its new address 6 s later: the probe, not the reply, says that it moved.
     start_cameras site-secret
-    ip netns exec "$cam_ns" "$camsim" --http --http-delay 9000 --move-delay 6000 \
+    ip netns exec "$cam_ns" "$camsim" --http --http-delay 4000 --move-delay 6000 \
       --camera 02:00:00:00:02:00,192.0.2.140 --command-log "$work/commands-late.jsonl" \
       >"$work/camsim-late.log" 2>&1 &
     wait_for_line "$work/camsim-late.log" '^ombrin-camsim: .* listening on '
@@ -255,7 +255,7 @@ REPORT
     apply --user admin --password-file "$work/password"
     [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
     diff -u - "$work/report.out" <<'REPORT' || fail "the report differs"
-02:00:00:00:02:00 192.0.2.140 192.0.2.150 moved; the address is made fixed
+02:00:00:00:02:00 192.0.2.140 192.0.2.150 moved; the name is set to empty; the address is made fixed
 REPORT
     ;;
   swap)
