@@ -135,8 +135,7 @@ void NetworkSettingsDlg::OnSubmit()
     settings.ip = ui->ipAddress->GetAddress();
     settings.netmask = ui->netmaskAddress->GetAddress();
     settings.gateway = ui->gatewayAddress->GetAddress();
-    if (SubmitWlanSettings(*this, camera.baseUrl, settings,
-                           [this](const std::array<std::uint8_t, 4>&) { FollowCamera(); })) {
+    if (SubmitWlanSettings(*this, camera.baseUrl, settings, [this] { FollowCamera(); })) {
         accept();
     }
 }

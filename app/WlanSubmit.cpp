@@ -18,7 +18,7 @@ using Address = std::array<std::uint8_t, 4>;
 
 // One probe window: the three probe rounds and time for replies that come late.
 constexpr std::chrono::milliseconds kProbeWindow{2000};
-// A camera that got no answer out in time may take its new address seconds later still.
+// A camera whose command got no answer in time may take its new address seconds later still.
 constexpr std::chrono::milliseconds kLateAnswerWindow{10000};
 // How often the list is looked at while the window lasts, and how often the cameras are probed.
 constexpr std::chrono::milliseconds kListPoll{20};
@@ -75,8 +75,7 @@ std::optional<Address> WaitForMove(CommandDialog& sender, const Address& before,
 } // namespace
 
 bool SubmitWlanSettings(CommandDialog& sender, const std::string& baseUrl,
-                        const WlanSettings& settings,
-                        const std::function<void(const Address&)>& followMove)
+                        const WlanSettings& settings, const std::function<void()>& followMove)
 {
     const std::optional<Address> before = ListedAddressOf(sender.cameraMac);
     const std::string url = BuildWlanSetIpUrl(baseUrl, settings.useDhcp, settings.cameraName,
@@ -90,7 +89,7 @@ bool SubmitWlanSettings(CommandDialog& sender, const std::string& baseUrl,
         if (const std::optional<Address> movedTo =
                 WaitForMove(sender, *before, settings, late ? kLateAnswerWindow : kProbeWindow)) {
             if (followMove) {
-                followMove(*movedTo);
+                followMove();
             }
             const QString how = late ? QStringLiteral("The camera answered late: it is now at %1.")
                                      : QStringLiteral("The camera moved to %1 before it could "

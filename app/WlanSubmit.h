@@ -29,11 +29,10 @@ struct WlanSettings
 // its new addresses and its row follows. A command sent to move the camera that got no answer
 // in time, or whose connection was cut, is looked at again first: when the camera answers by
 // its MAC address at its new address, within 10 s after a time-out or one probe window after a
-// cut, it moved: `followMove` gets the address, and the box says so. Returns whether the
-// command succeeded or the camera moved.
-bool SubmitWlanSettings(
-    CommandDialog& sender, const std::string& baseUrl, const WlanSettings& settings,
-    const std::function<void(const std::array<std::uint8_t, 4>&)>& followMove = {});
+// cut, it moved: `followMove` is called, so that the sender can show where the camera is now,
+// and the box says so. Returns whether the command succeeded or the camera moved.
+bool SubmitWlanSettings(CommandDialog& sender, const std::string& baseUrl,
+                        const WlanSettings& settings, const std::function<void()>& followMove = {});
 
 // An address as the Connection status group shows it.
 QString DottedQString(const std::array<std::uint8_t, 4>& address);
