@@ -54,12 +54,11 @@ WaitInput::~WaitInput()
 
 bool WaitInput::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!IsUserInput(event->type())) {
-        return false;
-    }
-    // A window of the platform hands its input on to its widgets, which are judged here.
+    // A window of the platform hands its input on to its widgets, which are judged here. Events
+    // that other threads post (to the request's event loop, to the row hand-off) never go to a
+    // widget, so the event is looked at only once its receiver is one.
     const auto* widget = qobject_cast<const QWidget*>(watched);
-    if (widget == nullptr) {
+    if (widget == nullptr || !IsUserInput(event->type())) {
         return false;
     }
     const QWidget* over = widget->window();
