@@ -18,6 +18,18 @@ QPalette::ColorGroup ColorGroupOf(const QStyleOptionViewItem& option)
     return option.state & QStyle::State_Active ? QPalette::Normal : QPalette::Inactive;
 }
 
+void DrawFocusFrame(QPainter& painter, const QStyleOptionViewItem& option)
+{
+    const QColor colour = option.palette.color(
+        ColorGroupOf(option),
+        option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Highlight);
+    painter.save();
+    painter.setPen(QPen(colour, 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(option.rect.adjusted(1, 1, -2, -2));
+    painter.restore();
+}
+
 } // namespace
 
 void CameraCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& givenOption,
@@ -26,6 +38,11 @@ void CameraCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& gi
     // The style draws the focus frame over the text; the one cell with the focus is left to it.
     if (givenOption.state & QStyle::State_HasFocus) {
         QStyledItemDelegate::paint(painter, givenOption, index);
+        // After a Tab, the style's own frame hardly shows on a highlighted row: a frame in the
+        // row's text colour marks the current cell.
+        if (givenOption.state & QStyle::State_KeyboardFocusChange) {
+            DrawFocusFrame(*painter, givenOption);
+        }
         return;
     }
     QStyleOptionViewItem option = givenOption;

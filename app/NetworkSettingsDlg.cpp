@@ -1,9 +1,11 @@
 #include "NetworkSettingsDlg.h"
 
+#include "CameraList.h"
 #include "CameraReaches.h"
 #include "DataExchange.h"
 #include "FixedAddressCheck.h"
 #include "IpAddressCtrl.h"
+#include "ReadOnlyField.h"
 #include "ScreenFit.h"
 #include "WlanSubmit.h"
 #include "ui_NetworkSettingsDlg.h"
@@ -28,17 +30,14 @@ NetworkSettingsDlg::NetworkSettingsDlg(CredentialsPrompt& credentialsPrompt,
     ui->setupUi(this);
     NameAddressFields(*this);
     cameraMac = camera.macText;
-    setWindowTitle(QString::fromStdString(camera.rowText) + QStringLiteral(" - Network settings"));
 
     ui->ipAddress->SetAddress(camera.ip);
     ui->netmaskAddress->SetAddress(camera.netmask);
     ui->gatewayAddress->SetAddress(camera.gateway);
     ui->macEdit->setText(QString::fromStdString(camera.macText));
-    ui->statusIp->setText(DottedQString(camera.ip));
-    ui->statusNetmask->setText(DottedQString(camera.netmask));
-    ui->statusGateway->setText(DottedQString(camera.gateway));
-    ShowNote();
-    ShowWaitsIn(*ui->waitLine);
+    SetFieldReadOnly(*ui->macEdit, true);
+    ShowCamera();
+    ShowWaitsIn(*ui->waitLine, *ui->closeButton);
     FitLaidOutWindowToScreen(*this);
     UpdateData(false);
 
@@ -65,6 +64,30 @@ bool NetworkSettingsDlg::DoDataExchange(bool saveAndValidate)
     ExchangeCheck(saveAndValidate, *ui->dhcpCheck, useDhcp);
     // The edit limit keeps the name within its limit, so taking the values cannot fail.
     return true;
+}
+
+void NetworkSettingsDlg::ShowCamera()
+{
+    setWindowTitle(QString::fromStdString(camera.rowText) + QStringLiteral(" - Network settings"));
+    ui->statusIp->setText(DottedQString(camera.ip));
+    ui->statusNetmask->setText(DottedQString(camera.netmask));
+    ui->statusGateway->setText(DottedQString(camera.gateway));
+    ShowNote();
+}
+
+void NetworkSettingsDlg::FollowCamera()
+{
+    {
+        // The receive thread rewrites entries at any time.
+        const CameraListLock lock;
+        for (const CameraEntry* entry = CameraList.head; entry != nullptr; entry = entry->next) {
+            if (entry->mac == camera.mac) {
+                camera = AddressesOf(*entry);
+                break;
+            }
+        }
+    }
+    ShowCamera();
 }
 
 void NetworkSettingsDlg::ShowNote()
@@ -112,7 +135,7 @@ void NetworkSettingsDlg::OnSubmit()
     settings.ip = ui->ipAddress->GetAddress();
     settings.netmask = ui->netmaskAddress->GetAddress();
     settings.gateway = ui->gatewayAddress->GetAddress();
-    if (SubmitWlanSettings(*this, camera.baseUrl, settings)) {
+    if (SubmitWlanSettings(*this, camera.baseUrl, settings, [this] { FollowCamera(); })) {
         accept();
     }
 }

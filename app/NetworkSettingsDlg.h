@@ -17,7 +17,9 @@ class NetworkSettingsDlg;
 // finder panel's Submit, and the addresses it reported last. Opens with the camera's current
 // addresses and the name last typed for it (the camera's own cannot be read); a flagged camera
 // gets its row's warning, and a note on what that means for the command, with "Reach from this
-// computer…" among the buttons below it while the camera can be reached that way.
+// computer…" among the buttons below it while the camera can be reached that way. A camera
+// found at its new address after Submit got no answer is followed: the title and the
+// Connection status show where it is now.
 class NetworkSettingsDlg : public CommandDialog
 {
     Q_OBJECT
@@ -41,11 +43,15 @@ protected:
 
 private:
     void SetAddressCtrlsEnabled(bool enabled);
+    // The title and the Connection status, from `camera`.
+    void ShowCamera();
+    // Takes the camera's addresses again from its entry, after the camera moved.
+    void FollowCamera();
     // The warning and what it means, or how the camera is reached, and the way to reach it.
     void ShowNote();
 
     std::unique_ptr<Ui::NetworkSettingsDlg> ui;
-    const CameraAddresses camera;
+    CameraAddresses camera;
     std::string& cameraName;
     CameraReaches& reaches;
     std::int32_t useDhcp = 0;

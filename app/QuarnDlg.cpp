@@ -215,6 +215,11 @@ CQuarnDlg::CQuarnDlg(CredentialsPrompt& sharedPrompt, RxThreadStarter starter, Q
             &CQuarnDlg::OnHeaderClicked);
     ui->cameraList->viewport()->installEventFilter(this);
     connect(ui->filterEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
+        // The clear button shows only over a text; made at the first, it costs the window's
+        // first frame nothing.
+        if (!text.isEmpty()) {
+            ui->filterEdit->setClearButtonEnabled(true);
+        }
         placeholder->SetNoMatchText(NoMatchText(text));
         shownRows->SetFilterText(text);
         UpdateTitle();

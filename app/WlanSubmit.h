@@ -3,6 +3,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CommandDialog;
@@ -26,11 +27,12 @@ struct WlanSettings
 // (the sender's cameraMac) through the sender's request job, tells the user the outcome in a box
 // owned by the sender, and then probes, whatever the outcome, so that the camera answers with
 // its new addresses and its row follows. A command sent to move the camera that got no answer
-// in time, or whose connection was cut, is looked at again first: when the camera answers at
-// its new address within one probe window, it moved, and the box says so. Returns whether the
-// command succeeded or the camera moved.
+// in time, or whose connection was cut, is looked at again first: when the camera answers by
+// its MAC address at its new address, within 10 s after a time-out or one probe window after a
+// cut, it moved: `followMove` is called, so that the sender can show where the camera is now,
+// and the box says so. Returns whether the command succeeded or the camera moved.
 bool SubmitWlanSettings(CommandDialog& sender, const std::string& baseUrl,
-                        const WlanSettings& settings);
+                        const WlanSettings& settings, const std::function<void()>& followMove = {});
 
 // An address as the Connection status group shows it.
 QString DottedQString(const std::array<std::uint8_t, 4>& address);

@@ -12,6 +12,7 @@ struct FailureCause
         CredentialsRefused, // the device still asks for credentials
         HttpStatus,         // the device answered with a status other than 200
         BadReply,           // the reply broke off or could not be read
+        Abandoned,          // the user stopped waiting before the device answered
     };
     Kind kind = Unknown;
     long httpStatus = 0; // for HttpStatus

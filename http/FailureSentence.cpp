@@ -32,6 +32,9 @@ std::string FailureSentence(const std::string& url, const FailureCause& cause)
         return camera + " answered with HTTP status " + std::to_string(cause.httpStatus) + ".";
     case FailureCause::BadReply:
         return camera + " sent a reply that could not be read.";
+    case FailureCause::Abandoned:
+        return camera + " had not answered when you stopped waiting; it may still apply what "
+                        "was sent.";
     case FailureCause::Unknown:
         break;
     }

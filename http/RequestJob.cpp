@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 #include <chrono>
@@ -80,6 +81,7 @@ int RequestJob::Run(const std::string& url)
 {
     requestUrl = url;
     lastFailure = {};
+    abandonAsked = false;
     const bool onGui = OnGuiThread();
     const auto state = std::make_shared<JobState>(prompt, onGui);
     try {
@@ -96,7 +98,7 @@ int RequestJob::Run(const std::string& url)
         WaitChanged(false);
     }
     if (!ended) {
-        lastFailure = {FailureCause::NoAnswer, 0};
+        lastFailure = {abandonAsked ? FailureCause::Abandoned : FailureCause::NoAnswer, 0};
         return -1;
     }
 
@@ -112,6 +114,14 @@ int RequestJob::Run(const std::string& url)
 }
 
 void RequestJob::WaitChanged(bool) {}
+
+void RequestJob::AbandonRun()
+{
+    if (waitLoop != nullptr) {
+        abandonAsked = true;
+        waitLoop->quit();
+    }
+}
 
 bool RequestJob::SendCommand(const std::string& url)
 {
@@ -162,6 +172,11 @@ bool RequestJob::WaitInEventLoop(JobState& state)
     QObject::connect(&periodTimer, &QTimer::timeout, &loop, &QEventLoop::quit);
     std::optional<WaitCursor> cursor(std::in_place);
 
+    waitLoop = &loop;
+    const auto noLoop = qScopeGuard([this] { waitLoop = nullptr; });
+    const QEventLoop::ProcessEventsFlags flags =
+        takesInputWhileWaiting ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
+
     std::unique_lock lock(state.lock);
     // A posted Quit event rather than a queued call: the event is made and freed by Qt alone, so
     // ThreadSanitizer, blind to Qt's own locks, sees no object of ours pass between threads.
@@ -171,6 +186,10 @@ bool RequestJob::WaitInEventLoop(JobState& state)
         if (state.finished) {
             state.wake = nullptr;
             return true;
+        }
+        if (abandonAsked) {
+            Abandon(state);
+            return false;
         }
         if (state.promptRequest) {
             const JobState::PromptRequest request = *state.promptRequest;
@@ -201,7 +220,7 @@ bool RequestJob::WaitInEventLoop(JobState& state)
         }
         lock.unlock();
         periodTimer.start(std::chrono::ceil<std::chrono::milliseconds>(periodEnd - now));
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec(flags);
         lock.lock();
     }
 }

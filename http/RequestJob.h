@@ -7,6 +7,7 @@
 #include <string>
 
 class CredentialsPrompt;
+class QEventLoop;
 struct JobState;
 
 // Runs one GET on a worker thread while the calling thread waits under an 8000 ms watchdog.
@@ -26,9 +27,13 @@ public:
     // Sends one command and judges it by the outcome rule of every sender: success only when
     // the worker ended in time and the request left lastError, cleared beforehand, at 0.
     bool SendCommand(const std::string& url);
-    // True while Run waits. The owner's window keeps painting meanwhile and must refuse to
-    // close (closeEvent, reject) while this is true.
+    // True while Run waits. The owner's window keeps painting meanwhile and must not close
+    // (closeEvent, reject) while this is true.
     bool IsRunning() const { return running; }
+    // Gives up on the request Run waits for on the GUI thread, as the watchdog does at the end
+    // of a period: Run returns -1 with lastFailure Abandoned. Does nothing when Run does not
+    // wait there.
+    void AbandonRun();
 
     std::string requestUrl;
     // The camera the requests go to, by MAC address: the credentials kept for it are offered
@@ -45,6 +50,10 @@ protected:
     // may show which device it waits for.
     virtual void WaitChanged(bool waiting);
 
+    // Whether the user's input reaches the windows while Run waits on the GUI thread; an owner
+    // that sets it holds back what must not act meanwhile, and may call AbandonRun.
+    bool takesInputWhileWaiting = false;
+
 private:
     bool WaitBlocking(JobState& state);
     bool WaitInEventLoop(JobState& state);
@@ -53,4 +62,8 @@ private:
     const int blockSize;
     CredentialsPrompt& prompt;
     bool running = false;
+    // Set by AbandonRun for the wait under way.
+    bool abandonAsked = false;
+    // The event loop Run waits in on the GUI thread, while it does.
+    QEventLoop* waitLoop = nullptr;
 };

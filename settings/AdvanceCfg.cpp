@@ -6,6 +6,7 @@
 #include "DialogUnits.h"
 #include "GroupBoxes.h"
 #include "MessageBox.h"
+#include "ReadOnlyField.h"
 #include "ui_AdvanceCfg.h"
 
 namespace {
@@ -24,7 +25,8 @@ CAdvanceCfg::CAdvanceCfg(CredentialsPrompt& credentialsPrompt, QWidget* parent)
     ui->setupUi(this);
     ApplyDialogUnits(*this);
     KeepGroupBoxesBelowControls(*this);
-    ShowWaitsIn(*ui->waitLine);
+    ShowWaitsIn(*ui->waitLine, *ui->cancelButton);
+    SetFieldReadOnly(*ui->mailPasswordEdit, mailPasswordOn == 0);
     // Transient for this window; given its parent after the layout, which moves controls.
     ddnsDialog.setParent(this, ddnsDialog.windowFlags());
     connect(ui->okButton, &QPushButton::clicked, this, &CAdvanceCfg::OnOK);
@@ -108,14 +110,14 @@ void CAdvanceCfg::OnInitDialog()
     title += "--Advanced Configuration...";
     setWindowTitle(Latin1Text(title));
 
-    mailPasswordEdit->setReadOnly(mailPasswordOn == 0);
+    SetFieldReadOnly(*mailPasswordEdit, mailPasswordOn == 0);
     ui->okButton->setFocus();
 }
 
 void CAdvanceCfg::OnMailPassword()
 {
     UpdateData(true);
-    mailPasswordEdit->setReadOnly(mailPasswordOn == 0);
+    SetFieldReadOnly(*mailPasswordEdit, mailPasswordOn == 0);
     UpdateData(false);
 }
 

@@ -4,6 +4,7 @@
 #include "DataExchange.h"
 #include "DialogUnits.h"
 #include "GroupBoxes.h"
+#include "ReadOnlyField.h"
 #include "ui_DdnsDialog.h"
 
 CDDNS::CDDNS(CredentialsPrompt& credentialsPrompt, QWidget* parent)
@@ -12,7 +13,9 @@ CDDNS::CDDNS(CredentialsPrompt& credentialsPrompt, QWidget* parent)
     ui->setupUi(this);
     ApplyDialogUnits(*this);
     KeepGroupBoxesBelowControls(*this);
-    ShowWaitsIn(*ui->waitLine);
+    ShowWaitsIn(*ui->waitLine, *ui->cancelButton);
+    // What the camera reports of its state; it is never sent.
+    SetFieldReadOnly(*ui->infoEdit, true);
     connect(ui->okButton, &QPushButton::clicked, this, &CDDNS::OnOK);
     connect(ui->cancelButton, &QPushButton::clicked, this, &CDDNS::OnCancel);
 }

@@ -2,14 +2,23 @@
 
 #include "FailureText.h"
 #include "MessageBox.h"
+#include "WaitInput.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
+#include <utility>
 
 CommandDialog::CommandDialog(int requestBlockSize, CredentialsPrompt& credentialsPrompt,
                              QWidget* parent)
     : FrameworkDialog(parent), RequestJob(requestBlockSize, credentialsPrompt)
-{}
+{
+    takesInputWhileWaiting = true;
+}
+
+CommandDialog::~CommandDialog() = default;
 
 void CommandDialog::ShowOutcome(bool succeeded, const QString& success, const QString& failure)
 {
@@ -29,14 +38,19 @@ void CommandDialog::ShowFailure(const QString& failure)
 
 void CommandDialog::done(int result)
 {
-    if (!IsRunning()) {
-        FrameworkDialog::done(result);
+    // Ending the window now would pull it away from under the handler that waits: the wait
+    // stops instead, and the handler tells how the command went.
+    if (stopWaiting) {
+        stopWaiting();
+        return;
     }
+    FrameworkDialog::done(result);
 }
 
-void CommandDialog::ShowWaitsIn(QLabel& line)
+void CommandDialog::ShowWaitsIn(QLabel& line, QPushButton& close)
 {
     waitLine = &line;
+    closeButton = &close;
     // Hidden while nothing waits, out of a screen reader's way, with its room kept so that the
     // window keeps its size; one line of the label's face high, and as wide as the window.
     QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -46,21 +60,67 @@ void CommandDialog::ShowWaitsIn(QLabel& line)
     line.hide();
 }
 
+bool CommandDialog::WaitUntil(const std::function<bool()>& found, std::chrono::milliseconds limit,
+                              std::chrono::milliseconds poll, const QString& line)
+{
+    QEventLoop loop;
+    QTimer timer;
+    QElapsedTimer clock;
+    clock.start();
+    bool held = false;
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        held = found();
+        if (held || clock.elapsed() >= limit.count()) {
+            loop.quit();
+        }
+    });
+    BeginWait(line, [&loop] { loop.quit(); });
+    timer.start(poll);
+    loop.exec();
+    EndWait();
+    return held;
+}
+
 void CommandDialog::WaitChanged(bool waiting)
 {
+    if (waiting) {
+        BeginWait(QStringLiteral("Sending to %1\u2026").arg(CameraOf(requestUrl)),
+                  [this] { AbandonRun(); });
+    } else {
+        EndWait();
+    }
+}
+
+void CommandDialog::BeginWait(const QString& line, std::function<void()> stop)
+{
+    stopWaiting = std::move(stop);
+    // A window that sends while it is not shown (a command of the finder's menu) waits in the
+    // window the user sees.
+    QWidget& shown = isVisible() || parentWidget() == nullptr ? *this : *parentWidget()->window();
+    waitInput = std::make_unique<WaitInput>(shown, closeButton, [this] {
+        if (stopWaiting) {
+            stopWaiting();
+        }
+    });
     if (waitLine == nullptr) {
         return;
     }
-    if (waiting) {
-        waitLine->setText(QStringLiteral("Sending to %1\u2026").arg(CameraOf(requestUrl)));
-        waitLine->show();
-        for (QPushButton* button : findChildren<QPushButton*>()) {
-            // Buttons of the window's own dialogs are theirs.
-            if (button->window() == this && button->isEnabled()) {
-                button->setEnabled(false);
-                disabledButtons << button;
-            }
+    waitLine->setText(line);
+    waitLine->show();
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        // Buttons of the window's own dialogs are theirs.
+        if (button->window() == this && button != closeButton && button->isEnabled()) {
+            button->setEnabled(false);
+            disabledButtons << button;
         }
+    }
+}
+
+void CommandDialog::EndWait()
+{
+    stopWaiting = nullptr;
+    waitInput.reset();
+    if (waitLine == nullptr) {
         return;
     }
     waitLine->hide();

@@ -6,38 +6,56 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
 
 class CredentialsPrompt;
 class QLabel;
 class QPushButton;
+class WaitInput;
 
 // A dialog that sends commands to a device through a request job of its own. While a command
-// waits the window keeps painting but refuses to close: ending it then would pull the window
-// away from under the handler that waits.
+// waits the window keeps painting and takes no input, except its close button, Esc and the
+// close box, which stop the wait as the watchdog does; the window stays open to say how the
+// command went.
 class CommandDialog : public FrameworkDialog, public RequestJob
 {
 public:
     CommandDialog(int requestBlockSize, CredentialsPrompt& credentialsPrompt,
                   QWidget* parent = nullptr);
+    ~CommandDialog() override;
 
     // Tells the user how the last command went: `success` with the information icon, or
     // `failure` with the warning icon and a second line that names the camera and the cause.
     void ShowOutcome(bool succeeded, const QString& success, const QString& failure);
     void ShowFailure(const QString& failure);
 
+    // Waits, as for a command, until `found` holds (asked every `poll`) or `limit` has passed,
+    // with `line` in the wait line; returns whether it holds. Closing the window stops the wait
+    // early.
+    bool WaitUntil(const std::function<bool()>& found, std::chrono::milliseconds limit,
+                   std::chrono::milliseconds poll, const QString& line);
+
     // Accept, reject, Esc and the close box all end here.
     void done(int result) override;
 
 protected:
-    // While a command waits for its camera, `line` says which camera that is and the window's
-    // buttons are disabled; the wait cursor is the request job's.
-    void ShowWaitsIn(QLabel& line);
+    // While the window waits, `line` says what for and the window's buttons but `closeButton`
+    // are disabled; the wait cursor is the request job's.
+    void ShowWaitsIn(QLabel& line, QPushButton& closeButton);
 
 private:
     void WaitChanged(bool waiting) override;
+    void BeginWait(const QString& line, std::function<void()> stop);
+    void EndWait();
 
     QLabel* waitLine = nullptr;
+    QPushButton* closeButton = nullptr;
+    // Stops the wait under way; empty while nothing waits.
+    std::function<void()> stopWaiting;
+    std::unique_ptr<WaitInput> waitInput;
     // The buttons a wait disabled, to enable again after it.
     QList<QPointer<QPushButton>> disabledButtons;
 };

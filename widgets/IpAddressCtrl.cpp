@@ -60,6 +60,9 @@ IpAddressCtrl::IpAddressCtrl(QWidget* parent) : QWidget(parent)
         field->setMaxLength(kOctetDigits);
         field->setValidator(new OctetValidator(field));
         field->installEventFilter(this);
+        // The control is one Tab stop, its first field: the others are reached by typing, by
+        // "." and by the arrow keys, or by a click.
+        field->setFocusPolicy(i == 0 ? Qt::StrongFocus : Qt::ClickFocus);
         layout->addWidget(field);
         fields[i] = field;
     }
@@ -165,6 +168,37 @@ bool IpAddressCtrl::OnKey(std::size_t index, const QKeyEvent& key)
         MoveBackTo(index - 1);
         return true;
     }
+    if (key.key() == Qt::Key_Backtab ||
+        (key.key() == Qt::Key_Tab && (key.modifiers() & Qt::ShiftModifier) != 0)) {
+        // Shift+Tab leaves the control for the stop before it, from whichever field: the
+        // window moves the focus on from its first field.
+        if (index > 0) {
+            fields[0]->setFocus(Qt::BacktabFocusReason);
+        }
+        return false;
+    }
+    // Plain arrows and Home and End move between the fields; with Shift they select in one.
+    if ((key.modifiers() & Qt::ShiftModifier) != 0) {
+        return false;
+    }
+    const bool noSelection = !field.hasSelectedText();
+    if (key.key() == Qt::Key_Right && index + 1 < fields.size() && noSelection &&
+        field.cursorPosition() == field.text().size()) {
+        MoveToStartOf(index + 1);
+        return true;
+    }
+    if (key.key() == Qt::Key_Left && index > 0 && noSelection && field.cursorPosition() == 0) {
+        MoveBackTo(index - 1);
+        return true;
+    }
+    if (key.key() == Qt::Key_Home) {
+        MoveToStartOf(0);
+        return true;
+    }
+    if (key.key() == Qt::Key_End) {
+        MoveBackTo(fields.size() - 1);
+        return true;
+    }
     if (IsDigits(key.text())) {
         TypeDigits(index, key.text());
         return true;
@@ -257,6 +291,12 @@ void IpAddressCtrl::MoveOnTo(std::size_t index)
 {
     fields[index]->setFocus(Qt::TabFocusReason);
     fields[index]->selectAll();
+}
+
+void IpAddressCtrl::MoveToStartOf(std::size_t index)
+{
+    fields[index]->setFocus(Qt::OtherFocusReason);
+    fields[index]->home(false);
 }
 
 void IpAddressCtrl::MoveBackTo(std::size_t index)

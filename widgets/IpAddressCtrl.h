@@ -10,10 +10,12 @@ class QLineEdit;
 
 // An IPv4 address as four octet fields (0 to 255) separated by dots. A field may be blank, and
 // a blank field reads as 0; a cleared control shows no address at all. It types like the
-// platform's address control: "." or a third digit moves on to the next field (a "." right
-// after a third digit completes that move), Backspace in an empty field goes back to the one
-// before, a dotted address pasted into any field fills all four, and a value over 255 is
-// refused with a message.
+// platform's address control: one Tab stop, its first field; "." or a third digit moves on to
+// the next field (a "." right after a third digit completes that move), Right and Left at a
+// field's edge cross to the next or previous one, Home and End go to the start of the first
+// and the end of the last, Backspace in an empty field goes back to the one before, a dotted
+// address pasted into any field fills all four, and a value over 255 is refused with a
+// message.
 class IpAddressCtrl : public QWidget
 {
     Q_OBJECT
@@ -46,6 +48,8 @@ private:
     // Puts the focus in the field at `index`, with all its text selected, so that typing
     // replaces it.
     void MoveOnTo(std::size_t index);
+    // Puts the focus in the field at `index`, with the cursor at its start.
+    void MoveToStartOf(std::size_t index);
     // Puts the focus in the field at `index`, with the cursor at its end.
     void MoveBackTo(std::size_t index);
 

@@ -1,6 +1,8 @@
 // Time from a program's start to its window's first frame drawn: the finder window beside a
 // bare QDialog of the same size that shows the same help text and list, started alternately in
 // the same run. Runs on whatever platform QT_QPA_PLATFORM names (offscreen, or xcb under Xvfb).
+// Beside the wall-clock time, the CPU time the program took until then: on a loaded machine the
+// wall-clock time is much the scheduler's.
 #include "AdvanceCfg.h"
 #include "CredentialsDialog.h"
 #include "DiscoveryEndpoint.h"
@@ -17,8 +19,10 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cstdio>
+#include <map>
 #include <netinet/in.h>
 #include <optional>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -57,7 +61,12 @@ public:
             QMetaObject::invokeMethod(
                 window,
                 [window] {
-                    std::printf("shown %dx%d\n", window->width(), window->height());
+                    rusage usage{};
+                    getrusage(RUSAGE_SELF, &usage);
+                    const double cpuMs =
+                        static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+                    std::printf("shown %dx%d cpu %.2f\n", window->width(), window->height(), cpuMs);
                     std::fflush(stdout);
                     QCoreApplication::exit(0);
                 },
@@ -124,6 +133,8 @@ int main(int argc, char* argv[])
     const int runs = argc > 1 ? std::atoi(argv[1]) : 15;
     const QString self = QCoreApplication::applicationFilePath();
     QString size;
+    // The CPU time of each run, by mode.
+    std::map<QString, std::vector<double>> cpu;
     auto timeOne = [&](const QString& mode) {
         QProcess child;
         QElapsedTimer clock;
@@ -133,12 +144,17 @@ int main(int argc, char* argv[])
         const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         const QByteArray line = child.readLine().trimmed();
         child.waitForFinished(30000);
-        if (size.isEmpty() && line.startsWith("shown ")) {
-            size = QString::fromLatin1(line.mid(6));
+        const QList<QByteArray> words = line.split(' ');
+        if (words.size() == 4 && words[0] == "shown") {
+            if (size.isEmpty()) {
+                size = QString::fromLatin1(words[1]);
+            }
+            cpu[mode.section(QLatin1Char(':'), 0, 0)].push_back(words[3].toDouble());
         }
         return ms;
     };
     timeOne(QStringLiteral("finder"));
+    cpu.clear();
     std::vector<double> finder;
     std::vector<double> eager;
     std::vector<double> bare;
@@ -155,5 +171,11 @@ int main(int argc, char* argv[])
                 "bare QDialog %.1f ms\n",
                 qPrintable(size), runs, finderMs, finderMs / bareMs, eagerMs, eagerMs / bareMs,
                 bareMs);
+    const double finderCpu = Median(cpu[QStringLiteral("finder")]);
+    const double eagerCpu = Median(cpu[QStringLiteral("finder-eager")]);
+    const double bareCpu = Median(cpu[QStringLiteral("bare")]);
+    std::printf("median CPU time to first frame: finder %.1f ms (ratio %.2f), finder with the "
+                "settings windows built at start %.1f ms (ratio %.2f), bare QDialog %.1f ms\n",
+                finderCpu, finderCpu / bareCpu, eagerCpu, eagerCpu / bareCpu, bareCpu);
     return 0;
 }

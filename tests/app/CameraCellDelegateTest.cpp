@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
 #include <functional>
 #include <memory>
 
@@ -21,6 +23,7 @@ class CameraCellDelegateTest : public QObject
 private slots:
     void cellsLookAsTheStyleDrawsThem_data();
     void cellsLookAsTheStyleDrawsThem();
+    void cellTabbedIntoIsFramed();
 };
 
 namespace {
@@ -115,6 +118,41 @@ void CameraCellDelegateTest::cellsLookAsTheStyleDrawsThem()
     change(cached);
 
     QCOMPARE(Drawn(cached), Drawn(styled));
+}
+
+// Tabbed into, the table frames its current cell in the row's text colour: on a highlighted
+// row the style's own frame hardly shows.
+void CameraCellDelegateTest::cellTabbedIntoIsFramed()
+{
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(before);
+    CameraTable table;
+    table.view.setParent(&window);
+    layout->addWidget(&table.view);
+    table.view.setItemDelegate(new CameraCellDelegate(&table.view));
+    window.resize(460, 240);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::mouseClick(table.view.viewport(), Qt::LeftButton, {}, table.CellCentre(1, 1));
+    QTest::mouseClick(before, Qt::LeftButton);
+
+    QTest::keyClick(before, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), &table.view);
+    const QModelIndex current = table.view.currentIndex();
+    QCOMPARE(current.row(), 1);
+    const QImage drawn = table.view.viewport()->grab().toImage();
+    const QRect cell = table.view.visualRect(current);
+    const QColor frame = table.view.palette().color(QPalette::Active, QPalette::HighlightedText);
+    int framed = 0;
+    for (int x = cell.left() + 1; x < cell.right() - 1; ++x) {
+        framed += drawn.pixelColor(x, cell.top() + 1) == frame ? 1 : 0;
+    }
+    // A dotted line: every other pixel.
+    QVERIFY2(framed >= (cell.width() - 4) / 3, qPrintable(QString::number(framed)));
+    table.view.setParent(nullptr);
 }
 
 QTEST_MAIN(CameraCellDelegateTest)

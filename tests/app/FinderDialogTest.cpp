@@ -150,6 +150,7 @@ private slots:
     void selectionOfRowWithoutEntryChangesNothing();
     void doubleClickWithNothingSelectedOpensNothing();
     void doubleClickWithoutABrowserShowsTheAddressToCopy();
+    void refreshEmptiesListFieldsAndSelection_data();
     void refreshEmptiesListFieldsAndSelection();
     void closingTheWindowForgetsTheSelection();
     void keyClosesTheWindow_data();
@@ -755,8 +756,16 @@ void FinderDialogTest::doubleClickWithoutABrowserShowsTheAddressToCopy()
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
+void FinderDialogTest::refreshEmptiesListFieldsAndSelection_data()
+{
+    QTest::addColumn<bool>("byMnemonic");
+    QTest::newRow("click") << false;
+    QTest::newRow("Alt+R") << true;
+}
+
 void FinderDialogTest::refreshEmptiesListFieldsAndSelection()
 {
+    QFETCH(bool, byMnemonic);
     store(cameraA);
     store(cameraB);
     QTRY_COMPARE(rowCount(), 2);
@@ -766,9 +775,16 @@ void FinderDialogTest::refreshEmptiesListFieldsAndSelection()
     control<QLineEdit>("nameEdit")->setText(QStringLiteral("hall"));
     probeReceiver.Drain();
 
-    QTest::mouseClick(control<QPushButton>("refreshButton"), Qt::LeftButton);
+    if (byMnemonic) {
+        QApplication::setActiveWindow(dialog.get());
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        // The button's mnemonic clicks it a moment later, as the button shows it pressed.
+        QTest::keyClick(dialog.get(), Qt::Key_R, Qt::AltModifier);
+    } else {
+        QTest::mouseClick(control<QPushButton>("refreshButton"), Qt::LeftButton);
+    }
 
-    QCOMPARE(rowCount(), 0);
+    QTRY_COMPARE(rowCount(), 0);
     QVERIFY(!list()->selectionModel()->hasSelection());
     QCOMPARE(CameraList.head, nullptr);
     QCOMPARE(control<QLineEdit>("nameEdit")->text(), QString());

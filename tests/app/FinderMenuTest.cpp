@@ -159,21 +159,30 @@ QStringList AccessibleChildren(QWidget& window)
 }
 
 // The window's controls in the order Tab visits them, from the first one on.
-QStringList TabOrder(QWidget& window, QWidget& first)
+// A control as the Tab order tests name it: a field of an address control by the control's
+// name and its own ("ipAddress/octet1").
+QString TabStopName(const QWidget* control)
 {
+    if (control == nullptr) {
+        return QStringLiteral("(none)");
+    }
+    const bool inAddress = qobject_cast<IpAddressCtrl*>(control->parentWidget()) != nullptr;
+    return (inAddress ? control->parentWidget()->objectName() + QLatin1Char('/') : QString()) +
+           control->objectName();
+}
+
+// The controls that Tab (or Shift+Tab) reaches in the shown `window`, pressed as a hand does,
+// from `first` until the focus comes back there.
+QStringList TabStops(QWidget& window, QWidget& first, bool forward)
+{
+    first.setFocus(Qt::TabFocusReason);
     QStringList order;
-    QWidget* control = &first;
     do {
-        if ((control->focusPolicy() & Qt::TabFocus) == Qt::TabFocus &&
-            control->isVisibleTo(&window) && control->isEnabled() &&
-            control->focusProxy() == nullptr) {
-            const bool inAddress = qobject_cast<IpAddressCtrl*>(control->parentWidget()) != nullptr;
-            order << (inAddress ? control->parentWidget()->objectName() + QLatin1Char('/')
-                                : QString()) +
-                         control->objectName();
-        }
-        control = control->nextInFocusChain();
-    } while (control != &first && order.size() < 100);
+        order << TabStopName(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                        forward ? Qt::NoModifier : Qt::ShiftModifier);
+    } while (QApplication::focusWidget() != &first &&
+             QApplication::focusWidget()->window() == &window && order.size() < 100);
     return order;
 }
 
@@ -209,7 +218,8 @@ private slots:
     void reachIsOfferedForAFlaggedCameraAndSaysWhyItCannot();
     void networkSettingsSubmitMovesTheChosenCamera();
     void failedNetworkSettingsSubmitShowsErrorAndStillProbes();
-    void networkSettingsRefusesToCloseWhileSubmitWaits();
+    void escapeStopsWaitingForASlowCommand_data();
+    void escapeStopsWaitingForASlowCommand();
     void advancedConfigurationReachesTheChosenCameraOnly();
     void ddnsSettingsReachTheChosenCameraOnly();
     void aWaitingWindowNamesItsCameraWithItsButtonsDisabled_data();
@@ -222,6 +232,7 @@ private slots:
     void networkSettingsDescribesAnAddressConflict();
     void networkSettingsSeesTheCameraMovedBeforeItAnswered_data();
     void networkSettingsSeesTheCameraMovedBeforeItAnswered();
+    void networkSettingsFollowsACameraThatAnswersLate();
     void advancedConfigurationKeepsEachCamerasValues();
     void ddnsSettingsKeepEachCamerasValues();
     void everyControlHasAnAccessibleName();
@@ -230,6 +241,7 @@ private slots:
     void windowsOpenOverTheFinder();
     void tabOrderFollowsTheLayout_data();
     void tabOrderFollowsTheLayout();
+    void readOnlyFieldsLookReadOnly();
 
 private:
     QMenu* menu(const char* name) const { return &ControlOf<QMenu>(*dialog, name); }
@@ -292,6 +304,12 @@ void FinderMenuTest::init()
                         QString::number(CurrentDiscoveryEndpoint().port),
                         QStringLiteral("--ddns"),
                         QStringLiteral("User=alice")};
+    if (QTest::currentTestFunction() ==
+        QLatin1String("networkSettingsFollowsACameraThatAnswersLate")) {
+        // The cameras answer after the request's time-out, and take a new address 6 s later.
+        command << QStringLiteral("--http-delay") << QStringLiteral("4000")
+                << QStringLiteral("--move-delay") << QStringLiteral("6000");
+    }
     for (const auto& [mac, host] : {std::pair{kFirstMac, 10}, std::pair{kSecondMac, 11}}) {
         command << QStringLiteral("--camera")
                 << QStringLiteral("%1,%2,255.0.0.0,%3,0")
@@ -770,8 +788,19 @@ void FinderMenuTest::failedNetworkSettingsSubmitShowsErrorAndStillProbes()
     QVERIFY(camsim->Commands().empty());
 }
 
-void FinderMenuTest::networkSettingsRefusesToCloseWhileSubmitWaits()
+void FinderMenuTest::escapeStopsWaitingForASlowCommand_data()
 {
+    QTest::addColumn<bool>("byCloseButton");
+    QTest::newRow("Esc") << false;
+    QTest::newRow("Close") << true;
+}
+
+// While Submit waits for a silent camera, the fields take no typing; Esc, or a click on Close,
+// stops the wait at once, as the watchdog would at its end, and the window stays open to say
+// that the camera may still apply what was sent. Closing it afterwards closes it.
+void FinderMenuTest::escapeStopsWaitingForASlowCommand()
+{
+    QFETCH(bool, byCloseButton);
     const LoopbackTcpPort silent;
     QVERIFY(silent.Listen(4));
     const SimulatedCamera camera{{127, 0, 0, 1}, {0x02, 0, 0, 0, 0, 0xF1}, silent.Port()};
@@ -779,12 +808,15 @@ void FinderMenuTest::networkSettingsRefusesToCloseWhileSubmitWaits()
     QTRY_COMPARE(rowCount(), 3);
 
     rightClickRow(2);
+    bool waited = false;
+    QString nameAfterTyping;
     bool stayedOpen = false;
-    bool handledEvents = false;
+    bool closedAfter = false;
     WhenModalWindow<NetworkSettingsDlg>([&](NetworkSettingsDlg& window) {
-        // While Submit waits for the silent camera, the window is asked to close every way
-        // the user has; it keeps handling events meanwhile. Typing and the question before it
-        // take their time, so the poll waits for the request to run.
+        auto& name = ControlOf<QLineEdit>(window, "nameEdit");
+        Retype(name, QStringLiteral("Porch"));
+        // Typing and the question before the request take their time, so the poll waits for
+        // the request to run.
         QTimer poll;
         int polls = 0;
         connect(&poll, &QTimer::timeout, &window, [&] {
@@ -792,31 +824,39 @@ void FinderMenuTest::networkSettingsRefusesToCloseWhileSubmitWaits()
                 return;
             }
             poll.stop();
-            QVERIFY(window.IsRunning());
-            handledEvents = true;
-            QTest::keyClick(&window, Qt::Key_Escape);
-            window.reject();
-            window.accept();
-            window.close();
-            ControlOf<QPushButton>(window, "closeButton").click();
-            stayedOpen = window.isVisible();
+            waited = window.IsRunning();
+            QTest::mouseClick(&name, Qt::LeftButton);
+            QTest::keyClicks(&name, QStringLiteral("xyz"));
+            nameAfterTyping = name.text();
+            if (byCloseButton) {
+                QTest::mouseClick(&ControlOf<QPushButton>(window, "closeButton"), Qt::LeftButton);
+            } else {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            }
         });
         poll.start(kPollMs);
         TypeAddress(ControlOf<IpAddressCtrl>(window, "ipAddress"), QStringLiteral("192.0.2.51"));
         MessageBox::setNextAnswer(MessageBox::Ok);
         MessageBox::setNextAnswer(MessageBox::Ok);
         ControlOf<QPushButton>(window, "submitButton").click();
-        window.reject();
+        stayedOpen = window.isVisible();
+        QTest::keyClick(&window, Qt::Key_Escape);
+        closedAfter = !window.isVisible();
+        if (!closedAfter) {
+            window.reject();
+        }
     });
     choose(menu("cameraMenu"), QStringLiteral("Network settings…"));
-    QVERIFY(handledEvents);
+    QVERIFY(waited);
+    QCOMPARE(nameAfterTyping, QStringLiteral("Porch"));
     QVERIFY(stayedOpen);
-    // No answer, and the camera was not seen at its new address either.
-    QCOMPARE(
-        MessageBox::recordedTexts(),
-        (QStringList{kLeaveSubnet,
-                     kError + QStringLiteral("\nThe camera at 127.0.0.1:%1 did not answer in time.")
-                                  .arg(silent.Port())}));
+    QVERIFY(closedAfter);
+    QCOMPARE(MessageBox::recordedTexts(),
+             (QStringList{kLeaveSubnet,
+                          kError + QStringLiteral("\nThe camera at 127.0.0.1:%1 had not answered "
+                                                  "when you stopped waiting; it may still apply "
+                                                  "what was sent.")
+                                       .arg(silent.Port())}));
 }
 
 void FinderMenuTest::aWaitingWindowNamesItsCameraWithItsButtonsDisabled_data()
@@ -825,32 +865,37 @@ void FinderMenuTest::aWaitingWindowNamesItsCameraWithItsButtonsDisabled_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("send");
     QTest::addColumn<QStringList>("buttons");
+    // The button that stays enabled to stop the wait.
+    QTest::addColumn<QString>("stop");
     // A control to click before sending: the loopback address the camera answers at is no
     // address to give it, so Network settings lets it take one by DHCP.
     QTest::addColumn<QString>("first");
     QTest::newRow("Network settings")
         << QStringLiteral("Network settings…") << QStringLiteral("/Cmd.cgi")
         << QStringLiteral("submitButton") << QStringList{"submitButton", "closeButton"}
-        << QStringLiteral("dhcpCheck");
+        << QStringLiteral("closeButton") << QStringLiteral("dhcpCheck");
     QTest::newRow("Advanced Configuration")
         << QStringLiteral("Advanced configuration…") << QStringLiteral("/PPPoE.cgi")
         << QStringLiteral("savePppoeButton")
         << QStringList{"okButton", "cancelButton", "ddnsSettingButton", "dialNowButton",
                        "savePppoeButton"}
-        << QString();
+        << QStringLiteral("cancelButton") << QString();
     QTest::newRow("DDNS Setting") << QStringLiteral("DDNS settings…")
                                   << QStringLiteral("/SetDDNS.cgi") << QStringLiteral("okButton")
-                                  << QStringList{"okButton", "cancelButton"} << QString();
+                                  << QStringList{"okButton", "cancelButton"}
+                                  << QStringLiteral("cancelButton") << QString();
 }
 
 // While a command waits for a slow camera, its window says which camera that is, under the wait
-// cursor, with its buttons disabled; once the camera answers, all is as it was.
+// cursor, with its buttons disabled but the one that stops the wait; once the camera answers,
+// all is as it was.
 void FinderMenuTest::aWaitingWindowNamesItsCameraWithItsButtonsDisabled()
 {
     QFETCH(QString, action);
     QFETCH(QString, path);
     QFETCH(QString, send);
     QFETCH(QStringList, buttons);
+    QFETCH(QString, stop);
     QFETCH(QString, first);
     ScriptedHttpServer slow;
     slow.Script(path.toStdString(),
@@ -911,7 +956,7 @@ void FinderMenuTest::aWaitingWindowNamesItsCameraWithItsButtonsDisabled()
     choose(menu("cameraMenu"), action);
     QCOMPARE(lineWhileWaiting, QStringLiteral("Sending to %1…").arg(camera));
     QVERIFY(lineFits);
-    QCOMPARE(enabledWhileWaiting, QStringList());
+    QCOMPARE(enabledWhileWaiting, QStringList{stop});
     QVERIFY(waitCursor);
     QVERIFY(!lineAfter);
     QCOMPARE(enabledAfter, buttons);
@@ -1154,10 +1199,13 @@ void FinderMenuTest::networkSettingsSeesTheCameraMovedBeforeItAnswered_data()
 {
     QTest::addColumn<int>("ending");
     QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("said");
     QTest::newRow("connection dropped")
-        << static_cast<int>(ScriptedHttpServer::Reply::Ending::Reset) << 0xF5;
+        << static_cast<int>(ScriptedHttpServer::Reply::Ending::Reset) << 0xF5
+        << QStringLiteral("The camera moved to %1 before it could answer.");
     QTest::newRow("no answer in time")
-        << static_cast<int>(ScriptedHttpServer::Reply::Ending::Hold) << 0xF6;
+        << static_cast<int>(ScriptedHttpServer::Reply::Ending::Hold) << 0xF6
+        << QStringLiteral("The camera answered late: it is now at %1.");
 }
 
 // A camera that takes its new address before it answers cuts the connection, or never answers:
@@ -1167,6 +1215,7 @@ void FinderMenuTest::networkSettingsSeesTheCameraMovedBeforeItAnswered()
 {
     QFETCH(int, ending);
     QFETCH(int, id);
+    QFETCH(QString, said);
     ScriptedHttpServer dropping(
         {{std::string(), static_cast<ScriptedHttpServer::Reply::Ending>(ending)}});
     const auto mac = static_cast<std::uint8_t>(id);
@@ -1200,13 +1249,48 @@ void FinderMenuTest::networkSettingsSeesTheCameraMovedBeforeItAnswered()
     });
     choose(menu("cameraMenu"), QStringLiteral("Network settings…"));
     QCOMPARE(MessageBox::recordedTexts(),
-             (QStringList{kLeaveSubnet,
-                          kSuccess + QStringLiteral("\nThe camera moved to %1 before it could "
-                                                    "answer.")
-                                         .arg(newIp)}));
+             (QStringList{kLeaveSubnet, kSuccess + u'\n' + said.arg(newIp)}));
     QVERIFY(closed);
     QCOMPARE(dropping.Requests().size(), std::size_t{1});
     QTRY_COMPARE(RowText(*list(), row), QStringLiteral("%1:%2").arg(newIp).arg(port));
+}
+
+// A camera that answers Submit only after the request has timed out, and takes its new address
+// 6 s after that: the window keeps looking for it by its MAC address, finds it where it was
+// sent, and says so; its title and Connection status follow it there.
+void FinderMenuTest::networkSettingsFollowsACameraThatAnswersLate()
+{
+    const int row = rowOf(kFirstMac);
+    const QString port = RowText(*list(), row).section(QLatin1Char(':'), 1);
+    // Out of this computer's subnets: its web server cannot follow, but its replies do.
+    const QString newIp = QStringLiteral("192.0.2.50");
+    rightClickRow(row);
+    QString title;
+    QString status;
+    bool closed = false;
+    WhenModalWindow<NetworkSettingsDlg>([&](NetworkSettingsDlg& window) {
+        TypeAddresses(window, newIp, QStringLiteral("255.255.255.0"), QStringLiteral("192.0.2.1"));
+        MessageBox::setNextAnswer(MessageBox::Ok);
+        MessageBox::setNextAnswer(MessageBox::Ok);
+        QTest::mouseClick(&ControlOf<QPushButton>(window, "submitButton"), Qt::LeftButton);
+        title = window.windowTitle();
+        status = ControlOf<QLabel>(window, "statusIp").text();
+        closed = !window.isVisible();
+        if (!closed) {
+            window.reject();
+        }
+    });
+    choose(menu("cameraMenu"), QStringLiteral("Network settings…"));
+    QCOMPARE(
+        MessageBox::recordedTexts(),
+        (QStringList{
+            kLeaveSubnet,
+            kSuccess + QStringLiteral("\nThe camera answered late: it is now at %1.").arg(newIp)}));
+    QCOMPARE(title, QStringLiteral("%1:%2 - Network settings").arg(newIp, port));
+    QCOMPARE(status, newIp);
+    QVERIFY(closed);
+    QCOMPARE(commandsOf(kFirstMac).size(), std::size_t{1});
+    QTRY_VERIFY(RowOf(*list(), QStringLiteral("%1:%2").arg(newIp, port)) >= 0);
 }
 
 // The PPPoE and mail passwords typed for one camera stay with it: another camera, opened for
@@ -1440,38 +1524,43 @@ void FinderMenuTest::windowsOpenOverTheFinder()
 void FinderMenuTest::tabOrderFollowsTheLayout_data()
 {
     QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("mailPasswordOn");
     QTest::addColumn<QStringList>("order");
-    const auto address = [](const char* control) {
-        QStringList fields;
-        for (int i = 1; i <= 4; ++i) {
-            fields << QStringLiteral("%1/octet%2").arg(QLatin1String(control)).arg(i);
-        }
-        return fields;
-    };
-    QTest::newRow("Network settings")
-        << "network"
-        << (QStringList{"nameEdit", "dhcpCheck"} + address("ipAddress") +
-            address("netmaskAddress") + address("gatewayAddress") +
-            QStringList{"macEdit", "statusIp", "statusNetmask", "statusGateway", "submitButton",
-                        "closeButton"});
-    QTest::newRow("Advanced Configuration")
-        << "advanced" << QStringList{"dhcpCheck",         "dns0Edit",           "dns1Edit",
-                                     "dns2Edit",          "ddnsSettingButton",  "pppoeUserEdit",
-                                     "pppoePasswordEdit", "dialOnPowerUpCheck", "sendMailCheck",
-                                     "mailServerEdit",    "mailUserEdit",       "mailPasswordCheck",
-                                     "mailPasswordEdit",  "senderEdit",         "receiverEdit",
-                                     "subjectEdit",       "dialNowButton",      "savePppoeButton",
-                                     "okButton",          "cancelButton"};
-    QTest::newRow("DDNS Setting") << "ddns"
+    // Each address is one stop, its first field; the MAC address, the mail password box while
+    // its check box is clear and the DDNS state are read-only, and no stop.
+    QTest::newRow("Network settings") << "network" << false << QStringList{"nameEdit",
+                                                                           "dhcpCheck",
+                                                                           "ipAddress/octet1",
+                                                                           "netmaskAddress/octet1",
+                                                                           "gatewayAddress/octet1",
+                                                                           "statusIp",
+                                                                           "statusNetmask",
+                                                                           "statusGateway",
+                                                                           "submitButton",
+                                                                           "closeButton"};
+    const QStringList advanced{
+        "dhcpCheck",         "dns0Edit",       "dns1Edit",          "dns2Edit",
+        "ddnsSettingButton", "pppoeUserEdit",  "pppoePasswordEdit", "dialOnPowerUpCheck",
+        "sendMailCheck",     "mailServerEdit", "mailUserEdit",      "mailPasswordCheck",
+        "senderEdit",        "receiverEdit",   "subjectEdit",       "dialNowButton",
+        "savePppoeButton",   "okButton",       "cancelButton"};
+    QTest::newRow("Advanced Configuration") << "advanced" << false << advanced;
+    QStringList ticked = advanced;
+    ticked.insert(ticked.indexOf(QStringLiteral("mailPasswordCheck")) + 1,
+                  QStringLiteral("mailPasswordEdit"));
+    QTest::newRow("Advanced Configuration, mail password ticked") << "advanced" << true << ticked;
+    QTest::newRow("DDNS Setting") << "ddns" << false
                                   << QStringList{"enableCheck",    "userEdit",  "passEdit",
                                                  "domainNameEdit", "proxyEdit", "proxyUserEdit",
-                                                 "proxyPassEdit",  "infoEdit",  "okButton",
-                                                 "cancelButton"};
+                                                 "proxyPassEdit",  "okButton",  "cancelButton"};
 }
 
+// Tab and Shift+Tab, pressed through each window, stop at each control once, in the order of
+// the layout, and go the same way back.
 void FinderMenuTest::tabOrderFollowsTheLayout()
 {
     QFETCH(QString, window);
+    QFETCH(bool, mailPasswordOn);
     QFETCH(QStringList, order);
     CameraAddresses camera;
     std::string typedName;
@@ -1483,13 +1572,48 @@ void FinderMenuTest::tabOrderFollowsTheLayout()
     } else if (window == QLatin1String("ddns")) {
         form = &dialog->AdvanceCfgDialog().ddnsDialog;
     }
-    QWidget* first = form->findChild<QWidget*>(order.front().section(QLatin1Char('/'), -1));
-    if (order.front().contains(QLatin1Char('/'))) {
-        first = form->findChild<QWidget*>(order.front().section(QLatin1Char('/'), 0, 0))
-                    ->findChild<QWidget*>(order.front().section(QLatin1Char('/'), 1));
+    form->show();
+    const auto hide = qScopeGuard([form] { form->hide(); });
+    QApplication::setActiveWindow(form);
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    if (auto* box = form->findChild<QCheckBox*>(QStringLiteral("mailPasswordCheck"))) {
+        // A click on its box, as a hand ticks or clears it.
+        if (box->isChecked() != mailPasswordOn) {
+            QTest::mouseClick(box, Qt::LeftButton, {},
+                              QPoint(box->height() / 2, box->height() / 2));
+        }
+        QCOMPARE(box->isChecked(), mailPasswordOn);
     }
+    QWidget* first = form->findChild<QWidget*>(order.front().section(QLatin1Char('/'), 0, 0));
     QVERIFY(first != nullptr);
-    QCOMPARE(TabOrder(*form, *first), order);
+    first = first->focusProxy() != nullptr ? first->focusProxy() : first;
+    QCOMPARE(TabStops(*form, *first, true), order);
+    QStringList back{order.front()};
+    for (qsizetype i = order.size() - 1; i > 0; --i) {
+        back << order[i];
+    }
+    QCOMPARE(TabStops(*form, *first, false), back);
+}
+
+// A read-only field looks it: on the window's background, not a field's.
+void FinderMenuTest::readOnlyFieldsLookReadOnly()
+{
+    CAdvanceCfg& advanced = dialog->AdvanceCfgDialog();
+    const QLineEdit& typed = ControlOf<QLineEdit>(advanced, "mailServerEdit");
+    const QLineEdit& state = ControlOf<QLineEdit>(advanced.ddnsDialog, "infoEdit");
+    QVERIFY(state.isReadOnly());
+    QCOMPARE(state.palette().color(QPalette::Base), state.palette().color(QPalette::Window));
+    QVERIFY(typed.palette().color(QPalette::Base) != state.palette().color(QPalette::Base));
+    CameraAddresses camera;
+    camera.macText = "02:00:00:00:00:01";
+    std::string typedName;
+    CameraReaches reaches(*dialog);
+    NetworkSettingsDlg network(credentials, camera, typedName, reaches);
+    const QLineEdit& mac = ControlOf<QLineEdit>(network, "macEdit");
+    QVERIFY(mac.isReadOnly());
+    QCOMPARE(mac.palette().color(QPalette::Base), mac.palette().color(QPalette::Window));
+    QVERIFY(ControlOf<QLineEdit>(network, "nameEdit").palette().color(QPalette::Base) !=
+            mac.palette().color(QPalette::Base));
 }
 
 QTEST_MAIN(FinderMenuTest)

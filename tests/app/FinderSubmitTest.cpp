@@ -54,7 +54,7 @@ private slots:
     void submitWithoutSelectionDoesNothing();
     void failedRequestShowsErrorAndStillProbes_data();
     void failedRequestShowsErrorAndStillProbes();
-    void windowStaysOpenWhileSubmitWaits();
+    void closingWhileSubmitWaitsStopsTheWait();
     void octetOver255IsRefusedAndNeverSent();
     void credentialsAreAskedOnceUntilRefresh();
 
@@ -266,7 +266,7 @@ void FinderSubmitTest::failedRequestShowsErrorAndStillProbes()
     QVERIFY(camsim->Commands().empty());
 }
 
-void FinderSubmitTest::windowStaysOpenWhileSubmitWaits()
+void FinderSubmitTest::closingWhileSubmitWaitsStopsTheWait()
 {
     // Takes connections into its backlog and never answers.
     const LoopbackTcpPort silent;
@@ -274,17 +274,17 @@ void FinderSubmitTest::windowStaysOpenWhileSubmitWaits()
     QVERIFY(silent.Port() != 0);
     injectCamera(0xF1, silent.Port());
 
-    // While Submit waits for the silent camera, the window is asked to close every way the
-    // user has: the Exit button, Esc and the close box all end in reject, Enter in accept.
+    // While Submit waits for the silent camera, the window is asked to close: the Exit button,
+    // Esc and the close box all end in reject. The wait stops, as the watchdog's would, and the
+    // window stays to say how the command went.
     bool stayedOpen = false;
     QTimer::singleShot(50, dialog.get(), [&] {
         QVERIFY(dialog->IsRunning());
         dialog->reject();
-        dialog->accept();
-        dialog->close();
         stayedOpen = dialog->isVisible();
     });
-    submitTo(1, kError + QStringLiteral("\nThe camera at 127.0.0.1:%1 did not answer in time.")
+    submitTo(1, kError + QStringLiteral("\nThe camera at 127.0.0.1:%1 had not answered when you "
+                                        "stopped waiting; it may still apply what was sent.")
                              .arg(silent.Port()));
     QVERIFY(stayedOpen);
     QVERIFY(dialog->isVisible());

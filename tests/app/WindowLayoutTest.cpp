@@ -388,20 +388,21 @@ void WindowLayoutTest::advancedConfigurationKeepsItsTabOrderWhereItScrolls()
     WhenModal(cfg, [&] {
         // The focus comes with the window's activation, which may follow its showing.
         static_cast<void>(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }));
-        for (int i = 0; i < 21 && QApplication::focusWidget() != nullptr; ++i) {
+        for (int i = 0; i < 20 && QApplication::focusWidget() != nullptr; ++i) {
             visited << QApplication::focusWidget()->objectName();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
         PressCancel(cfg);
     });
     cfg.exec();
-    QCOMPARE(visited, QStringList({"okButton",           "cancelButton",      "dhcpCheck",
-                                   "dns0Edit",           "dns1Edit",          "dns2Edit",
-                                   "ddnsSettingButton",  "pppoeUserEdit",     "pppoePasswordEdit",
-                                   "dialOnPowerUpCheck", "sendMailCheck",     "mailServerEdit",
-                                   "mailUserEdit",       "mailPasswordCheck", "mailPasswordEdit",
-                                   "senderEdit",         "receiverEdit",      "subjectEdit",
-                                   "dialNowButton",      "savePppoeButton",   "okButton"}));
+    // The mail password box is read-only, and no stop, while its check box is clear.
+    QCOMPARE(visited,
+             QStringList(
+                 {"okButton",          "cancelButton",       "dhcpCheck",         "dns0Edit",
+                  "dns1Edit",          "dns2Edit",           "ddnsSettingButton", "pppoeUserEdit",
+                  "pppoePasswordEdit", "dialOnPowerUpCheck", "sendMailCheck",     "mailServerEdit",
+                  "mailUserEdit",      "mailPasswordCheck",  "senderEdit",        "receiverEdit",
+                  "subjectEdit",       "dialNowButton",      "savePppoeButton",   "okButton"}));
 }
 
 void WindowLayoutTest::ddnsSetting()

@@ -60,11 +60,12 @@ if [ -n "$screenshots" ]; then
   in_finder_ns import -window "$settings_window" "$screenshots/network-settings.png"
 fi
 
-# The name first; then Tab past the DHCP box and three fields of the address, and the last
-# field, selected by Tab, takes the new value. Enter submits.
+# The name first; then Tab past the DHCP box into the address, one Tab stop; End goes to the
+# end of its last field, Shift+Home selects that field's text, and the new value replaces it.
+# Enter submits.
 point_at "$settings_window"
 in_finder_ns xdotool type --delay 20 'Porch'
-in_finder_ns xdotool key --delay 20 Tab Tab Tab Tab Tab
+in_finder_ns xdotool key --delay 20 Tab Tab End shift+Home
 in_finder_ns xdotool type --delay 20 '21'
 in_finder_ns xdotool key Return
 

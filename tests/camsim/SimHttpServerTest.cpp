@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <openssl/evp.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -290,6 +291,35 @@ TEST_F(SimHttpServerTest, dropSetIpClosesTheConnectionOfAMoveItCarriedOut)
     ASSERT_EQ(observer.Wlans().size(), 1u);
     EXPECT_EQ(observer.Wlans()[0].ip, moved);
     EXPECT_EQ(CurlGet(Url("/GetDDNS.cgi")).status, 200) << "the camera answers at its new address";
+}
+
+// A camera that takes its time to restart its network answers a SetIP, carries it out, and
+// only later answers at its new address: until then it is still where it was.
+TEST_F(SimHttpServerTest, moveDelayMovesTheCameraLaterThanItsAnswer)
+{
+    HttpServerConfig config;
+    config.moveDelay = std::chrono::milliseconds(1500);
+    Start(std::move(config));
+    const std::string oldUrl = Url("/GetDDNS.cgi");
+    const Ipv4Address moved = LoopbackAddress(2);
+    const ClientReply reply =
+        CurlGet(Url("/Cmd.cgi?Cmd=SetIP.cgi&Interface=wlan0&Enable=true&IPWay=manually&IP=" +
+                    FormatDotted(moved) + "&Netmask=255.255.255.0&Gateway=127.0.0.254"));
+    ASSERT_TRUE(reply.connected);
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(server->Settings(0).wlan.ip, moved) << "carried out as it was answered";
+    EXPECT_TRUE(observer.Wlans().empty()) << "not moved yet";
+    EXPECT_EQ(CurlGet(oldUrl).status, 200) << "still at its old address";
+
+    const auto start = std::chrono::steady_clock::now();
+    while (observer.Wlans().empty() &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(observer.Wlans().size(), 1u);
+    EXPECT_EQ(observer.Wlans()[0].ip, moved);
+    EXPECT_EQ(CurlGet(Url("/GetDDNS.cgi")).status, 200) << "the camera answers at its new address";
+    EXPECT_FALSE(CurlGet(oldUrl).connected) << "nobody listens on the old address";
 }
 
 TEST_F(SimHttpServerTest, wlanSetIpToTheSameAddressKeepsListening)

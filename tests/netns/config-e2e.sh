@@ -315,6 +315,21 @@ REPORT
     check_nothing_sent
     [ ! -s "$work/commands-late.jsonl" ] || fail "the late camera was sent requests"
     ;;
+  late-answer)
+    # A camera without the others' credentials answers SetIP after the request has timed out,
+    # and takes its new address 6 s later: the probe, not the reply, says that it moved.
+    start_cameras site-secret
+    ip netns exec "$cam_ns" "$camsim" --http --http-delay 4000 --move-delay 6000 \
+      --camera 02:00:00:00:02:00,192.0.2.140 --command-log "$work/commands-late.jsonl" \
+      >"$work/camsim-late.log" 2>&1 &
+    wait_for_line "$work/camsim-late.log" '^ombrin-camsim: .* listening on '
+    printf 'mac,ip\n02:00:00:00:02:00,192.0.2.150\n' >"$work/site.csv"
+    apply --user admin --password-file "$work/password"
+    [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
+    diff -u - "$work/report.out" <<'REPORT' || fail "the report differs"
+02:00:00:00:02:00 192.0.2.140 192.0.2.150 moved; the name is set to empty; the address is made fixed
+REPORT
+    ;;
   swap)
     # Two cameras that trade addresses would meet on one: refused before anything is sent.
     start_cameras site-secret

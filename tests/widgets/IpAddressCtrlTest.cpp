@@ -2,6 +2,7 @@
 
 #include "MessageBox.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -38,6 +39,9 @@ private slots:
     void typesLikeThePlatformsAddressControl();
     void pasteFromTheFieldsMenuFillsAllFour();
     void dotAfterAClickIntoTheFieldMovedToEndsIt();
+    void isOneTabStop_data();
+    void isOneTabStop();
+    void fieldsAreNamedForScreenReaders();
 
 private:
     QLineEdit& field(int index) const
@@ -46,7 +50,9 @@ private:
     }
 
     std::unique_ptr<QWidget> window;
+    QLineEdit* before = nullptr;
     IpAddressCtrl* address = nullptr;
+    QLineEdit* after = nullptr;
 };
 
 void IpAddressCtrlTest::init()
@@ -54,9 +60,17 @@ void IpAddressCtrlTest::init()
     MessageBox::clearRecorded();
     window = std::make_unique<QWidget>();
     auto* layout = new QVBoxLayout(window.get());
+    before = new QLineEdit(window.get());
+    before->setObjectName(QStringLiteral("before"));
+    layout->addWidget(before);
     address = new IpAddressCtrl(window.get());
     address->setObjectName(QStringLiteral("address"));
+    address->setAccessibleName(QStringLiteral("Gateway"));
     layout->addWidget(address);
+    after = new QLineEdit(window.get());
+    after->setObjectName(QStringLiteral("after"));
+    layout->addWidget(after);
+    NameAddressFields(*window);
     window->show();
     QApplication::setActiveWindow(window.get());
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
@@ -142,6 +156,34 @@ void IpAddressCtrlTest::typesLikeThePlatformsAddressControl_data()
     QTest::newRow("over 255 refused, then a dot moves on")
         << QString() << 0 << QString() << typed("300.5") << QStringList{"30", "5", "", ""} << 1
         << QStringList{OutOfRange(300)};
+    // Arrows cross into the next or previous field only at the edge of a field; Home and End
+    // go to the ends of the whole address.
+    const auto keyed = [](std::initializer_list<Qt::Key> keys, const QString& text) {
+        QTestEventList events;
+        for (const Qt::Key key : keys) {
+            events.addKeyClick(key);
+        }
+        events.addKeyClicks(text);
+        return events;
+    };
+    QTest::newRow("Home goes to the start of the first field")
+        << "1.2.3.4" << 2 << QString() << keyed({Qt::Key_Home}, "9")
+        << QStringList{"91", "2", "3", "4"} << 0 << QStringList();
+    QTest::newRow("End goes to the end of the last field")
+        << "1.2.3.4" << 0 << QString() << keyed({Qt::Key_End}, "5")
+        << QStringList{"1", "2", "3", "45"} << 3 << QStringList();
+    QTest::newRow("Right at a field's end goes to the start of the next")
+        << "1.2.3.4" << 2 << QString() << keyed({Qt::Key_Home, Qt::Key_Right, Qt::Key_Right}, "7")
+        << QStringList{"1", "72", "3", "4"} << 1 << QStringList();
+    QTest::newRow("Right inside a field stays in it")
+        << "10.20.30.40" << 1 << QString() << keyed({Qt::Key_Home, Qt::Key_Right}, "5")
+        << QStringList{"150", "20", "30", "40"} << 0 << QStringList();
+    QTest::newRow("Left at a field's start goes to the end of the one before")
+        << "1.2.3.4" << 0 << QString() << keyed({Qt::Key_End, Qt::Key_Left, Qt::Key_Left}, "8")
+        << QStringList{"1", "2", "38", "4"} << 2 << QStringList();
+    QTest::newRow("Left in the first field stays")
+        << "1.2.3.4" << 0 << QString() << keyed({Qt::Key_Home, Qt::Key_Left}, "6")
+        << QStringList{"61", "2", "3", "4"} << 0 << QStringList();
     QTest::newRow("pasted address fills all four")
         << "10.0.0.1" << 2 << "192.0.2.10" << paste << QStringList{"192", "0", "2", "10"} << 3
         << QStringList();
@@ -237,6 +279,51 @@ void IpAddressCtrlTest::dotAfterAClickIntoTheFieldMovedToEndsIt()
     QCOMPARE(address->GetAddress(), (Address{192, 20, 7, 40}));
     QCOMPARE(QApplication::focusWidget(), &field(2));
     QCOMPARE(MessageBox::recordedTexts(), QStringList());
+}
+
+void IpAddressCtrlTest::isOneTabStop_data()
+{
+    QTest::addColumn<int>("startField");
+    QTest::addColumn<QString>("tabbedTo");
+    QTest::addColumn<QString>("backTabbedTo");
+    for (int i = 0; i < 4; ++i) {
+        QTest::newRow(qPrintable(QStringLiteral("from field %1").arg(i + 1)))
+            << i << QStringLiteral("after") << QStringLiteral("before");
+    }
+}
+
+// Tab leaves the address for the next control from whichever field the cursor is in, Shift+Tab
+// for the one before it; coming back either way lands in the first field, its text chosen.
+void IpAddressCtrlTest::isOneTabStop()
+{
+    QFETCH(int, startField);
+    QFETCH(QString, tabbedTo);
+    QFETCH(QString, backTabbedTo);
+    address->SetAddress({192, 0, 2, 10});
+
+    QTest::mouseClick(&field(startField), Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), tabbedTo);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), &field(0));
+    QCOMPARE(field(0).selectedText(), QStringLiteral("192"));
+
+    QTest::mouseClick(&field(startField), Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget()->objectName(), backTabbedTo);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), &field(0));
+}
+
+// With one Tab stop, a screen reader still says of each field which address and which part of
+// it that is.
+void IpAddressCtrlTest::fieldsAreNamedForScreenReaders()
+{
+    for (int i = 0; i < 4; ++i) {
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&field(i));
+        QVERIFY(read != nullptr);
+        QCOMPARE(read->text(QAccessible::Name), QStringLiteral("Gateway, part %1 of 4").arg(i + 1));
+    }
 }
 
 QTEST_MAIN(IpAddressCtrlTest)

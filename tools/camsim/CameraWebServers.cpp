@@ -11,7 +11,7 @@ CameraWebServers::CameraWebServers(const SimCameras& cameras, const HttpOptions&
     }
     server_ = std::make_unique<SimHttpServer>(
         HttpServerConfig{options.auth, options.ddnsCrlf, std::chrono::seconds(5), log_.get(),
-                         options.answerDelay, options.dropSetIp},
+                         options.answerDelay, options.dropSetIp, options.moveDelay},
         *this);
     for (const auto& camera : cameras_) {
         const SimCameraState state = camera->Snapshot();

@@ -181,6 +181,16 @@ const OptionRow kOptions[] = {
          r.options.http.dropSetIp = true;
          return Applied(true);
      }},
+    {"Web servers", "--move-delay", "MS",
+     "carry out each SetIP on wlan0 when it is answered, but move the camera\n"
+     "to its new address only MS milliseconds later, as a camera that takes\n"
+     "its time to restart its network does (default 0)",
+     [](Reading& r, const std::string& value) {
+         int delay = 0;
+         const Refusal refusal = SetDecimal<int>(value, 0, 600'000, delay);
+         r.options.http.moveDelay = std::chrono::milliseconds(delay);
+         return refusal;
+     }},
     {"Web servers", "--ddns-crlf", "", "end the GetDDNS reply lines with CR LF instead of LF",
      [](Reading& r, const std::string&) {
          r.options.http.ddnsCrlf = true;

@@ -62,7 +62,8 @@ One line per row, in file order: MAC, old address, new address and one of "moved
 address not known yet" (DHCP, not seen at another address), "failed: MESSAGE CAUSE",
 "refused (line L): REASON" or "not found"; notes follow after "; ". A SetIP that gets no
 answer in time, or whose connection drops, is judged by the new probe: a camera seen by its
-MAC at its new address "moved".
+MAC at its new address "moved"; after no answer in time, that probe goes on for up to 10 s
+more, as the camera may take its new address later.
 
 Options:
   --user NAME          the user name a camera asks for; the password is read from

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
 #include <thread>
 #include <utility>
 
@@ -29,6 +30,8 @@ constexpr std::chrono::milliseconds kReprobeInterval{1000};
 // The shortest probe window: the three rounds go out at 0, 250 and 750 ms, and the answers to
 // the last one need a moment too.
 constexpr std::chrono::milliseconds kThreeRounds{1000};
+// A camera whose SetIP got no answer in time may take its new address seconds later still.
+constexpr std::chrono::milliseconds kLateAnswerWindow{10000};
 
 // Offers the given credentials to the first request for them; a camera that asks again has
 // refused them.
@@ -221,12 +224,15 @@ bool Interrupted(const ApplySettings& settings)
 }
 
 // Probes until the row's camera answers by its MAC where the row sent it, for at most `window`
-// (never shorter than the three probe rounds), or until interrupted.
-void WaitForArrival(const SiteRow& row, const RowPlan& plan, const ApplySettings& settings)
+// (never shorter than the three probe rounds, and 10 s longer after a late answer), or until
+// interrupted.
+void WaitForArrival(const SiteRow& row, const RowPlan& plan, const ApplySettings& settings,
+                    bool answeredLate)
 {
     ClearCameraList();
     const auto start = Clock::now();
-    const auto length = std::max(settings.window, kThreeRounds);
+    const auto length = std::max(settings.window, kThreeRounds) +
+                        (answeredLate ? kLateAnswerWindow : std::chrono::milliseconds(0));
     for (auto nextProbe = start; Clock::now() - start < length && !Interrupted(settings);) {
         if (Clock::now() >= nextProbe) {
             StartProbeRounds();
@@ -339,6 +345,8 @@ void SendRow(const SiteRow& row, const RowPlan& plan, const std::optional<Creden
         if (!job.SendCommand(url)) {
             Fail(result, SaveSettingMessage(false), url, job.lastFailure);
             result.mayHaveMoved = plan.moves && MayHaveMoved(job.lastFailure);
+            result.answeredLate =
+                result.mayHaveMoved && job.lastFailure.kind == FailureCause::NoAnswer;
             return;
         }
         sent = true;
@@ -363,7 +371,7 @@ void SendReachedRow(const SiteRow& row, const RowPlan& plan, const ApplySettings
     } else {
         SendRow(row, plan, settings.credentials, result);
         if (plan.moves && (result.outcome == RowOutcome::Set || result.mayHaveMoved)) {
-            WaitForArrival(row, plan, settings);
+            WaitForArrival(row, plan, settings, result.answeredLate);
         }
     }
     // Also after a failed add: a helper ended by the signal may have added part of it.
@@ -374,6 +382,42 @@ void SendReachedRow(const SiteRow& row, const RowPlan& plan, const ApplySettings
                                "after it added it): " +
                                removed.error);
     }
+}
+
+std::vector<ListedCamera> FindCamerasAfterSending(const std::vector<SiteRow>& rows,
+                                                  const SitePlan& plan,
+                                                  const std::vector<std::size_t>& sent,
+                                                  const std::vector<RowResult>& results,
+                                                  const ApplySettings& settings)
+{
+    std::vector<std::size_t> late;
+    std::ranges::copy_if(sent, std::back_inserter(late),
+                         [&](std::size_t i) { return results[i].answeredLate; });
+    // Whether it moved is the probe's to say, whatever the reply said or did not say.
+    const auto allArrived = [&] {
+        const std::vector<ListedCamera> cameras = ListedCameras();
+        return std::ranges::all_of(late, [&](std::size_t i) {
+            const ListedCamera* seen = Seen(cameras, rows[i].mac);
+            return seen != nullptr && Arrived(plan.rows[i], *seen);
+        });
+    };
+    ClearCameraList();
+    const auto start = Clock::now();
+    const auto window = std::max(settings.window, kThreeRounds);
+    const auto longest = late.empty() ? window : window + kLateAnswerWindow;
+    for (auto nextProbe = start;;) {
+        const auto elapsed = Clock::now() - start;
+        if (elapsed >= longest ||
+            (elapsed >= window && (late.empty() || Interrupted(settings) || allArrived()))) {
+            break;
+        }
+        if (Clock::now() >= nextProbe) {
+            StartProbeRounds();
+            nextProbe += kReprobeInterval;
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    return ListedCameras();
 }
 
 void RefuseHeldTargets(const std::vector<SiteRow>& rows, const SitePlan& plan, int step,
@@ -491,7 +535,8 @@ std::vector<RowResult> ApplySite(const std::vector<SiteRow>& rows, const ApplySe
         }
     }
     if (!sent.empty()) {
-        CheckRows(sent, plan, FindCameras(settings.window), results);
+        CheckRows(sent, plan, FindCamerasAfterSending(rows, plan, sent, results, settings),
+                  results);
     }
     return results;
 }

@@ -52,6 +52,9 @@ struct RowResult
     // SetIP ended with no answer in time or a dropped connection: the camera may have moved
     // before it could answer, which only a new probe tells.
     bool mayHaveMoved = false;
+    // Of those, SetIP got no answer in time: the camera may take its new address seconds later
+    // still, so it is looked for longer.
+    bool answeredLate = false;
 };
 
 struct ApplySettings
@@ -96,10 +99,20 @@ void RefuseHeldTargets(const std::vector<SiteRow>& rows, const SitePlan& plan, i
                        const std::vector<ListedCamera>& cameras, std::vector<RowResult>& results);
 
 // Reach, send, see, remove: sets up the row's way to its camera, sends the row, waits at most
-// `window` for a camera that moves to answer by its MAC at its new address, and takes the way
-// away again, also when anything on the way failed or `interrupted` was set.
+// `window` for a camera that moves to answer by its MAC at its new address (10 s longer after a
+// SetIP that got no answer in time), and takes the way away again, also when anything on the
+// way failed or `interrupted` was set.
 void SendReachedRow(const SiteRow& row, const RowPlan& plan, const ApplySettings& settings,
                     RowResult& result);
+
+// The cameras heard after the rows in `sent` were sent: one probe window, as FindCameras, and
+// while a row whose SetIP got no answer in time has not answered by its MAC where it was sent,
+// up to 10 s longer, or until interrupted.
+std::vector<ListedCamera> FindCamerasAfterSending(const std::vector<SiteRow>& rows,
+                                                  const SitePlan& plan,
+                                                  const std::vector<std::size_t>& sent,
+                                                  const std::vector<RowResult>& results,
+                                                  const ApplySettings& settings);
 
 // Check: judges the rows in `sent` against the cameras a new probe window heard: a move is
 // "moved" only when the camera answers by its MAC at its new address, and any row whose camera

@@ -66,7 +66,7 @@ private slots:
     void okAsksAboutRebootThenSendsSetupAndCloses();
     void membersAreKeptBetweenOpenings();
     void valuesFollowTheirCameraByMacAddress();
-    void closingIsRefusedWhileACommandRuns();
+    void closingWhileACommandRunsStopsTheWait();
     void everyControlTakesMouseClicks_data();
     void everyControlTakesMouseClicks();
     void commandsReachTheSimulator_data();
@@ -410,7 +410,9 @@ void AdvanceCfgTest::valuesFollowTheirCameraByMacAddress()
     QCOMPARE(cfg.baseUrl, after.BaseUrl());
 }
 
-void AdvanceCfgTest::closingIsRefusedWhileACommandRuns()
+// The close box while a command waits stops the wait, as the watchdog does at its end: the
+// window stays open and says that the camera may still apply what was sent.
+void AdvanceCfgTest::closingWhileACommandRunsStopsTheWait()
 {
     ScriptedHttpServer device;
     device.Script("/PPPoE.cgi",
@@ -435,8 +437,13 @@ void AdvanceCfgTest::closingIsRefusedWhileACommandRuns()
     cfg.exec();
     QVERIFY(openAfterClose);
     QVERIFY(openAfterCommand);
+    const QString camera =
+        QString::fromStdString(device.BaseUrl()).remove(QStringLiteral("http://"));
     QCOMPARE(MessageBox::recordedTexts(),
-             QStringList({QStringLiteral("Save dial setting Success!      ")}));
+             QStringList({QStringLiteral("Save dial setting Error!      \nThe camera at %1 had not "
+                                         "answered when you stopped waiting; it may still apply "
+                                         "what was sent.")
+                              .arg(camera)}));
 }
 
 void AdvanceCfgTest::everyControlTakesMouseClicks_data()

@@ -19,6 +19,9 @@ struct HttpOptions
     // A SetIP that is carried out gets no answer: its connection is closed, as a camera that
     // takes its new address at once drops it.
     bool dropSetIp = false;
+    // A SetIP that is carried out moves the camera (its replies and its web server) this long
+    // after it was answered, as a camera that takes its time to restart its network does.
+    std::chrono::milliseconds moveDelay{0};
 };
 
 // Each gives an error text when the value is not one the option takes.

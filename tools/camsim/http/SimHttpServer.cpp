@@ -217,6 +217,7 @@ void SimHttpServer::Serve()
             return;
         }
         ResumeDueRequests();
+        MoveDueCameras();
         // A SetIP may add a listener while one runs; the new one is run from the next round.
         const std::size_t count = listeners.size();
         for (std::size_t i = 0; i < count; ++i) {
@@ -245,15 +246,34 @@ void SimHttpServer::ResumeDueRequests()
     delayed.erase(delayed.begin(), due);
 }
 
+void SimHttpServer::MoveDueCameras()
+{
+    const auto now = std::chrono::steady_clock::now();
+    const auto due = std::ranges::find_if(
+        delayedMoves, [now](const DelayedMove& move) { return move.due > now; });
+    for (auto move = delayedMoves.begin(); move != due; ++move) {
+        observer_.WlanApplied(move->camera, move->wlan);
+        MoveCamera(move->camera, move->wlan.ip);
+    }
+    delayedMoves.erase(delayedMoves.begin(), due);
+}
+
 std::uint64_t SimHttpServer::UntilNextDue(std::uint64_t limit) const
 {
-    if (delayed.empty()) {
-        return limit;
+    const auto now = std::chrono::steady_clock::now();
+    std::uint64_t wait = limit;
+    const auto shorten = [&](std::chrono::steady_clock::time_point due) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - now);
+        wait = std::min<std::uint64_t>(wait,
+                                       static_cast<std::uint64_t>(std::max<long>(left.count(), 0)));
+    };
+    if (!delayed.empty()) {
+        shorten(delayed.front().due);
     }
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-        delayed.front().due - std::chrono::steady_clock::now());
-    return std::min<std::uint64_t>(limit,
-                                   static_cast<std::uint64_t>(std::max<long>(left.count(), 0)));
+    if (!delayedMoves.empty()) {
+        shorten(delayedMoves.front().due);
+    }
+    return wait;
 }
 
 void SimHttpServer::StopRetiredListeners()
@@ -345,7 +365,11 @@ HttpReply SimHttpServer::RunCommand(std::size_t camera, const std::string& path,
         wlan = cameras_[camera].settings.wlan;
     }
     wlanApplied = outcome.wlanApplied;
-    if (outcome.wlanApplied) {
+    if (outcome.wlanApplied && config_.moveDelay.count() > 0) {
+        // Every move waits as long, so the list stays in the order the moves are due.
+        delayedMoves.push_back(
+            {std::chrono::steady_clock::now() + config_.moveDelay, camera, wlan});
+    } else if (outcome.wlanApplied) {
         observer_.WlanApplied(camera, wlan);
         MoveCamera(camera, wlan.ip);
     }

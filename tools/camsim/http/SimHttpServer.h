@@ -36,6 +36,8 @@ struct HttpServerConfig
     std::chrono::milliseconds answerDelay{0};
     // Closes the connection of a SetIP it carried out instead of answering it.
     bool dropSetIp = false;
+    // How long after a SetIP was answered the camera moves to its new address.
+    std::chrono::milliseconds moveDelay{0};
 };
 
 // Learns what the cameras' web servers do, so the rest of the simulator can follow.
@@ -46,7 +48,8 @@ public:
     // A camera listens on ip:port: from Start on its caller's thread, and again on the
     // server's thread when a SetIP moved the camera, before the reply to it is sent.
     virtual void Listening(std::size_t camera, const Ipv4Address& ip, std::uint16_t port) = 0;
-    // A SetIP on wlan0 was applied; on the server's thread, before the reply is sent.
+    // A SetIP on wlan0 was applied; on the server's thread, before the reply is sent, or
+    // moveDelay after it.
     virtual void WlanApplied(std::size_t camera, const WlanSettings& wlan) = 0;
 };
 
@@ -106,7 +109,9 @@ private:
     // Puts a request aside until its answer is due; the daemon serves others meanwhile.
     void Delay(MHD_Connection* connection);
     void ResumeDueRequests();
-    // Milliseconds until the next delayed request is due, at most `limit`.
+    // Moves the cameras whose delayed move is due.
+    void MoveDueCameras();
+    // Milliseconds until the next delayed request or move is due, at most `limit`.
     std::uint64_t UntilNextDue(std::uint64_t limit) const;
 
     // libmicrohttpd's callbacks, which reach the members above.
@@ -127,6 +132,14 @@ private:
         MHD_Connection* connection = nullptr;
     };
     std::vector<DelayedRequest> delayed;
+    // SetIPs answered whose move is put off, in the order they are due; server thread only.
+    struct DelayedMove
+    {
+        std::chrono::steady_clock::time_point due;
+        std::size_t camera = 0;
+        WlanSettings wlan;
+    };
+    std::vector<DelayedMove> delayedMoves;
     int wakeRead = -1;
     int wakeWrite = -1;
     std::thread thread_;
