@@ -75,11 +75,12 @@ LINES
     # The simulator answers each probe within microseconds of hearing it. A finder that probes
     # before its reply socket is bound loses such a reply often, but not every time, hence
     # several runs.
-    # Each run ends before its second probe round (250 ms), so only the first is answered.
+    # Each run ends before its second probe round (250 ms), so only the first is answered; 200 ms
+    # leave a busy machine time to carry the reply.
     runs=5
     start_camsim --camera 02:fa:57:00:00:01,192.0.2.10
     for ((run = 1; run <= runs; run++)); do
-      ip netns exec "$finder_ns" "$discover" --timeout 0.1 >"$work/text.out" || fail "run $run failed"
+      ip netns exec "$finder_ns" "$discover" --timeout 0.2 >"$work/text.out" || fail "run $run failed"
       [ "$(cat "$work/text.out")" = "192.0.2.10 02:fa:57:00:00:01 255.255.255.0 192.0.2.1 0 lan0" ] ||
         fail "run $run did not find the fast camera"
     done
