@@ -65,11 +65,12 @@ beside_wait
 beside build-tsan cmake --build --preset tsan -j "$jobs"
 timed "tests asan" ctest --preset asan -L threads -j "$test_jobs"
 beside_wait
-beside fuzzing bash tools/fuzz.sh
+# The Windows programs are cross-built after the fuzzing, beside the same tests.
+beside fuzzing-and-windows-build bash -c \
+  'bash tools/fuzz.sh && cmake --build --preset windows -j "$1"' _ "$jobs"
 timed "tests tsan" ctest --preset tsan -L threads -j "$test_jobs"
 beside_wait
-# The Windows programs, cross-built, and the core's tests under Wine.
-timed "build windows" cmake --build --preset windows -j "$jobs"
+# The core's tests and the Windows programs under Wine.
 timed "tests windows" ctest --preset windows -j "$test_jobs"
 left=$(find "$home" -mindepth 1 | head -n 20)
 if [ -n "$left" ]; then
