@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NativeSocket.h"
 #include "Subnet.h"
 
 #include <cstdint>
@@ -31,5 +32,5 @@ private:
     int SendMessage(std::span<const std::uint8_t> bytes, const void* control,
                     std::size_t controlLength) const;
 
-    int fd = -1;
+    NativeSocket fd = kNoSocket;
 };

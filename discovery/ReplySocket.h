@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DiscoveryDatagram.h"
+#include "NativeSocket.h"
 
 #include <cstdint>
 #include <optional>
@@ -31,7 +32,7 @@ public:
     int ReceiveBufferBytes() const;
 
 private:
-    int fd = -1;
+    NativeSocket fd = kNoSocket;
 };
 
 // What the reply socket asks the kernel for. The default buffer holds only about 256 replies;

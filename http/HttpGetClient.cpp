@@ -43,7 +43,7 @@ void HttpGetClient::Cancel()
     const std::lock_guard lock(cancelLock);
     cancel = true;
     if (running) {
-        curl_multi_wakeup(running);
+        running->Wake();
     }
 }
 
@@ -86,12 +86,13 @@ int HttpGetClient::Perform(const std::string& url, std::string& body,
     if (IsCancelled()) {
         return GetCancelled;
     }
-    HttpTransfer transfer(body, blockSize, [this] { return IsCancelled(); });
-    if (const int opened = OpenHandles(transfer); opened != GetOk) {
+    const std::unique_ptr<HttpTransfer> transfer =
+        MakeHttpTransfer(body, blockSize, [this] { return IsCancelled(); });
+    if (const int opened = OpenHandles(*transfer); opened != GetOk) {
         return opened;
     }
-    const Running registered(*this, transfer.Multi());
-    return SendWithCredentials(transfer, watchdogArmed);
+    const Running registered(*this, *transfer);
+    return SendWithCredentials(*transfer, watchdogArmed);
 }
 
 int HttpGetClient::OpenHandles(HttpTransfer& transfer)
@@ -135,15 +136,14 @@ int HttpGetClient::SendWithCredentials(HttpTransfer& transfer, std::atomic<bool>
                                             : FailureCause{FailureCause::BadReply, 0};
             return sent;
         }
-        long status = 0;
-        curl_easy_getinfo(transfer.Request(), CURLINFO_RESPONSE_CODE, &status);
+        const long status = transfer.Status();
         // Only a camera's own credentials are kept: a proxy's (407) are not the camera's.
         const bool cameraAsks = status == 401;
-        if (ClassifyStatus(transfer.Request()) != 1) {
+        if (ClassifyStatus(status) != 1) {
             if (offering) {
                 KeepCameraCredentials(cameraMac, offered);
             }
-            return Judge(transfer.Request());
+            return Judge(status);
         }
         const bool refused = offering;
         if (refused && cameraAsks) {
@@ -181,11 +181,9 @@ int HttpGetClient::SendWithCredentials(HttpTransfer& transfer, std::atomic<bool>
     }
 }
 
-int HttpGetClient::Judge(CURL* request)
+int HttpGetClient::Judge(long status)
 {
-    long status = 0;
-    curl_easy_getinfo(request, CURLINFO_RESPONSE_CODE, &status);
-    switch (ClassifyStatus(request)) {
+    switch (ClassifyStatus(status)) {
     case 0:
         return GetOk;
     case 2:
@@ -200,10 +198,10 @@ int HttpGetClient::Judge(CURL* request)
     }
 }
 
-HttpGetClient::Running::Running(HttpGetClient& client_, CURLM* multi) : client(client_)
+HttpGetClient::Running::Running(HttpGetClient& client_, HttpTransfer& transfer) : client(client_)
 {
     const std::lock_guard lock(client.cancelLock);
-    client.running = multi;
+    client.running = &transfer;
 }
 
 HttpGetClient::Running::~Running()
@@ -224,10 +222,9 @@ int HttpGetClient::SplitUrl(const std::string& url)
     return 0;
 }
 
-int HttpGetClient::ClassifyStatus(CURL* request)
+int HttpGetClient::ClassifyStatus(long status)
 {
-    long status = 0;
-    if (curl_easy_getinfo(request, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status <= 0) {
+    if (status <= 0) {
         return kUnreadableStatus;
     }
     switch (status) {

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <curl/curl.h>
 #include <mutex>
 #include <string>
 
@@ -36,10 +35,10 @@ public:
     // 0 and the components updated, or 1 and nothing changed.
     int SplitUrl(const std::string& url);
     // 0 for 200, 1 for 401 and 407, 2 for 404, 3 for 503, 4 for 502, 5 for 504, else the
-    // status itself; a status that cannot be read is an unmapped one.
-    static int ClassifyStatus(CURL* request);
+    // status itself; a status that cannot be read (0 or less) is an unmapped one.
+    static int ClassifyStatus(long status);
 
-    // libcurl's description of the last failure to reach the device, for diagnostics.
+    // The HTTP library's description of the last failure to reach the device, for diagnostics.
     const std::string& ErrorText() const { return errorText; }
     // Why the last call of Get failed, for the user.
     const FailureCause& LastFailure() const { return failure; }
@@ -53,13 +52,13 @@ private:
     // is asked, and those it accepts are kept for it (by its MAC address).
     int SendWithCredentials(HttpTransfer& transfer, std::atomic<bool>& watchdogArmed);
     // The result of a response that asks for no credentials.
-    int Judge(CURL* request);
+    int Judge(long status);
 
     // Lets Cancel wake the transfer from another thread for as long as the handles live.
     struct Running
     {
         HttpGetClient& client;
-        Running(HttpGetClient& client, CURLM* multi);
+        Running(HttpGetClient& client, HttpTransfer& transfer);
         ~Running();
         Running(const Running&) = delete;
         Running& operator=(const Running&) = delete;
@@ -78,7 +77,7 @@ private:
     std::mutex cancelLock;
 
     CredentialsPrompt& prompt;
-    CURLM* running = nullptr; // the multi handle of the call under way; guarded by cancelLock
+    HttpTransfer* running = nullptr; // the transfer of the call under way; guarded by cancelLock
     std::string errorText;
     FailureCause failure;
 };

@@ -1,94 +1,52 @@
 #pragma once
 
-#include "CurlHandles.h"
 #include "FailureCause.h"
 #include "HttpText.h"
 
-#include <chrono>
-#include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <optional>
+#include <memory>
 #include <string>
-#include <vector>
 
 struct Credentials;
 
-// One GET on libcurl's multi interface, for the length of one call of HttpGetClient::Get:
-// the session, the connection and the request are its easy, URL and multi handles. Sending
-// also reads the body of a 200 into the caller's buffer, judging its declared length first.
+// One GET for the length of one call of HttpGetClient::Get: its session, its connection to the
+// device and its request, over the system's HTTP library (libcurl on Linux, WinINet on Windows).
+// Sending also reads the body of a 200 into the caller's buffer, judging its declared length
+// first.
 class HttpTransfer
 {
 public:
-    HttpTransfer(std::string& body, int blockSize, std::function<bool()> isCancelled);
-    ~HttpTransfer();
+    virtual ~HttpTransfer() = default;
     HttpTransfer(const HttpTransfer&) = delete;
     HttpTransfer& operator=(const HttpTransfer&) = delete;
 
     // Each returns GetOk or its own failure code (GetNoSession, GetNoConnection, GetNoRequest).
-    int OpenSession();
+    virtual int OpenSession() = 0;
     // Names the device the request goes to; nothing is sent before Send.
-    int SetDeviceAddress(const std::string& host, std::uint32_t port);
-    int OpenRequest(const std::string& pathAndQuery);
+    virtual int SetDeviceAddress(const std::string& host, std::uint32_t port) = 0;
+    virtual int OpenRequest(const std::string& pathAndQuery) = 0;
 
     // GetOk when a whole response arrived (for a 200, with its body in place); otherwise
     // GetSendFailed, GetBodyFailed or GetCancelled.
-    int Send();
+    virtual int Send() = 0;
+    // The status of the last response; 0 or less when it could not be read.
+    virtual long Status() const = 0;
     // Why the last Send that ended with GetSendFailed failed.
-    FailureCause SendFailure() const;
+    virtual FailureCause SendFailure() const = 0;
     // What the last 401 or 407 asked for.
-    Challenge LastChallenge() const { return ReadChallenge(challenges); }
+    virtual Challenge LastChallenge() const = 0;
     // The next Send answers the last challenge with these credentials.
-    bool UseCredentials(const Credentials& credentials);
+    virtual bool UseCredentials(const Credentials& credentials) = 0;
+    // Makes a Send under way notice at once that it is cancelled. Called from another thread.
+    virtual void Wake() = 0;
+    // The library's description of the last failure, for diagnostics.
+    virtual std::string ErrorText() const = 0;
 
-    CURL* Request() const { return easy.get(); }
-    CURLM* Multi() const { return multi.get(); }
-    const char* ErrorText() const { return errorBuffer; }
-
-private:
-    using Clock = std::chrono::steady_clock;
-    enum class BodyMode
-    {
-        None, // the response's body is not kept
-        Declared,
-        Undeclared,
-    };
-
-    static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self);
-    static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self);
-    static int OnConnected(void* self, char*, char*, int, int);
-
-    // Judges the response whose header block has ended: false when no body is to be read.
-    bool HeadersEnded();
-    // The connection ended (closed or broken) after a status line and before the blank line.
-    bool HeaderBlockCutOff(CURLcode code) const;
-    // False once no more of the body is wanted.
-    bool KeepBody(const char* data, std::size_t length);
-    CURLcode Transfer();
-    int Outcome(CURLcode code);
-
-    std::string& body;
-    const int blockSize;
-    const std::function<bool()> isCancelled;
-
-    // Declared in the order that closes the request first, then the connection, then the session.
-    EasyHandle easy;
-    UrlHandle url;
-    MultiHandle multi;
-    bool added = false;
-    char errorBuffer[CURL_ERROR_SIZE] = {};
-
-    // The response under way.
-    std::vector<std::string> challenges;
-    std::optional<std::int32_t> contentLength;
-    bool statusLineSeen = false;
-    bool headerBlockEnded = false;
-    BodyMode bodyMode = BodyMode::None;
-    bool responseEnded = false; // a response whose body is not wanted has been read
-    std::size_t declaredFilled = 0;
-    std::vector<char> scratch;
-    std::size_t scratchFilled = 0;
-    int abortResult = 0;
-    CURLcode lastCode = CURLE_OK;
-    Clock::time_point lastProgress;
+protected:
+    HttpTransfer() = default;
 };
+
+// The system's transfer. `isCancelled` is asked while a Send waits.
+std::unique_ptr<HttpTransfer> MakeHttpTransfer(std::string& body, int blockSize,
+                                               std::function<bool()> isCancelled);

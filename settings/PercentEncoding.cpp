@@ -1,34 +1,27 @@
 #include "PercentEncoding.h"
 
-#include <climits>
-#include <curl/curl.h>
-#include <memory>
-#include <new>
-#include <stdexcept>
-
 namespace {
 
-struct CurlFree
+bool Unreserved(char c)
 {
-    void operator()(char* text) const { curl_free(text); }
-};
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
+}
 
 } // namespace
 
 std::string PercentEncode(std::string_view value)
 {
-    // libcurl would take a length of 0 as "up to the terminating zero".
-    if (value.empty()) {
-        return {};
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    encoded.reserve(value.size());
+    for (const char c : value) {
+        if (Unreserved(c)) {
+            encoded += c;
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(c);
+        encoded += {'%', kHex[byte >> 4], kHex[byte & 0xf]};
     }
-    if (value.size() > INT_MAX) {
-        throw std::length_error("value too long to encode");
-    }
-    // Needs no handle and no global set-up.
-    const std::unique_ptr<char, CurlFree> encoded(
-        curl_easy_escape(nullptr, value.data(), static_cast<int>(value.size())));
-    if (!encoded) {
-        throw std::bad_alloc();
-    }
-    return encoded.get();
+    return encoded;
 }

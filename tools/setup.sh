@@ -17,6 +17,8 @@ packages=(
   file dpkg-dev help2man lintian appstream desktop-file-utils libxml2-utils polkitd
   # the sanitizer builds (clang) and fuzzing
   clang libclang-rt-14-dev
+  # the Windows build (mingw-w64, posix threads), its resources, and its tests under Wine
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools wine wine64 fonts-wine nsis
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: the optimised build and its
-# Debian package, the sanitizer builds of the tests labelled threads, and a bounded fuzzing run.
+# Debian package, the sanitizer builds of the tests labelled threads, a bounded fuzzing run, and
+# the Windows build with its tests under Wine.
 # Prints the time each phase took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,7 +24,7 @@ test_jobs=$((jobs * 4))
 
 # The asan and tsan build presets build only the target thread_tests: the programs that the
 # tests labelled threads run.
-for preset in default asan tsan; do
+for preset in default asan tsan windows; do
   timed "configure $preset" cmake --preset "$preset" >/dev/null
 done
 
@@ -64,9 +65,13 @@ beside_wait
 beside build-tsan cmake --build --preset tsan -j "$jobs"
 timed "tests asan" ctest --preset asan -L threads -j "$test_jobs"
 beside_wait
-beside fuzzing bash tools/fuzz.sh
+# The Windows programs are cross-built after the fuzzing, beside the same tests.
+beside fuzzing-and-windows-build bash -c \
+  'bash tools/fuzz.sh && cmake --build --preset windows -j "$1"' _ "$jobs"
 timed "tests tsan" ctest --preset tsan -L threads -j "$test_jobs"
 beside_wait
+# The core's tests and the Windows programs under Wine.
+timed "tests windows" ctest --preset windows -j "$test_jobs"
 left=$(find "$home" -mindepth 1 | head -n 20)
 if [ -n "$left" ]; then
   echo "FAIL: the run wrote into its home folder:" >&2

@@ -7,21 +7,16 @@
 // Sends one probe, counts the replies until none has come for QUIET_MS (default 1000) and
 // prints one line: mode, replies counted, milliseconds from the probe to the last one, and the
 // receive buffer the kernel granted.
+#include "BareLoop.h"
 #include "CameraList.h"
-#include "DiscoveryDatagram.h"
-#include "Probe.h"
 #include "ReplySocket.h"
 #include "RxThread.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <netinet/in.h>
 #include <string>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -39,49 +34,13 @@ void Report(const char* mode, long counted, Clock::duration lastAfterProbe, int 
     std::fflush(stdout);
 }
 
-// The physical baseline: receive and check the magic, nothing else.
 int Bare(std::chrono::milliseconds quiet)
 {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    const int on = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kReplySocketBufferRequest,
-               sizeof kReplySocketBufferRequest);
-    const timeval timeout{static_cast<time_t>(quiet.count() / 1000),
-                          static_cast<suseconds_t>(quiet.count() % 1000 * 1000)};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(4000);
-    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) < 0) {
-        std::perror("bind");
+    const std::optional<BareCount> count = CountBareReplies(quiet);
+    if (!count) {
         return 1;
     }
-    int granted = 0;
-    socklen_t size = sizeof granted;
-    getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &granted, &size);
-
-    const Clock::time_point probe = Clock::now();
-    SendProbe();
-    long counted = 0;
-    Clock::time_point last = probe;
-    ReceiveArea area{};
-    for (;;) {
-        sockaddr_in from{};
-        socklen_t fromSize = sizeof from;
-        const ssize_t received = recvfrom(fd, area.data(), area.size(), 0,
-                                          reinterpret_cast<sockaddr*>(&from), &fromSize);
-        if (received < 0) {
-            break; // quiet for the whole time-out
-        }
-        if (received >= kMinimumReplyLength &&
-            std::equal(kReplyMagic.begin(), kReplyMagic.end(), area.begin())) {
-            ++counted;
-            last = Clock::now();
-        }
-    }
-    close(fd);
-    Report("bare", counted, last - probe, granted);
+    Report("bare", count->counted, count->lastAfterProbe, count->bufferBytes);
     return 0;
 }
 

@@ -9,7 +9,9 @@
 #   bench-discovery.sh BUILD_DIR [ROUNDS [N...]]     (defaults: 3 rounds, N = 1000 10000)
 #
 # With CARDS=2 in the environment the finder has two cards (netns-two-cards.sh), each with a
-# simulator of N/2 cameras on its segment, and the probe goes out on both.
+# simulator of N/2 cameras on its segment, and the probe goes out on both. With WINDOWS_BENCH
+# naming the Windows build's ombrin-bench-discovery.exe (and WINEPREFIX a prefix for it alone),
+# that one runs under Wine instead, Wine's server started inside the finder's namespace.
 # Needs root. Prints one line per run and a summary per N.
 set -euo pipefail
 
@@ -23,7 +25,8 @@ cards=${CARDS:-1}
 
 here=$(cd "$(dirname "$0")" && pwd)
 camsim=$build/tools/camsim/ombrin-camsim
-bench=$build/bench/discovery/ombrin-bench-discovery
+bench=("$build/bench/discovery/ombrin-bench-discovery")
+[ -z "${WINDOWS_BENCH:-}" ] || bench=(wine "$WINDOWS_BENCH")
 [ "$(id -u)" -eq 0 ] || { echo "$0: needs root for network namespaces" >&2; exit 1; }
 
 lan=qbench$$
@@ -36,12 +39,17 @@ else
 fi
 work=$(mktemp -d)
 cleanup() {
+  [ -z "${WINDOWS_BENCH:-}" ] || wineserver -k 2>/dev/null || true
   "$lan_script" down "$lan"
   wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 "$lan_script" up "$lan" >/dev/null
+if [ -n "${WINDOWS_BENCH:-}" ]; then
+  wineserver -k 2>/dev/null || true
+  ip netns exec "$lan-finder" "$here/../../tests/windows/start-wine.sh"
+fi
 
 # start_simulators N: one simulator per segment, N cameras in all, each answering one probe.
 start_simulators() {
@@ -70,7 +78,7 @@ for n in "${counts[@]}"; do
   for ((round = 1; round <= rounds; round++)); do
     for mode in bare finder; do
       start_simulators "$n"
-      line=$(ip netns exec "$lan-finder" "$bench" "$mode" 1000)
+      line=$(ip netns exec "$lan-finder" "${bench[@]}" "$mode" 1000 </dev/null | tr -d '\r')
       sent=$(replies_sent)
       rm -f "$work"/*.log
       echo "N=$n cards=$cards round=$round $line sent=$sent" | tee -a "$work/results"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NativeSocket.h"
+
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -19,7 +21,7 @@ public:
     UdpSocket(const UdpSocket&) = delete;
     UdpSocket& operator=(const UdpSocket&) = delete;
 
-    bool IsOpen() const { return fd >= 0; }
+    bool IsOpen() const { return fd != kNoSocket; }
     std::uint16_t Port() const;
 
     // Whether the whole datagram went.
@@ -34,5 +36,5 @@ public:
     void Drain() const;
 
 private:
-    int fd = -1;
+    NativeSocket fd = kNoSocket;
 };

@@ -1,4 +1,4 @@
-#include "HttpTransfer.h"
+#include "CurlTransfer.h"
 
 #include "CredentialsPrompt.h"
 #include "GetResult.h"
@@ -25,18 +25,24 @@ constexpr char kRedirectProtocols[] = "http";
 
 } // namespace
 
-HttpTransfer::HttpTransfer(std::string& body_, int blockSize_, std::function<bool()> isCancelled_)
+std::unique_ptr<HttpTransfer> MakeHttpTransfer(std::string& body, int blockSize,
+                                               std::function<bool()> isCancelled)
+{
+    return std::make_unique<CurlTransfer>(body, blockSize, std::move(isCancelled));
+}
+
+CurlTransfer::CurlTransfer(std::string& body_, int blockSize_, std::function<bool()> isCancelled_)
     : body(body_), blockSize(blockSize_), isCancelled(std::move(isCancelled_))
 {}
 
-HttpTransfer::~HttpTransfer()
+CurlTransfer::~CurlTransfer()
 {
     if (added) {
         curl_multi_remove_handle(multi.get(), easy.get());
     }
 }
 
-int HttpTransfer::OpenSession()
+int CurlTransfer::OpenSession()
 {
     easy.reset(curl_easy_init());
     if (!easy) {
@@ -62,7 +68,7 @@ int HttpTransfer::OpenSession()
     return set ? GetOk : GetNoSession;
 }
 
-int HttpTransfer::SetDeviceAddress(const std::string& host, std::uint32_t port)
+int CurlTransfer::SetDeviceAddress(const std::string& host, std::uint32_t port)
 {
     url.reset(curl_url());
     if (!url) {
@@ -77,7 +83,7 @@ int HttpTransfer::SetDeviceAddress(const std::string& host, std::uint32_t port)
     return set ? GetOk : GetNoConnection;
 }
 
-int HttpTransfer::OpenRequest(const std::string& pathAndQuery)
+int CurlTransfer::OpenRequest(const std::string& pathAndQuery)
 {
     const RequestTarget target = MakeRequestTarget(pathAndQuery);
     // Set part by part, the path and the query would have their escapes turned to lower case;
@@ -114,7 +120,7 @@ int HttpTransfer::OpenRequest(const std::string& pathAndQuery)
     return set ? GetOk : GetNoRequest;
 }
 
-int HttpTransfer::Send()
+int CurlTransfer::Send()
 {
     challenges.clear();
     contentLength.reset();
@@ -142,7 +148,7 @@ int HttpTransfer::Send()
     return Outcome(code);
 }
 
-CURLcode HttpTransfer::Transfer()
+CURLcode CurlTransfer::Transfer()
 {
     lastProgress = Clock::now();
     for (;;) {
@@ -177,7 +183,7 @@ CURLcode HttpTransfer::Transfer()
     return CURLE_RECV_ERROR;
 }
 
-int HttpTransfer::Outcome(CURLcode code)
+int CurlTransfer::Outcome(CURLcode code)
 {
     switch (code) {
     case CURLE_UNSUPPORTED_PROTOCOL: // a status line whose status cannot be read, or a
@@ -209,7 +215,21 @@ int HttpTransfer::Outcome(CURLcode code)
     return code == CURLE_OK || responseEnded ? GetOk : GetSendFailed;
 }
 
-FailureCause HttpTransfer::SendFailure() const
+long CurlTransfer::Status() const
+{
+    long status = 0;
+    if (curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status) != CURLE_OK) {
+        return 0;
+    }
+    return status;
+}
+
+void CurlTransfer::Wake()
+{
+    curl_multi_wakeup(multi.get());
+}
+
+FailureCause CurlTransfer::SendFailure() const
 {
     switch (lastCode) {
     case CURLE_OPERATION_TIMEDOUT:
@@ -226,13 +246,13 @@ FailureCause HttpTransfer::SendFailure() const
     }
 }
 
-bool HttpTransfer::HeaderBlockCutOff(CURLcode code) const
+bool CurlTransfer::HeaderBlockCutOff(CURLcode code) const
 {
     // A stalled header block is a late response, not a cut-off one.
     return statusLineSeen && !headerBlockEnded && code != CURLE_OPERATION_TIMEDOUT;
 }
 
-bool HttpTransfer::UseCredentials(const Credentials& credentials)
+bool CurlTransfer::UseCredentials(const Credentials& credentials)
 {
     long status = 0;
     if (curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status) != CURLE_OK) {
@@ -249,9 +269,9 @@ bool HttpTransfer::UseCredentials(const Credentials& credentials)
            curl_easy_setopt(e, proxy ? CURLOPT_PROXYAUTH : CURLOPT_HTTPAUTH, scheme) == CURLE_OK;
 }
 
-std::size_t HttpTransfer::OnHeader(char* data, std::size_t size, std::size_t count, void* self)
+std::size_t CurlTransfer::OnHeader(char* data, std::size_t size, std::size_t count, void* self)
 {
-    auto& transfer = *static_cast<HttpTransfer*>(self);
+    auto& transfer = *static_cast<CurlTransfer*>(self);
     const std::string_view line(data, size * count);
     transfer.lastProgress = Clock::now();
     if (!transfer.statusLineSeen || transfer.headerBlockEnded) {
@@ -276,7 +296,7 @@ std::size_t HttpTransfer::OnHeader(char* data, std::size_t size, std::size_t cou
     return line.size();
 }
 
-bool HttpTransfer::HeadersEnded()
+bool CurlTransfer::HeadersEnded()
 {
     long status = 0;
     if (curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status) != CURLE_OK ||
@@ -314,9 +334,9 @@ bool HttpTransfer::HeadersEnded()
     return true;
 }
 
-std::size_t HttpTransfer::OnBody(char* data, std::size_t size, std::size_t count, void* self)
+std::size_t CurlTransfer::OnBody(char* data, std::size_t size, std::size_t count, void* self)
 {
-    auto& transfer = *static_cast<HttpTransfer*>(self);
+    auto& transfer = *static_cast<CurlTransfer*>(self);
     const std::size_t length = size * count;
     transfer.lastProgress = Clock::now();
     if (!transfer.statusLineSeen) {
@@ -334,7 +354,7 @@ std::size_t HttpTransfer::OnBody(char* data, std::size_t size, std::size_t count
     return transfer.KeepBody(data, length) ? length : 0;
 }
 
-bool HttpTransfer::KeepBody(const char* data, std::size_t length)
+bool CurlTransfer::KeepBody(const char* data, std::size_t length)
 {
     if (bodyMode == BodyMode::Declared) {
         const std::size_t kept = std::min(length, body.size() - declaredFilled);
@@ -367,9 +387,9 @@ bool HttpTransfer::KeepBody(const char* data, std::size_t length)
     return true;
 }
 
-int HttpTransfer::OnConnected(void* self, char*, char*, int, int)
+int CurlTransfer::OnConnected(void* self, char*, char*, int, int)
 {
     // Connecting has its own time-out; the stall limit counts from here.
-    static_cast<HttpTransfer*>(self)->lastProgress = Clock::now();
+    static_cast<CurlTransfer*>(self)->lastProgress = Clock::now();
     return CURL_PREREQFUNC_OK;
 }

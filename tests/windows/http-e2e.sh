@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# HttpGetClient over WinINet, under Wine, against the web server of the Linux ombrin-camsim on a
+# namespace LAN: a body read with Basic credentials is the body curl reads, and refused
+# credentials, a cancelled prompt, a missing page and a closed port give their result codes.
+#
+#   http-e2e.sh CAMSIM HTTP_GET_PROGRAM
+#
+# WINEPREFIX names a prefix of the namespace tests' own: Wine's server must start inside the
+# finder's namespace. Exit 77 (skipped) when not root, or when ombrin-camsim is not built.
+set -euo pipefail
+
+[ $# -eq 2 ] || { echo "usage: $0 CAMSIM HTTP_GET_PROGRAM" >&2; exit 2; }
+camsim=$1
+program=$2
+here=$(cd "$(dirname "$0")" && pwd)
+
+if [ ! -x "$camsim" ]; then
+  echo "SKIPPED: the Linux build's ombrin-camsim is not built"
+  exit 77
+fi
+
+source "$here/../netns/e2e-lan.sh"
+lan_up "qh$$-http" 192.0.2.10
+# Wine's server goes before the namespaces do.
+trap 'wineserver -k 2>/dev/null || true; lan_down' EXIT
+
+camsim_up "$camsim" --camera 02:00:00:00:00:01,192.0.2.10 --http --auth basic \
+  --auth-user admin --auth-password 'se cret' --ddns User=alice --ddns DomainName=cam.example.org
+
+wineserver -k 2>/dev/null || true
+ip netns exec "$finder_ns" "$here/start-wine.sh" || fail "Wine did not start in the namespace"
+
+get() { ip netns exec "$finder_ns" wine "$program" "$@" </dev/null 2>>"$work/wine.err"; }
+
+get http://192.0.2.10/GetDDNS.cgi admin 'se cret' >"$work/windows.out" || fail "the program failed"
+ip netns exec "$finder_ns" curl -sS -u 'admin:se cret' http://192.0.2.10/GetDDNS.cgi \
+  >"$work/curl.body" || fail "curl failed"
+grep -q alice "$work/curl.body" || fail "curl read no DDNS setting"
+{ echo "result 0 prompts 1"; cat "$work/curl.body"; } | cmp - "$work/windows.out" ||
+  fail "the body differs from curl's"
+
+expect() {
+  local expected=$1
+  shift
+  local first
+  first=$(get "$@" | head -n 1)
+  [ "$first" = "$expected" ] || fail "$*: '$first', expected '$expected'"
+}
+# Three prompts, each answer refused.
+expect "result 8 prompts 3" http://192.0.2.10/GetDDNS.cgi admin wrong
+expect "result 8 prompts 1" http://192.0.2.10/GetDDNS.cgi
+expect "result 128 prompts 1" http://192.0.2.10/NoSuchPage.cgi admin 'se cret'
+expect "result 64 prompts 0" http://192.0.2.10:81/GetDDNS.cgi
+echo "PASS: http"
