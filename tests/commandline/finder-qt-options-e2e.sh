@@ -19,9 +19,10 @@ ip netns exec "$cam_ns" "$camsim" --camera 00:11:22:33:44:55,192.0.2.10 \
   >"$work/camsim.log" 2>&1 &
 wait_for_line "$work/camsim.log" 'listening on'
 
-# No display and no QT_QPA_PLATFORM: the window can open only when -platform reaches Qt.
+# No display and no QT_QPA_PLATFORM: the window can open only when -platform reaches Qt. Ended
+# at the test's end, the finder saves its settings as at a close: in the scratch folder.
 ip netns exec "$finder_ns" env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
-  XDG_RUNTIME_DIR="$work" "$finder" -platform offscreen -style Fusion >"$work/finder.log" 2>&1 &
+  XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work/settings" "$finder" -platform offscreen -style Fusion >"$work/finder.log" 2>&1 &
 finder_pid=$!
 wait_for_line "$work/camsim.log" '^answered 192\.0\.2\.1:'
 kill -0 "$finder_pid" 2>/dev/null || fail "the finder ended after its first probe"
