@@ -12,7 +12,7 @@
 #include <QTimer>
 
 // The finder with its real receive thread, bound to an ephemeral port on loopback instead of
-// port 4000; the test plays three cameras that answer on 127.0.0.1.
+// port 4000; the test plays the cameras that answer on 127.0.0.1.
 class FinderLoopbackTest : public QObject
 {
     Q_OBJECT
@@ -53,6 +53,10 @@ void FinderLoopbackTest::repliesOnTheWireBecomeRows()
     answer.start(50);
     QTRY_COMPARE(RowCount(*list), 3);
     answer.stop();
+    // A slow receive thread may still hold answers sent before the timer stopped; a fourth
+    // camera, sent last, is stored after all of them, so none is left to come after Refresh.
+    camerasSocket.SendTo(port, ReplyDatagram({{192, 0, 2, 13}, {0x02, 0, 0, 0, 0, 13}, 80}));
+    QTRY_COMPARE(RowCount(*list), 4);
     QTRY_COMPARE(RowText(*list, 2), QStringLiteral("192.0.2.12"));
     QCOMPARE(RowText(*list, 0), QStringLiteral("192.0.2.10"));
     QCOMPARE(RowText(*list, 1), QStringLiteral("192.0.2.11:81"));
