@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Checks that each library folder includes only its own headers and those of the folders below
-# it: discovery and http at the bottom, then widgets, settings and app (with its resources in res). Prints every upward or
-# sideways include and exits 1 when there is one.
+# it. The core, which has no user interface: discovery and http at the bottom, then settings and
+# finder. Above it the two front-ends, each on its own: widgets and app (with its resources in
+# res) for Qt, win32 for Windows. Prints every upward or sideways include and exits 1 when there
+# is one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-declare -A rank=([discovery]=0 [http]=0 [widgets]=1 [settings]=2 [res]=3 [app]=4)
+declare -A rank=([discovery]=0 [http]=0 [settings]=1 [finder]=2 [widgets]=3 [win32]=3 [res]=4 [app]=5)
 declare -A owner
 for folder in "${!rank[@]}"; do
   while IFS= read -r header; do
@@ -14,7 +16,7 @@ for folder in "${!rank[@]}"; do
 done
 
 status=0
-for folder in discovery http widgets settings app; do
+for folder in discovery http settings finder widgets win32 app; do
   while IFS= read -r file; do
     while IFS= read -r included; do
       target=${owner[$included]:-}
