@@ -1,5 +1,6 @@
 #include "DiscoveryEndpoint.h"
 #include "ProbeSocket.h"
+#include "WinsockError.h"
 
 #include <cerrno>
 #include <cstring>
@@ -25,17 +26,12 @@ public:
     SOCKET handle;
 };
 
-int LastError()
-{
-    return -WSAGetLastError();
-}
-
 int EnableBroadcast(SOCKET handle)
 {
     const BOOL on = TRUE;
     return setsockopt(handle, SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&on),
                       sizeof on) == SOCKET_ERROR
-               ? LastError()
+               ? LastWinsockError()
                : 0;
 }
 
@@ -51,7 +47,7 @@ int SendTo(SOCKET handle, std::span<const std::uint8_t> bytes)
     const int sent =
         sendto(handle, reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()),
                0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
-    return sent == SOCKET_ERROR ? LastError() : sent;
+    return sent == SOCKET_ERROR ? LastWinsockError() : sent;
 }
 
 } // namespace
@@ -73,7 +69,7 @@ int ProbeSocket::Open()
         return -error;
     }
     const SOCKET handle = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
-    const int result = handle == INVALID_SOCKET ? LastError() : EnableBroadcast(handle);
+    const int result = handle == INVALID_SOCKET ? LastWinsockError() : EnableBroadcast(handle);
     if (result < 0) {
         if (handle != INVALID_SOCKET) {
             closesocket(handle);
@@ -97,7 +93,7 @@ int ProbeSocket::SendOnCard(std::span<const std::uint8_t> bytes, unsigned,
     // where no route covers the destination. The card's index is not needed for that.
     Socket bound;
     if (bound.handle == INVALID_SOCKET) {
-        return LastError();
+        return LastWinsockError();
     }
     if (const int result = EnableBroadcast(bound.handle); result < 0) {
         return result;
@@ -106,7 +102,7 @@ int ProbeSocket::SendOnCard(std::span<const std::uint8_t> bytes, unsigned,
     from.sin_family = AF_INET;
     std::memcpy(&from.sin_addr, source.data(), source.size());
     if (bind(bound.handle, reinterpret_cast<const sockaddr*>(&from), sizeof from) == SOCKET_ERROR) {
-        return LastError();
+        return LastWinsockError();
     }
     return SendTo(bound.handle, bytes);
 }

@@ -1,4 +1,5 @@
 #include "ReplySocket.h"
+#include "WinsockError.h"
 
 #include <cerrno>
 #include <cstring>
@@ -7,11 +8,6 @@
 #include <ws2tcpip.h>
 
 namespace {
-
-int LastError()
-{
-    return -WSAGetLastError();
-}
 
 // WSARecvMsg, the only receive that tells the card a datagram came by, is reached through a
 // pointer that a socket asks for. It is the same for every UDP socket, so it is asked for once.
@@ -56,12 +52,12 @@ int ReplySocket::Open(std::uint16_t port)
         return result;
     };
     if (handle == INVALID_SOCKET) {
-        return fail(LastError());
+        return fail(LastWinsockError());
     }
     const BOOL on = TRUE;
     if (setsockopt(handle, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&on),
                    sizeof on) == SOCKET_ERROR) {
-        return fail(LastError());
+        return fail(LastWinsockError());
     }
     // Not set-up failures when refused: the replies are still stored, only without their card,
     // and the default buffer still works, only smaller.
@@ -72,10 +68,10 @@ int ReplySocket::Open(std::uint16_t port)
     // Receive never waits: WaitReadable does.
     u_long nonBlocking = 1;
     if (ioctlsocket(handle, FIONBIO, &nonBlocking) == SOCKET_ERROR) {
-        return fail(LastError());
+        return fail(LastWinsockError());
     }
     if (ReceiveMessageFunction(handle) == nullptr) {
-        return fail(LastError());
+        return fail(LastWinsockError());
     }
 
     sockaddr_in address{};
@@ -83,7 +79,7 @@ int ReplySocket::Open(std::uint16_t port)
     address.sin_addr.s_addr = htonl(INADDR_ANY);
     address.sin_port = htons(port);
     if (bind(handle, reinterpret_cast<const sockaddr*>(&address), sizeof address) == SOCKET_ERROR) {
-        return fail(LastError());
+        return fail(LastWinsockError());
     }
     fd = handle;
     return 0;
