@@ -23,16 +23,25 @@ jobs=$(nproc)
 test_jobs=$((jobs * 4))
 
 # The asan and tsan build presets build only the target thread_tests: the programs that the
-# tests labelled threads run.
-for preset in default asan tsan windows; do
-  timed "configure $preset" cmake --preset "$preset" >/dev/null
-done
+# tests labelled threads run. Configuring is one core's work each, so the four run side by side.
+configure_all() {
+  local pids=() preset status=0
+  for preset in default asan tsan windows; do
+    cmake --preset "$preset" >/dev/null &
+    pids+=($!)
+  done
+  for pid in "${pids[@]}"; do
+    wait "$pid" || status=1
+  done
+  return "$status"
+}
+timed configure configure_all
 
-# A build keeps the cores busy while the tests mostly wait, so each sanitizer build runs beside
-# the tests before it, and the fuzzing beside the last tests, at the lowest priority, so that the
-# tests get a core whenever they need one. The builds themselves run one after the other: all
-# three at once, at three priorities, took no less time in all. The output of what ran beside the
-# tests is shown once it ends.
+# A build keeps the cores busy while the tests mostly wait, so each build after the first runs
+# beside the tests before it, and the fuzzing beside the last tests, at the lowest priority, so
+# that the tests get a core whenever they need one. The builds themselves run one after the
+# other: all at once, at several priorities, took no less time in all. The output of what ran
+# beside the tests is shown once it ends.
 beside_pid=
 trap '[ -z "$beside_pid" ] || kill -- "-$beside_pid" 2>/dev/null || true; rm -rf "$home"' EXIT
 # beside NAME COMMAND [ARG...]: starts the command in the background, its output in build/NAME.log.
@@ -57,21 +66,20 @@ beside_wait() {
 }
 
 timed "build default" cmake --build --preset default -j "$jobs"
-beside build-asan cmake --build --preset asan -j "$jobs"
+beside build-windows-and-asan bash -c \
+  'cmake --build --preset windows -j "$1" && cmake --build --preset asan -j "$1"' _ "$jobs"
 timed "tests default" ctest --preset default -j "$test_jobs"
 timed "package check" bash tools/check-package.sh build/default
 beside_wait
-# The sanitizer builds rerun the tests that race threads against each other.
-beside build-tsan cmake --build --preset tsan -j "$jobs"
+# The sanitizer builds rerun the tests that race threads against each other. The Windows
+# programs' tests, which mostly wait on Wine, run beside them, before the next build.
+beside tests-windows-and-build-tsan bash -c \
+  'ctest --preset windows -j "$1" && cmake --build --preset tsan -j "$2"' _ "$test_jobs" "$jobs"
 timed "tests asan" ctest --preset asan -L threads -j "$test_jobs"
 beside_wait
-# The Windows programs are cross-built after the fuzzing, beside the same tests.
-beside fuzzing-and-windows-build bash -c \
-  'bash tools/fuzz.sh && cmake --build --preset windows -j "$1"' _ "$jobs"
+beside fuzzing bash tools/fuzz.sh
 timed "tests tsan" ctest --preset tsan -L threads -j "$test_jobs"
 beside_wait
-# The core's tests and the Windows programs under Wine.
-timed "tests windows" ctest --preset windows -j "$test_jobs"
 left=$(find "$home" -mindepth 1 | head -n 20)
 if [ -n "$left" ]; then
   echo "FAIL: the run wrote into its home folder:" >&2
