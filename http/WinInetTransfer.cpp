@@ -40,6 +40,19 @@ std::optional<std::string> HeaderText(HINTERNET handle, DWORD query, DWORD& inde
     }
 }
 
+// Reads what has arrived, up to `size` bytes, waiting only until something has (or the body
+// ended: `got` 0). A device that sends a byte now and then is read as it sends, so the cancel
+// flag is asked between its bytes rather than once a whole block has come.
+bool ReadArrived(HINTERNET handle, char* buffer, DWORD size, DWORD& got)
+{
+    got = 0;
+    DWORD available = 0;
+    if (!InternetQueryDataAvailable(handle, &available, 0, 0)) {
+        return false;
+    }
+    return available == 0 || InternetReadFile(handle, buffer, std::min(size, available), &got);
+}
+
 } // namespace
 
 std::unique_ptr<HttpTransfer> MakeHttpTransfer(std::string& body, int blockSize,
@@ -109,6 +122,11 @@ int WinInetTransfer::OpenRequest(const std::string& pathAndQuery)
         lastError = GetLastError();
         return GetNoRequest;
     }
+    // Set on the request too: under Wine, the session's receive time-out did not reach a request
+    // that waited for a device that sends nothing.
+    DWORD timeout = kTimeoutMs;
+    InternetSetOptionA(opened, INTERNET_OPTION_SEND_TIMEOUT, &timeout, sizeof timeout);
+    InternetSetOptionA(opened, INTERNET_OPTION_RECEIVE_TIMEOUT, &timeout, sizeof timeout);
     const std::lock_guard lock(requestLock);
     request = opened;
     return GetOk;
@@ -196,7 +214,7 @@ int WinInetTransfer::ReadBody(HINTERNET handle)
             }
             const DWORD wanted = std::min<DWORD>(kDeclaredBlock, body.size() - filled);
             DWORD got = 0;
-            if (!InternetReadFile(handle, body.data() + filled, wanted, &got) || got == 0) {
+            if (!ReadArrived(handle, body.data() + filled, wanted, got) || got == 0) {
                 // A body that ends before its declared length is a failed read.
                 return Cancelled() ? GetCancelled : GetBodyFailed;
             }
@@ -215,8 +233,7 @@ int WinInetTransfer::ReadBody(HINTERNET handle)
             return GetCancelled;
         }
         DWORD got = 0;
-        if (!InternetReadFile(handle, block.data(), static_cast<DWORD>(block.size()), &got) ||
-            got == 0) {
+        if (!ReadArrived(handle, block.data(), static_cast<DWORD>(block.size()), got) || got == 0) {
             return Cancelled() ? GetCancelled : GetOk;
         }
         const std::size_t room = kBodyCap - body.size();
@@ -233,8 +250,8 @@ void WinInetTransfer::SkipBody(HINTERNET handle)
     char block[kDeclaredBlock];
     std::size_t skipped = 0;
     DWORD got = 0;
-    while (skipped < kBodyCap && !Cancelled() &&
-           InternetReadFile(handle, block, sizeof block, &got) && got > 0) {
+    while (skipped < kBodyCap && !Cancelled() && ReadArrived(handle, block, sizeof block, got) &&
+           got > 0) {
         skipped += got;
     }
 }
