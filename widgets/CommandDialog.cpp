@@ -2,6 +2,7 @@
 
 #include "FailureText.h"
 #include "MessageBox.h"
+#include "QtGuiWait.h"
 #include "WaitInput.h"
 
 #include <QElapsedTimer>
@@ -15,6 +16,8 @@ CommandDialog::CommandDialog(int requestBlockSize, CredentialsPrompt& credential
                              QWidget* parent)
     : FrameworkDialog(parent), RequestJob(requestBlockSize, credentialsPrompt)
 {
+    // The window's commands wait in Qt's event loop.
+    QtGuiWait::Install();
     takesInputWhileWaiting = true;
 }
 
