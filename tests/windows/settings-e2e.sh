@@ -40,9 +40,10 @@ in_finder_ns "$here/start-wine.sh" || fail "Wine did not start in the namespace"
 # wait_window NAME: the id of the visible window whose title matches NAME, once it is shown.
 wait_window() {
   local id
+  # Called in $(...): the failure goes to stderr, where it is seen.
   id=$(retry in_finder_ns xdotool search --onlyvisible --name "$1" | head -n 1) ||
-    fail "no window '$1'"
-  [ -n "$id" ] || fail "no window '$1'"
+    fail "no window '$1'" >&2
+  [ -n "$id" ] || fail "no window '$1'" >&2
   echo "$id"
 }
 # keys WINDOW KEY...: the keys, one after another, to the window, which is given the focus.
@@ -50,13 +51,13 @@ keys() {
   local id=$1
   shift
   in_finder_ns xdotool windowactivate --sync "$id" 2>/dev/null || true
-  in_finder_ns xdotool key --window "$id" --delay 60 "$@"
+  in_finder_ns xdotool key --window "$id" --delay 60 "$@" 2>/dev/null
 }
 typed() {
   local id=$1
   shift
   in_finder_ns xdotool windowactivate --sync "$id" 2>/dev/null || true
-  in_finder_ns xdotool type --window "$id" --delay 60 "$1"
+  in_finder_ns xdotool type --window "$id" --delay 60 "$1" 2>/dev/null
 }
 # WinINet's dialog asks for the user name and the password of the camera.
 answer_credentials() {
@@ -67,14 +68,23 @@ answer_credentials() {
   typed "$dialog" 'se cret'
   keys "$dialog" Return
 }
-# The box that tells the outcome; its caption is the program's name.
+# shown WINDOW: succeeds while the window is visible.
+shown() { in_finder_ns xdotool search --onlyvisible --name "$2" 2>/dev/null | grep -qx "$1"; }
+# The box that tells the outcome, its caption the program's name; the next keys are for the
+# window below it, so the box must have gone first.
 close_box() {
-  local box
+  local box tries
   box=$(wait_window '^settings_windows_program$')
   keys "$box" Return
+  for ((tries = 0; tries < 100; tries++)); do
+    shown "$box" '^settings_windows_program$' || return 0
+    sleep 0.1
+  done
+  fail "the box did not close"
 }
+# run_program WINDOW IP: the program shows WINDOW for the camera at IP.
 run_program() {
-  in_finder_ns wine "$program" "$1" "$mac" 192.0.2.10 255.255.255.0 192.0.2.1 \
+  in_finder_ns wine "$program" "$1" "$mac" "$2" 255.255.255.0 192.0.2.1 \
     </dev/null >>"$work/program.log" 2>&1 &
   program_pid=$!
 }
@@ -87,8 +97,15 @@ program_ended() {
   fail "the program did not end after its window closed"
 }
 
+# sent PATH QUERY_START: the camera took, with the credentials, a request for PATH whose query
+# starts so.
+sent() {
+  grep -F "\"path\":\"$1\",\"query\":\"$2" "$work/commands.json" |
+    grep -qF '"authorized":true,"status":200' || fail "the camera took no $1?$2..."
+}
+
 # Network settings: a new name and address, typed; Enter submits.
-run_program network
+run_program network 192.0.2.10
 window=$(wait_window 'Network settings$')
 typed "$window" porch
 # The name, the DHCP box, then the IP address, whose parts '.' moves between.
@@ -99,14 +116,13 @@ answer_credentials
 close_box
 program_ended
 
-grep -q '"/Cmd.cgi?Cmd=SetIP.cgi&Interface=wlan0&Enable=true&IPWay=manually&CameraName=porch&IP=192.0.2.77&Netmask=255.255.255.0&Gateway=192.0.2.1"' \
-  "$work/commands.json" || fail "no SetIP with the typed settings"
+sent /Cmd.cgi 'Cmd=SetIP.cgi&Interface=wlan0&Enable=true&IPWay=manually&CameraName=porch&IP=192.0.2.77&Netmask=255.255.255.0&Gateway=192.0.2.1"'
 retry sh -c "ip netns exec '$finder_ns' '$linux_discover' --timeout 1 --json | grep -q '\"192.0.2.77\"'" ||
   fail "the camera does not answer at its new address"
 
-# Advanced Configuration, from its first tab stop (OK): the first DNS server is three stops
+# Advanced Configuration of the camera where it is now, from its first tab stop (OK): the first DNS server is three stops
 # back, and the DDNS Setting button one more.
-run_program advanced
+run_program advanced 192.0.2.77
 window=$(wait_window 'Advanced Configuration')
 keys "$window" shift+Tab shift+Tab shift+Tab
 typed "$window" 198.51.100.53
@@ -126,10 +142,8 @@ keys "$question" Return
 close_box
 program_ended
 
-log=$work/commands.json
-grep -q '"/GetDDNS.cgi"' "$log" || fail "no GetDDNS"
-grep -q '"/SetDDNS.cgi?Enable=false&User=alice&' "$log" || fail "no SetDDNS with the camera's user"
-grep -q '"/PPPoE.cgi?Action=Set&User=' "$log" || fail "no PPPoE Set"
-grep -q 'Interface=eth1&Enable=true&IPWay=manually&DNS0=198.51.100.53&DNS1=&DNS2=&Cmd=Reboot.cgi&RebootNow=1&Cmd=PPPoE.cgi&Action=Set' \
-  "$log" || fail "no wired setup with the typed DNS server and the reboot"
+sent /GetDDNS.cgi ''
+sent /SetDDNS.cgi 'Enable=false&User=alice&'
+sent /PPPoE.cgi 'Action=Set&User='
+sent /Cmd.cgi 'Cmd=SetIP.cgi&Interface=eth1&Enable=true&IPWay=manually&DNS0=198.51.100.53&DNS1=&DNS2=&Cmd=Reboot.cgi&RebootNow=1&Cmd=PPPoE.cgi&Action=Set&User='
 echo "PASS: settings windows"
