@@ -2,7 +2,7 @@
 
 #include "CameraText.h"
 #include "FinderTexts.h"
-#include "Utf8Text.h"
+#include "WideText.h"
 
 #include <algorithm>
 #include <commctrl.h>
@@ -19,7 +19,7 @@ CameraListView::CameraListView(HWND dialog_, HWND list_) : dialog(dialog_), list
     ListView_SetExtendedListViewStyle(list,
                                       LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_LABELTIP);
     for (int column = 0; column < kCameraColumnCount; ++column) {
-        std::wstring name = Utf8ToWide(ColumnName(column));
+        std::wstring name = WideFromUtf8(ColumnName(column));
         LVCOLUMNW item{};
         item.mask = LVCF_TEXT | LVCF_SUBITEM;
         item.pszText = name.data();
@@ -157,17 +157,17 @@ std::wstring CameraListView::CellText(const CameraRow& row, int column) const
 {
     switch (column) {
     case kAddressColumn:
-        return Utf8ToWide(CameraRowText(row.ip, row.httpPort));
+        return WideFromUtf8(CameraRowText(row.ip, row.httpPort));
     case kMacColumn:
-        return Utf8ToWide(MacText(row.mac));
+        return WideFromUtf8(MacText(row.mac));
     case kNetmaskColumn:
-        return Utf8ToWide(DottedText(row.netmask));
+        return WideFromUtf8(DottedText(row.netmask));
     case kGatewayColumn:
-        return Utf8ToWide(DottedText(row.gateway));
+        return WideFromUtf8(DottedText(row.gateway));
     case kCardColumn:
-        return Utf8ToWide(CardText(table.CardName(row.card)));
+        return WideFromUtf8(CardText(table.CardName(row.card)));
     case kNotesColumn:
-        return Utf8ToWide(BriefWarningOf(row));
+        return WideFromUtf8(BriefWarningOf(row));
     default:
         return {};
     }

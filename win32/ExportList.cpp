@@ -4,6 +4,7 @@
 #include "CameraExport.h"
 #include "FinderTexts.h"
 #include "Utf8Text.h"
+#include "WideText.h"
 
 #include <commdlg.h>
 #include <shlobj.h>
@@ -44,7 +45,7 @@ std::string SystemMessage(DWORD error)
                                 message.back() == L' ' || message.back() == L'.')) {
         message.pop_back();
     }
-    return WideToUtf8(message);
+    return Utf8FromWide(message);
 }
 
 // Written whole or not at all: the text goes to a file beside the chosen one, which then
@@ -100,7 +101,7 @@ void ExportList(HWND owner)
     const std::vector<ListedCamera> cameras = ListedCameras();
     const DWORD error = WriteWhole(path, CameraListCsv(cameras));
     const std::string text = error == ERROR_SUCCESS
-                                 ? ExportSavedText(cameras.size(), WideToUtf8(path))
-                                 : ExportFailedText(WideToUtf8(path), SystemMessage(error));
-    MessageBoxW(owner, Utf8ToWide(text).c_str(), ApplicationName().c_str(), MB_OK);
+                                 ? ExportSavedText(cameras.size(), Utf8FromWide(path))
+                                 : ExportFailedText(Utf8FromWide(path), SystemMessage(error));
+    MessageBoxW(owner, WideFromUtf8(text).c_str(), ApplicationName().c_str(), MB_OK);
 }

@@ -10,6 +10,7 @@
 #include "Probe.h"
 #include "RxThread.h"
 #include "Utf8Text.h"
+#include "WideText.h"
 
 #include <algorithm>
 #include <commctrl.h>
@@ -70,7 +71,7 @@ RECT Moved(RECT rect, int dx, int dy)
 
 void SetText(HWND control, const std::string& utf8)
 {
-    SetWindowTextW(control, Utf8ToWide(utf8).c_str());
+    SetWindowTextW(control, WideFromUtf8(utf8).c_str());
 }
 
 std::wstring TextOf(HWND control)
@@ -429,7 +430,7 @@ void FinderWindow::ShowCameraMenu(POINT screen)
 {
     HMENU menu = CreatePopupMenu();
     for (const FinderMenuItem& item : CameraMenuItems(false)) {
-        std::wstring text = Utf8ToWide(item.text);
+        std::wstring text = WideFromUtf8(item.text);
         UINT id = 0;
         switch (item.command) {
         case FinderCommand::OpenWebInterface:
@@ -472,7 +473,7 @@ void FinderWindow::ShowListMenu(POINT screen)
 {
     HMENU menu = CreatePopupMenu();
     for (const FinderMenuItem& item : ListMenuItems()) {
-        std::wstring text = Utf8ToWide(item.text);
+        std::wstring text = WideFromUtf8(item.text);
         switch (item.command) {
         case FinderCommand::Refresh:
             AppendMenuW(menu, MF_STRING, IDM_REFRESH, (text + L"\tF5").c_str());
@@ -489,7 +490,7 @@ void FinderWindow::ShowListMenu(POINT screen)
             int id = IDM_SORT_FIRST;
             for (const SortChoice& choice : SortChoices()) {
                 AppendMenuW(sortMenu, MF_STRING, static_cast<UINT_PTR>(id),
-                            Utf8ToWide(choice.text).c_str());
+                            WideFromUtf8(choice.text).c_str());
                 if (choice.column == cameras->Sort().column) {
                     checked = id;
                 }
@@ -572,11 +573,11 @@ void FinderWindow::OnDblclkCameraList()
     if (!camera) {
         return;
     }
-    const std::wstring url = Utf8ToWide(camera->baseUrl);
+    const std::wstring url = WideFromUtf8(camera->baseUrl);
     const auto result = reinterpret_cast<INT_PTR>(
         ShellExecuteW(nullptr, L"open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     if (result <= 32) {
-        MessageBoxW(dialog, Utf8ToWide(NoBrowserText(camera->baseUrl)).c_str(),
+        MessageBoxW(dialog, WideFromUtf8(NoBrowserText(camera->baseUrl)).c_str(),
                     ApplicationName().c_str(), MB_OK);
     }
 }
@@ -584,8 +585,8 @@ void FinderWindow::OnDblclkCameraList()
 void FinderWindow::CopySelected(FinderCommand command)
 {
     if (const std::optional<SelectedCameraTexts> camera = SelectedCamera()) {
-        PutOnClipboard(dialog, Utf8ToWide(CopiedText(command, camera->rowText, camera->baseUrl,
-                                                     camera->macText)));
+        PutOnClipboard(dialog, WideFromUtf8(CopiedText(command, camera->rowText, camera->baseUrl,
+                                                       camera->macText)));
     }
 }
 
@@ -627,7 +628,9 @@ void FinderWindow::StartSearch()
 
 void FinderWindow::OnFilterChanged()
 {
-    cameras->SetFilter(WideToLatin1(TextOf(Item(IDC_FILTER))));
+    // A character beyond Latin-1 is in no address, MAC address or card name: such a filter keeps
+    // no camera.
+    cameras->SetFilter(Latin1FromWide(TextOf(Item(IDC_FILTER))).value_or("\x01"));
     UpdateTitle();
     UpdatePlaceholder();
 }
@@ -677,7 +680,7 @@ void FinderWindow::UpdatePlaceholder()
     }
     std::string noMatch;
     if (cameras->IsFiltered()) {
-        noMatch = NoMatchText(WideToUtf8(TextOf(Item(IDC_FILTER))));
+        noMatch = NoMatchText(Utf8FromWide(TextOf(Item(IDC_FILTER))));
     }
     const std::string text =
         ListPlaceholderText(static_cast<std::size_t>(cameras->CameraCount()),

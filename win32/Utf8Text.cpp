@@ -2,19 +2,7 @@
 
 #include <windows.h>
 
-std::wstring Utf8ToWide(std::string_view text)
-{
-    if (text.empty()) {
-        return {};
-    }
-    const int size = static_cast<int>(text.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
-    return wide;
-}
-
-std::string WideToUtf8(std::wstring_view text)
+std::string Utf8FromWide(std::wstring_view text)
 {
     if (text.empty()) {
         return {};
@@ -25,15 +13,4 @@ std::string WideToUtf8(std::wstring_view text)
     std::string narrow(static_cast<std::size_t>(length), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.data(), size, narrow.data(), length, nullptr, nullptr);
     return narrow;
-}
-
-std::string WideToLatin1(std::wstring_view text)
-{
-    std::string latin1;
-    latin1.reserve(text.size());
-    for (const wchar_t c : text) {
-        // A control character is in no address, MAC or card name.
-        latin1 += c <= 0xFF ? static_cast<char>(c) : '\x01';
-    }
-    return latin1;
 }

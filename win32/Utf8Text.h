@@ -3,8 +3,5 @@
 #include <string>
 #include <string_view>
 
-// The finder's own texts are UTF-8; the system's are UTF-16.
-std::wstring Utf8ToWide(std::string_view text);
-std::string WideToUtf8(std::wstring_view text);
-// User text for the filter, which compares Latin-1: a character beyond it matches nothing.
-std::string WideToLatin1(std::wstring_view text);
+// The system's UTF-16 text in UTF-8, as the core's texts take it (a file's path in a message).
+std::string Utf8FromWide(std::wstring_view text);
