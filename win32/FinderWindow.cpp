@@ -230,9 +230,20 @@ void FinderWindow::GrowForColumns(int columnsWidth)
     // screen the window opens on.
     const int scrollBar = GetSystemMetrics(SM_CXVSCROLL);
     const int frames = 2 * GetSystemMetrics(SM_CXEDGE);
-    const DWORD rows = ListView_ApproximateViewRect(list, -1, -1, kFirstRows);
+    // A row is a line of the list's font and a few pixels; the header about as high.
+    int lineHeight = 16;
+    if (HDC screen = GetDC(list)) {
+        const HGDIOBJ old =
+            SelectObject(screen, reinterpret_cast<HGDIOBJ>(SendMessageW(list, WM_GETFONT, 0, 0)));
+        TEXTMETRICW metrics{};
+        if (GetTextMetricsW(screen, &metrics)) {
+            lineHeight = metrics.tmHeight + metrics.tmExternalLeading;
+        }
+        SelectObject(screen, old);
+        ReleaseDC(list, screen);
+    }
     const int wantWidth = columnsWidth + scrollBar + frames;
-    const int wantHeight = HIWORD(rows) + frames;
+    const int wantHeight = (kFirstRows + 1) * (lineHeight + 4) + 4 + frames;
     const int listWidth = templateList.right - templateList.left;
     const int listHeight = templateList.bottom - templateList.top;
     MONITORINFO monitor{};

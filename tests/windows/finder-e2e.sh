@@ -50,7 +50,7 @@ title() { in_finder_ns xdotool getwindowname "$window"; }
 retry sh -c "[ \"\$(DISPLAY=$display ip netns exec $finder_ns xdotool getwindowname $window)\" = 'Ombrin finder — 3 cameras' ]" ||
   fail "the finder did not list 3 cameras (title: $(title))"
 
-keys() { in_finder_ns xdotool key --window "$window" --delay 100 "$@"; }
+keys() { in_finder_ns xdotool key --delay 100 "$@"; }
 focus() { in_finder_ns xdotool windowactivate --sync "$window" 2>/dev/null || in_finder_ns xdotool windowfocus --sync "$window"; }
 
 # Export list, from the List button's menu, into a file of the scratch folder.
@@ -62,14 +62,16 @@ dialog=$(retry in_finder_ns xdotool search --onlyvisible --name '^Export list$' 
   fail "the Export list dialog did not open"
 [ -n "$dialog" ] || fail "the Export list dialog did not open"
 windows_path="Z:$(printf '%s' "$work/finder.csv" | tr / '\\')"
-in_finder_ns xdotool key --window "$dialog" ctrl+a
-in_finder_ns xdotool type --window "$dialog" --delay 20 "$windows_path"
-in_finder_ns xdotool key --window "$dialog" Return
+# Typed into the focused window: keys sent to a window lose their Shift under Wine.
+in_finder_ns xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+in_finder_ns xdotool key ctrl+a
+in_finder_ns xdotool type --delay 20 "$windows_path"
+in_finder_ns xdotool key Return
 retry test -s "$work/finder.csv" || fail "Export list wrote no file"
 saved=$(retry in_finder_ns xdotool search --onlyvisible --name '^ombrin-finder$' | head -n 1) ||
   fail "no message said where the list went"
 [ -n "$saved" ] || fail "no message said where the list went"
-in_finder_ns xdotool key --window "$saved" Return
+in_finder_ns xdotool key Return
 
 ip netns exec "$finder_ns" "$linux_discover" --timeout 1 --csv \
   >"$work/linux.csv" 2>"$work/linux.err" || fail "the Linux run failed"
@@ -84,20 +86,22 @@ diff -u <(sorted "$work/linux.csv") <(sorted "$work/finder.csv") ||
 # depends on the fonts Wine has.
 focus
 keys ctrl+f
-in_finder_ns xdotool type --window "$window" --delay 20 "192.0.2.11"
+in_finder_ns xdotool type --delay 20 "192.0.2.11"
 retry sh -c "[ \"\$(DISPLAY=$display ip netns exec $finder_ns xdotool getwindowname $window)\" = 'Ombrin finder — 1 of 3 cameras' ]" ||
   fail "the filter did not keep one camera (title: $(title))"
 eval "$(in_finder_ns xdotool getwindowgeometry --shell "$window")"
+# Wine's launcher hands the browser the address with a closing slash.
 opened=""
 for ((y = 8; y < HEIGHT / 2; y += 4)); do
   in_finder_ns xdotool mousemove --window "$window" 60 "$y" click --repeat 2 --delay 80 1
   sleep 0.3
-  if grep -qxF http://192.0.2.11:8080 "$work/opened.urls"; then
+  if [ -s "$work/opened.urls" ]; then
     opened=yes
     break
   fi
 done
-[ -n "$opened" ] || fail "no double-click opened http://192.0.2.11:8080 (opened: $(cat "$work/opened.urls"))"
-[ "$(sort -u "$work/opened.urls")" = http://192.0.2.11:8080 ] ||
-  fail "other addresses were opened: $(cat "$work/opened.urls")"
+[ -n "$opened" ] || fail "no double-click opened a camera"
+[ "$(cat "$work/opened.urls")" = http://192.0.2.11:8080/ ] ||
+  fail "the double-click did not open http://192.0.2.11:8080 alone (opened: $(cat "$work/opened.urls"))"
+[ ! -s "$work/finder.log" ] || fail "the finder wrote to its output"
 echo "PASS: finder"
