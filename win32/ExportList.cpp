@@ -3,11 +3,10 @@
 #include "ApplicationName.h"
 #include "CameraExport.h"
 #include "FinderTexts.h"
+#include "ShellCalls.h"
 #include "Utf8Text.h"
 #include "WideText.h"
 
-#include <commdlg.h>
-#include <shlobj.h>
 #include <string>
 #include <vector>
 
@@ -21,15 +20,6 @@ std::wstring SuggestedName()
     wchar_t name[32];
     wsprintfW(name, L"cameras-%04u-%02u-%02u.csv", today.wYear, today.wMonth, today.wDay);
     return name;
-}
-
-std::wstring DocumentsFolder()
-{
-    wchar_t folder[MAX_PATH] = {};
-    if (SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK) {
-        return {};
-    }
-    return folder;
 }
 
 std::string SystemMessage(DWORD error)
@@ -93,7 +83,7 @@ void ExportList(HWND owner)
     dialog.lpstrTitle = L"Export list";
     dialog.lpstrDefExt = L"csv";
     dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
-    if (!GetSaveFileNameW(&dialog)) {
+    if (!AskSavePath(dialog)) {
         return;
     }
     path.resize(path.find(L'\0'));

@@ -9,12 +9,12 @@
 #include "FinderTexts.h"
 #include "Probe.h"
 #include "RxThread.h"
+#include "ShellCalls.h"
 #include "Utf8Text.h"
 #include "WideText.h"
 
 #include <algorithm>
 #include <commctrl.h>
-#include <shellapi.h>
 #include <system_error>
 
 #ifndef WM_DPICHANGED
@@ -25,6 +25,8 @@ namespace {
 
 // The receive thread's rows wait for the GUI thread.
 constexpr UINT kRowsWaiting = WM_APP + 1;
+// The window is up: the search may read the list of cards, which takes a while.
+constexpr UINT kWindowShown = WM_APP + 2;
 // Rows written per message: the GUI thread goes back to its queue in between, so that a flood
 // of replies never keeps it from painting.
 constexpr std::size_t kRowsPerMessage = 512;
@@ -164,6 +166,9 @@ INT_PTR FinderWindow::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case kRowsWaiting:
         OnRowsWaiting();
         return TRUE;
+    case kWindowShown:
+        StartSearch();
+        return TRUE;
     default:
         return FALSE;
     }
@@ -218,7 +223,11 @@ BOOL FinderWindow::OnInitDialog(HWND window)
         MessageBoxW(dialog, L"Create Rx Thread error!      ", L"MSG", MB_OK);
         ExitProcess(static_cast<UINT>(-1));
     }
-    StartSearch();
+    // The list says it searches at once; whether a card can probe at all is read once the
+    // window is up.
+    waitingText = kSearchingText;
+    UpdatePlaceholder();
+    PostMessageW(dialog, kWindowShown, 0, 0);
     UpdateTitle();
     // The focus goes to the first control that takes it: the filter box.
     return TRUE;
@@ -585,9 +594,7 @@ void FinderWindow::OnDblclkCameraList()
         return;
     }
     const std::wstring url = WideFromUtf8(camera->baseUrl);
-    const auto result = reinterpret_cast<INT_PTR>(
-        ShellExecuteW(nullptr, L"open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-    if (result <= 32) {
+    if (!OpenWithShell(url)) {
         MessageBoxW(dialog, WideFromUtf8(NoBrowserText(camera->baseUrl)).c_str(),
                     ApplicationName().c_str(), MB_OK);
     }
