@@ -3,7 +3,7 @@
 # the finder lists the cameras, read back through its Export list driven by keyboard and checked
 # against the Linux ombrin-discover --csv in the same namespace; and a real double-click on a row
 # opens that camera's URL through Wine's browser launcher, which the test's prefix points at a
-# stand-in that records it.
+# stand-in that records it; then the keyboard copies its addresses and opens it again.
 #
 #   finder-e2e.sh CAMSIM LINUX_DISCOVER WINDOWS_FINDER
 #
@@ -103,5 +103,20 @@ done
 [ -n "$opened" ] || fail "no double-click opened a camera"
 [ "$(cat "$work/opened.urls")" = http://192.0.2.11:8080/ ] ||
   fail "the double-click did not open http://192.0.2.11:8080 alone (opened: $(cat "$work/opened.urls"))"
+
+# The keyboard on the highlighted row: Ctrl+C copies its address, the Menu key opens the camera
+# menu, whose "Copy web address" copies the web address, and Enter opens the camera again.
+focus
+keys ctrl+c
+retry clipboard_is 192.0.2.11:8080 || fail "Ctrl+C did not copy the address (clipboard: $(clipboard))"
+keys Menu
+sleep 0.5
+keys w
+retry clipboard_is http://192.0.2.11:8080 ||
+  fail "the camera menu did not copy the web address (clipboard: $(clipboard))"
+keys Return
+retry sh -c "[ \$(wc -l <'$work/opened.urls') -eq 2 ]" || fail "Enter did not open the camera"
+[ "$(sort -u "$work/opened.urls")" = http://192.0.2.11:8080/ ] ||
+  fail "Enter opened another address: $(cat "$work/opened.urls")"
 [ ! -s "$work/finder.log" ] || fail "the finder wrote to its output"
 echo "PASS: finder"
