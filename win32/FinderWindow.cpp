@@ -339,10 +339,13 @@ void FinderWindow::OnCommand(int id, int code)
         OnCancel();
         break;
     case IDC_REFRESH:
-    case IDM_REFRESH:
         if (code == BN_CLICKED) {
             OnRefresh();
         }
+        break;
+    case IDM_REFRESH:
+        // From the list menu or from F5.
+        OnRefresh();
         break;
     case IDC_LIST_MENU: {
         RECT button{};

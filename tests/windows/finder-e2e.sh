@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# ombrin-finder.exe under Wine and Xvfb on a namespace LAN where the Linux ombrin-camsim answers:
-# the finder lists the cameras, read back through its Export list driven by keyboard and checked
-# against the Linux ombrin-discover --csv in the same namespace; and a real double-click on a row
-# opens that camera's URL through Wine's browser launcher, which the test's prefix points at a
-# stand-in that records it; then the keyboard copies its addresses and opens it again.
+# ombrin-finder.exe under Wine and Xvfb on a namespace LAN where the Linux ombrin-camsim answers
+# for a site of 1000 cameras, whose replies come in bursts: the finder lists every camera, read
+# back through its Export list driven by keyboard and checked against the Linux ombrin-discover
+# --csv in the same namespace; a real double-click on a row opens that camera's URL through
+# Wine's browser launcher, which the test's prefix points at a stand-in that records it; then the
+# keyboard copies its addresses, opens it again, and F5 probes anew and lists the site again.
 #
 #   finder-e2e.sh CAMSIM LINUX_DISCOVER WINDOWS_FINDER
 #
@@ -31,7 +32,8 @@ trap 'wineserver -k 2>/dev/null || true; lan_down' EXIT
 camsim_up "$camsim" \
   --camera 00:11:22:33:44:55,192.0.2.10,255.255.255.0,192.0.2.1,80,0 \
   --camera 00:11:22:33:44:66,192.0.2.11,255.255.0.0,192.0.2.254,8080,554 \
-  --camera 0a:bb:cc:dd:ee:ff,192.0.2.12,255.255.255.128,192.0.2.129,0,9
+  --camera 0a:bb:cc:dd:ee:ff,192.0.2.12,255.255.255.128,192.0.2.129,0,9 \
+  --count 997 --first-address 198.51.100.1
 
 # Xvfb first, then the prefix's Wine server, both in the finder's namespace.
 desktop_up
@@ -47,8 +49,8 @@ window=$(retry in_finder_ns xdotool search --onlyvisible --name '^Ombrin finder'
 [ -n "$window" ] || fail "the finder window did not appear"
 title() { in_finder_ns xdotool getwindowname "$window"; }
 # The title counts the rows; the rows themselves are read from the exported file below.
-retry sh -c "[ \"\$(DISPLAY=$display ip netns exec $finder_ns xdotool getwindowname $window)\" = 'Ombrin finder — 3 cameras' ]" ||
-  fail "the finder did not list 3 cameras (title: $(title))"
+retry sh -c "[ \"\$(DISPLAY=$display ip netns exec $finder_ns xdotool getwindowname $window)\" = 'Ombrin finder — 1000 cameras' ]" ||
+  fail "the finder did not list 1000 cameras (title: $(title))"
 
 keys() { in_finder_ns xdotool key --delay 100 "$@"; }
 focus() { in_finder_ns xdotool windowactivate --sync "$window" 2>/dev/null || in_finder_ns xdotool windowfocus --sync "$window"; }
@@ -77,7 +79,7 @@ ip netns exec "$finder_ns" "$linux_discover" --timeout 1 --csv \
   >"$work/linux.csv" 2>"$work/linux.err" || fail "the Linux run failed"
 # The same header, then the same cameras, in whichever order they answered.
 sorted() { head -n 1 "$1" | tr -d '\r'; tail -n +2 "$1" | tr -d '\r' | sort; }
-[ "$(wc -l <"$work/linux.csv")" -eq 4 ] || fail "the Linux run did not find the 3 cameras"
+[ "$(wc -l <"$work/linux.csv")" -eq 1001 ] || fail "the Linux run did not find the 1000 cameras"
 diff -u <(sorted "$work/linux.csv") <(sorted "$work/finder.csv") ||
   fail "the finder's list differs from ombrin-discover's"
 
@@ -87,7 +89,7 @@ diff -u <(sorted "$work/linux.csv") <(sorted "$work/finder.csv") ||
 focus
 keys ctrl+f
 in_finder_ns xdotool type --delay 20 "192.0.2.11"
-retry sh -c "[ \"\$(DISPLAY=$display ip netns exec $finder_ns xdotool getwindowname $window)\" = 'Ombrin finder — 1 of 3 cameras' ]" ||
+retry sh -c "[ \"\$(DISPLAY=$display ip netns exec $finder_ns xdotool getwindowname $window)\" = 'Ombrin finder — 1 of 1000 cameras' ]" ||
   fail "the filter did not keep one camera (title: $(title))"
 eval "$(in_finder_ns xdotool getwindowgeometry --shell "$window")"
 # Wine's launcher hands the browser the address with a closing slash.
@@ -101,8 +103,11 @@ for ((y = 8; y < HEIGHT / 2; y += 4)); do
   fi
 done
 [ -n "$opened" ] || fail "no double-click opened a camera"
-[ "$(cat "$work/opened.urls")" = http://192.0.2.11:8080/ ] ||
+# The browser may start after the next double-click of the search, on the same row.
+sleep 1
+[ "$(sort -u "$work/opened.urls")" = http://192.0.2.11:8080/ ] ||
   fail "the double-click did not open http://192.0.2.11:8080 alone (opened: $(cat "$work/opened.urls"))"
+launches=$(wc -l <"$work/opened.urls")
 
 # The keyboard on the highlighted row: Ctrl+C copies its address, the Menu key opens the camera
 # menu, whose "Copy web address" copies the web address, and Enter opens the camera again.
@@ -115,8 +120,15 @@ keys w
 retry clipboard_is http://192.0.2.11:8080 ||
   fail "the camera menu did not copy the web address (clipboard: $(clipboard))"
 keys Return
-retry sh -c "[ \$(wc -l <'$work/opened.urls') -eq 2 ]" || fail "Enter did not open the camera"
+retry sh -c "[ \$(wc -l <'$work/opened.urls') -eq $((launches + 1)) ]" ||
+  fail "Enter did not open the camera"
 [ "$(sort -u "$work/opened.urls")" = http://192.0.2.11:8080/ ] ||
   fail "Enter opened another address: $(cat "$work/opened.urls")"
+
+before=$(grep -c '^probe from' "$work/camsim.log")
+keys F5
+retry sh -c "[ \$(grep -c '^probe from' '$work/camsim.log') -gt $before ]" || fail "F5 sent no probe"
+retry sh -c "[ \"\$(DISPLAY=$display ip netns exec $finder_ns xdotool getwindowname $window)\" = 'Ombrin finder — 1 of 1000 cameras' ]" ||
+  fail "the site was not listed again after F5 (title: $(title))"
 [ ! -s "$work/finder.log" ] || fail "the finder wrote to its output"
 echo "PASS: finder"
