@@ -35,6 +35,39 @@ constexpr std::size_t kRowsPerMessage = 512;
 constexpr UINT kSearchTimer = 1;
 constexpr UINT kSearchMilliseconds = 2000;
 
+// Where the finder keeps the sort the user chose, between runs.
+constexpr const wchar_t* kSettingsKey = L"Software\\ombrin\\ombrin-finder";
+
+SortState SavedSort()
+{
+    DWORD column = 0;
+    DWORD descending = 0;
+    DWORD size = sizeof column;
+    if (RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, L"SortColumn", RRF_RT_REG_DWORD, nullptr,
+                     &column, &size) != ERROR_SUCCESS) {
+        return {};
+    }
+    size = sizeof descending;
+    RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, L"SortDescending", RRF_RT_REG_DWORD, nullptr,
+                 &descending, &size);
+    // -1, the order of answering, is kept as its 32 bits; an unknown column falls back to it.
+    const auto number = static_cast<int>(column);
+    if (number < -1 || number >= kCameraColumnCount) {
+        return {};
+    }
+    return {number, number >= 0 && descending != 0};
+}
+
+void SaveSort(SortState sort)
+{
+    const auto column = static_cast<DWORD>(sort.column);
+    const DWORD descending = sort.descending ? 1 : 0;
+    RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKey, L"SortColumn", REG_DWORD, &column,
+                    sizeof column);
+    RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKey, L"SortDescending", REG_DWORD, &descending,
+                    sizeof descending);
+}
+
 // How many rows the window shows at first, where the screen has room.
 constexpr int kFirstRows = 15;
 
@@ -209,6 +242,7 @@ BOOL FinderWindow::OnInitDialog(HWND window)
     SendMessageW(Item(IDC_NAME), EM_LIMITTEXT, 20, 0);
     cameras = std::make_unique<CameraListView>(dialog, list);
     GrowForColumns(cameras->SizeColumns());
+    cameras->SortBy(SavedSort());
     // The text drawn in the empty list; clicks go through it to the list.
     placeholder = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_CENTER | SS_NOPREFIX, 0, 0, 0, 0,
                                   list, nullptr, instance, nullptr);
@@ -377,11 +411,6 @@ void FinderWindow::OnCommand(int id, int code)
     case IDM_COPY_MAC_ADDRESS:
         CopySelected(FinderCommand::CopyMacAddress);
         break;
-    case IDM_NETWORK_SETTINGS:
-    case IDM_ADVANCED_CONFIGURATION:
-    case IDM_DDNS_SETTINGS:
-        OpenSettingsWindow(id);
-        break;
     case IDM_EXPORT_LIST:
         ExportList(dialog);
         break;
@@ -485,7 +514,10 @@ void FinderWindow::ShowCameraMenu(POINT screen)
             AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
             continue;
         }
-        AppendMenuW(menu, MF_STRING, id, text.c_str());
+        // The settings windows are not on Windows yet: offered, but not to be chosen.
+        const bool settingsWindow = id == IDM_NETWORK_SETTINGS ||
+                                    id == IDM_ADVANCED_CONFIGURATION || id == IDM_DDNS_SETTINGS;
+        AppendMenuW(menu, MF_STRING | (settingsWindow ? MF_GRAYED : 0), id, text.c_str());
     }
     SetMenuDefaultItem(menu, IDM_OPEN_WEB_INTERFACE, FALSE);
     TrackPopupMenu(menu, TPM_RIGHTBUTTON, screen.x, screen.y, 0, dialog, nullptr);
@@ -611,8 +643,6 @@ void FinderWindow::CopySelected(FinderCommand command)
     }
 }
 
-void FinderWindow::OpenSettingsWindow(int) {}
-
 void FinderWindow::OnRefresh()
 {
     cameraName.clear();
@@ -658,7 +688,14 @@ void FinderWindow::OnFilterChanged()
 
 void FinderWindow::OnHeaderClicked(int column)
 {
-    cameras->SortBy(SortAfterHeaderClick(cameras->Sort(), column));
+    SortRows(SortAfterHeaderClick(cameras->Sort(), column));
+}
+
+void FinderWindow::SortRows(SortState sort)
+{
+    // Rows move; the highlight stays on its camera.
+    cameras->SortBy(sort);
+    SaveSort(sort);
 }
 
 void FinderWindow::OnOk()

@@ -52,8 +52,9 @@ private:
     void OnAbout();
     void OnFilterChanged();
     void OnHeaderClicked(int column);
+    // Remembered between runs.
+    void SortRows(SortState sort);
     void CopySelected(FinderCommand command);
-    void OpenSettingsWindow(int command);
     void ShowCameraMenu(POINT screen);
     void ShowListMenu(POINT screen);
 
