@@ -432,9 +432,9 @@ void CQuarnDlg::ShowSelectedCamera(const CameraEntry& entry)
     netmaskCtrl->SetAddress(savedNetmask);
     UpdateData(false);
     SetAddressCtrlsEnabled(useDhcp == 0);
-    ui->statusGateway->setText(DottedQString(entry.gateway));
-    ui->statusIp->setText(DottedQString(entry.ip));
-    ui->statusNetmask->setText(DottedQString(entry.netmask));
+    ui->statusGateway->setText(QString::fromStdString(DottedText(entry.gateway)));
+    ui->statusIp->setText(QString::fromStdString(DottedText(entry.ip)));
+    ui->statusNetmask->setText(QString::fromStdString(DottedText(entry.netmask)));
 }
 
 void CQuarnDlg::OnDhcp()
@@ -464,7 +464,7 @@ void CQuarnDlg::OnSubmit()
     // validation message was up.
     if (const std::optional<std::string> baseUrl = SelectedBaseUrl()) {
         cameraMac = macText;
-        SubmitWlanSettings(*this, *baseUrl,
+        SubmitWlanSettings(*this, *baseUrl, cameraMac,
                            {useDhcp, cameraName, savedIp, savedNetmask, savedGateway});
     }
 }
