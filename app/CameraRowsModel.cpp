@@ -91,18 +91,8 @@ QVariant CameraRowsModel::data(const QModelIndex& index, int role) const
         }
     case Qt::DecorationRole:
         return column == kAddressColumn ? WarningIcon(row) : QVariant();
-    case Qt::ToolTipRole: {
-        QString tip = QStringLiteral("MAC address: %1\nNetmask: %2\nGateway: %3\nHTTP port: %4\n"
-                                     "Card: %5")
-                          .arg(Latin1(MacText(row.mac)), Latin1(DottedText(row.netmask)),
-                               Latin1(DottedText(row.gateway)), QString::number(row.httpPort),
-                               CardName(row.card));
-        const QString note = FullNoteOf(row);
-        if (!note.isEmpty()) {
-            tip += QLatin1Char('\n') + note;
-        }
-        return tip;
-    }
+    case Qt::ToolTipRole:
+        return Utf8(RowTip(row, CardName(row.card).toStdString(), FullNoteOf(row).toStdString()));
     case Qt::AccessibleDescriptionRole: {
         // Screen readers read the whole note with the row's address, and with the short one.
         const QString note = FullNoteOf(row);

@@ -1,5 +1,7 @@
 #include "FinderTexts.h"
 
+#include "CameraText.h"
+
 #include <cstdint>
 
 const char* const kSearchingText = "Searching for cameras\u2026";
@@ -74,6 +76,18 @@ std::string BriefWarningOf(const CameraRow& row)
         return "Outside this computer's subnet";
     }
     return {};
+}
+
+std::string RowTip(const CameraRow& row, std::string_view card, std::string_view note)
+{
+    std::string tip = "MAC address: " + MacText(row.mac) + "\nNetmask: " + DottedText(row.netmask) +
+                      "\nGateway: " + DottedText(row.gateway) +
+                      "\nHTTP port: " + std::to_string(row.httpPort) +
+                      "\nCard: " + std::string(card);
+    if (!note.empty()) {
+        tip += "\n" + std::string(note);
+    }
+    return tip;
 }
 
 std::string NoMatchText(std::string_view filter)

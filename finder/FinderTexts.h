@@ -24,6 +24,10 @@ std::string WarningOf(const CameraRow& row, std::string_view card);
 // The same in a few words for the Notes column; the conflict, which is the worse, comes alone.
 std::string BriefWarningOf(const CameraRow& row);
 
+// A row's tip: its camera's MAC address, netmask, gateway, HTTP port and card (`card` as
+// CardText gives it), then its note when it has one.
+std::string RowTip(const CameraRow& row, std::string_view card, std::string_view note);
+
 // What the list says when the filter keeps none of the cameras; a long filter is cut short.
 std::string NoMatchText(std::string_view filter);
 

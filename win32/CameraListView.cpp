@@ -16,8 +16,8 @@ constexpr int kColumnUnits[kCameraColumnCount] = {74, 62, 50, 50, 44, 110};
 
 CameraListView::CameraListView(HWND dialog_, HWND list_) : dialog(dialog_), list(list_)
 {
-    ListView_SetExtendedListViewStyle(list,
-                                      LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_LABELTIP);
+    ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER |
+                                                LVS_EX_LABELTIP | LVS_EX_INFOTIP);
     for (int column = 0; column < kCameraColumnCount; ++column) {
         std::wstring name = WideFromUtf8(ColumnName(column));
         LVCOLUMNW item{};
@@ -105,6 +105,7 @@ void CameraListView::Highlight()
             }
         }
     }
+    selectedShown = index >= 0;
     highlighting = true;
     const int current = ListView_GetNextItem(list, -1, LVNI_SELECTED);
     if (current != index) {
@@ -200,6 +201,22 @@ bool CameraListView::OnNotify(const NMHDR& header, LRESULT& result)
         } else {
             selected.reset();
         }
+        selectedShown = selected.has_value();
+        return true;
+    }
+    case LVN_GETINFOTIPW: {
+        // The row's tip: what the columns leave out, and the whole of its note.
+        auto& tip = const_cast<NMLVGETINFOTIPW&>(reinterpret_cast<const NMLVGETINFOTIPW&>(header));
+        if (tip.iItem < 0 || tip.iItem >= static_cast<int>(shown.size()) || tip.cchTextMax <= 0) {
+            return true;
+        }
+        const CameraRow& row = table.Row(shown[static_cast<std::size_t>(tip.iItem)]);
+        const std::string card = CardText(table.CardName(row.card));
+        const std::wstring text = WideFromUtf8(RowTip(row, card, WarningOf(row, card)));
+        const std::size_t length =
+            std::min(text.size(), static_cast<std::size_t>(tip.cchTextMax) - 1);
+        std::copy_n(text.c_str(), length, tip.pszText);
+        tip.pszText[length] = L'\0';
         return true;
     }
     case LVN_ODFINDITEMW: {

@@ -35,8 +35,9 @@ public:
     int CameraCount() const { return table.Size(); }
     int ShownCount() const { return static_cast<int>(shown.size()); }
 
-    // The camera of the highlighted row, nothing when none is highlighted.
-    std::optional<CameraMac> SelectedMac() const { return selected; }
+    // The camera of the highlighted row, nothing when none is highlighted. A camera the filter
+    // hides is not highlighted; it is again once the filter shows it.
+    std::optional<CameraMac> SelectedMac() const { return selectedShown ? selected : std::nullopt; }
     // The camera of the row at a point of the list's client area; nothing on empty space.
     std::optional<CameraMac> CameraAt(POINT client) const;
     // The highlighted row's rectangle, for a menu opened by keyboard; the list's top left corner
@@ -60,6 +61,7 @@ private:
     // Table rows in the order the list shows them.
     std::vector<int> shown;
     std::optional<CameraMac> selected;
+    bool selectedShown = false;
     // The list reports the highlight it is given back; that is no choice of the user's.
     bool highlighting = false;
     // The text handed to the list for one cell; it must outlive the notification.

@@ -27,6 +27,20 @@ TEST(FinderTexts, NotesSayTheConflictFirstAndNameTheCard)
               std::string::npos);
 }
 
+TEST(FinderTexts, RowTipGivesWhatTheColumnsLeaveOutAndTheNote)
+{
+    CameraRow row;
+    row.mac = {0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e};
+    row.netmask = {255, 255, 255, 0};
+    row.gateway = {192, 0, 2, 1};
+    row.httpPort = 0;
+    EXPECT_EQ(RowTip(row, "eth0", ""), "MAC address: 00:1a:2b:3c:4d:5e\nNetmask: 255.255.255.0\n"
+                                       "Gateway: 192.0.2.1\nHTTP port: 0\nCard: eth0");
+    EXPECT_EQ(RowTip(row, "unknown", "A note."),
+              "MAC address: 00:1a:2b:3c:4d:5e\nNetmask: 255.255.255.0\nGateway: 192.0.2.1\n"
+              "HTTP port: 0\nCard: unknown\nA note.");
+}
+
 TEST(FinderTexts, CardNamesAreLatin1)
 {
     EXPECT_EQ(CardText("R\xe9seau"), "R\u00e9seau");
