@@ -9,6 +9,7 @@
 #include "FinderTexts.h"
 #include "Probe.h"
 #include "RxThread.h"
+#include "SettingsWindows.h"
 #include "ShellCalls.h"
 #include "Utf8Text.h"
 #include "WideText.h"
@@ -395,6 +396,14 @@ void FinderWindow::OnCommand(int id, int code)
     case IDC_DHCP:
         OnDhcp();
         break;
+    case IDC_SUBMIT:
+        OnSubmit();
+        break;
+    case IDM_NETWORK_SETTINGS:
+    case IDM_ADVANCED_CONFIGURATION:
+    case IDM_DDNS_SETTINGS:
+        OpenSettingsWindow(id);
+        break;
     case IDM_FOCUS_FILTER:
         SetFocus(Item(IDC_FILTER));
         SendMessageW(Item(IDC_FILTER), EM_SETSEL, 0, -1);
@@ -514,10 +523,7 @@ void FinderWindow::ShowCameraMenu(POINT screen)
             AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
             continue;
         }
-        // The settings windows are not on Windows yet: offered, but not to be chosen.
-        const bool settingsWindow = id == IDM_NETWORK_SETTINGS ||
-                                    id == IDM_ADVANCED_CONFIGURATION || id == IDM_DDNS_SETTINGS;
-        AppendMenuW(menu, MF_STRING | (settingsWindow ? MF_GRAYED : 0), id, text.c_str());
+        AppendMenuW(menu, MF_STRING, id, text.c_str());
     }
     SetMenuDefaultItem(menu, IDM_OPEN_WEB_INTERFACE, FALSE);
     TrackPopupMenu(menu, TPM_RIGHTBUTTON, screen.x, screen.y, 0, dialog, nullptr);
@@ -640,6 +646,76 @@ void FinderWindow::CopySelected(FinderCommand command)
     if (const std::optional<SelectedCameraTexts> camera = SelectedCamera()) {
         PutOnClipboard(dialog, WideFromUtf8(CopiedText(command, camera->rowText, camera->baseUrl,
                                                        camera->macText)));
+    }
+}
+
+std::optional<SettingsCamera> FinderWindow::SelectedSettingsCamera() const
+{
+    const std::optional<CameraMac> mac = cameras->SelectedMac();
+    if (!mac) {
+        return std::nullopt;
+    }
+    // The receive thread may rewrite the entry at any time; the lock is given back before any
+    // window opens.
+    const CameraListLock lock;
+    const CameraEntry* entry = FindCamera(*mac);
+    if (entry == nullptr) {
+        return std::nullopt;
+    }
+    SettingsCamera camera = SettingsCameraOf(*entry);
+    const RowUpdate row = RowUpdateOf(*entry);
+    camera.warning = WarningOf(row.row, CardText(row.cardName));
+    return camera;
+}
+
+void FinderWindow::OpenSettingsWindow(int command)
+{
+    const std::optional<SettingsCamera> camera = SelectedSettingsCamera();
+    if (!camera) {
+        return;
+    }
+    switch (command) {
+    case IDM_NETWORK_SETTINGS:
+        OpenNetworkSettings(dialog, *camera);
+        break;
+    case IDM_ADVANCED_CONFIGURATION:
+        OpenAdvancedConfiguration(dialog, *camera);
+        break;
+    default:
+        OpenDdnsSetting(dialog, *camera);
+        break;
+    }
+}
+
+void FinderWindow::OnSubmit()
+{
+    if (!SelectedCamera()) {
+        return;
+    }
+    // The name box takes no more than 20 characters; one beyond Latin-1 no camera can hold.
+    const std::optional<std::string> name = Latin1FromWide(TextOf(Item(IDC_NAME)));
+    if (!name) {
+        SetFocus(Item(IDC_NAME));
+        return;
+    }
+    cameraName = *name;
+    useDhcp = IsDlgButtonChecked(dialog, IDC_DHCP) == BST_CHECKED ? 1 : 0;
+    // A blank field reads as 0, whether or not the control is disabled.
+    const auto readAddress = [this](int id) {
+        DWORD address = 0;
+        SendMessageW(Item(id), IPM_GETADDRESS, 0, reinterpret_cast<LPARAM>(&address));
+        return std::array<std::uint8_t, 4>{static_cast<std::uint8_t>(FIRST_IPADDRESS(address)),
+                                           static_cast<std::uint8_t>(SECOND_IPADDRESS(address)),
+                                           static_cast<std::uint8_t>(THIRD_IPADDRESS(address)),
+                                           static_cast<std::uint8_t>(FOURTH_IPADDRESS(address))};
+    };
+    savedGateway = readAddress(IDC_GATEWAY);
+    savedIp = readAddress(IDC_IPADDRESS);
+    savedNetmask = readAddress(IDC_NETMASK);
+    // Read again, as it is when sent.
+    if (const std::optional<SelectedCameraTexts> camera = SelectedCamera()) {
+        SubmitPanel(dialog, camera->baseUrl, camera->macText,
+                    {useDhcp, cameraName, savedIp, savedNetmask, savedGateway});
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "CameraListView.h"
 #include "RowHandOff.h"
+#include "SettingsWindows.h"
 
 #include <array>
 #include <cstdint>
@@ -52,6 +53,8 @@ private:
     void OnAbout();
     void OnFilterChanged();
     void OnHeaderClicked(int column);
+    void OnSubmit();
+    void OpenSettingsWindow(int command);
     // Remembered between runs.
     void SortRows(SortState sort);
     void CopySelected(FinderCommand command);
@@ -59,6 +62,7 @@ private:
     void ShowListMenu(POINT screen);
 
     std::optional<SelectedCameraTexts> SelectedCamera() const;
+    std::optional<SettingsCamera> SelectedSettingsCamera() const;
     void SetAddressCtrlsEnabled(bool enabled);
     void StartSearch();
     void UpdateTitle();
