@@ -1,20 +1,7 @@
 #include "MessageBoxes.h"
 
+#include "ApplicationName.h"
 #include "WideText.h"
-
-std::wstring ApplicationName()
-{
-    wchar_t path[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring name(path, length);
-    if (const std::size_t slash = name.find_last_of(L"\\/"); slash != std::wstring::npos) {
-        name.erase(0, slash + 1);
-    }
-    if (const std::size_t dot = name.rfind(L'.'); dot != std::wstring::npos) {
-        name.erase(dot);
-    }
-    return name;
-}
 
 void TellBox(HWND owner, WindowActions::Tone tone, const std::string& text)
 {

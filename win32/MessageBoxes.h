@@ -13,6 +13,3 @@
 void TellBox(HWND owner, WindowActions::Tone tone, const std::string& text);
 // OK and Cancel with the question icon; true for OK.
 bool AskBox(HWND owner, const std::string& text, const std::string& caption);
-
-// The application's name, as a box without a caption of its own shows it.
-std::wstring ApplicationName();

@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
-# The Win32 settings windows under Wine, driven by keyboard on a namespace LAN where the Linux
-# ombrin-camsim answers behind Basic credentials, which are typed into WinINet's own dialog:
-# Network settings sends SetIP and the camera answers a probe at its new address; Advanced
-# Configuration sends GetDDNS, SetDDNS (from its DDNS Setting window), PPPoE Set and the wired
-# setup with a reboot. Fonts differ from Windows', so nothing is clicked at a position.
+# The Win32 settings windows under Wine, opened from ombrin-finder.exe's camera menu and driven
+# by keyboard on a namespace LAN where the Linux ombrin-camsim answers behind Basic credentials,
+# which are typed into WinINet's own dialog: Network settings sends SetIP, the camera answers a
+# probe at its new address and the finder's row follows it; Advanced Configuration, with the
+# credentials the camera accepted kept, sends GetDDNS, SetDDNS (from its DDNS Setting window),
+# PPPoE Set and the wired setup with a reboot. Fonts differ from Windows', so nothing is clicked
+# at a position.
 #
-#   settings-e2e.sh CAMSIM LINUX_DISCOVER SETTINGS_WINDOWS_PROGRAM
+#   settings-e2e.sh CAMSIM LINUX_DISCOVER WINDOWS_FINDER
 #
-# WINEPREFIX names a prefix of the namespace tests' own. Exit 77 (skipped) when not root, or
+# WINEPREFIX names a prefix of this test's own. Exit 77 (skipped) when not root, or
 # when the Linux programs are not built.
 set -euo pipefail
 
-[ $# -eq 3 ] || { echo "usage: $0 CAMSIM LINUX_DISCOVER SETTINGS_WINDOWS_PROGRAM" >&2; exit 2; }
+[ $# -eq 3 ] || { echo "usage: $0 CAMSIM LINUX_DISCOVER WINDOWS_FINDER" >&2; exit 2; }
 camsim=$1
 linux_discover=$2
-program=$3
+windows_finder=$3
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ ! -x "$camsim" ] || [ ! -x "$linux_discover" ]; then
@@ -46,18 +48,19 @@ wait_window() {
   [ -n "$id" ] || fail "no window '$1'" >&2
   echo "$id"
 }
-# keys WINDOW KEY...: the keys, one after another, to the window, which is given the focus.
+# keys WINDOW KEY...: the keys, one after another, to the window, given the focus first: keys
+# sent to a window that has not the focus lose their modifiers under Wine.
 keys() {
   local id=$1
   shift
   in_finder_ns xdotool windowactivate --sync "$id" 2>/dev/null || true
-  in_finder_ns xdotool key --window "$id" --delay 60 "$@" 2>/dev/null
+  in_finder_ns xdotool key --delay 60 "$@" 2>/dev/null
 }
 typed() {
   local id=$1
   shift
   in_finder_ns xdotool windowactivate --sync "$id" 2>/dev/null || true
-  in_finder_ns xdotool type --window "$id" --delay 60 "$1" 2>/dev/null
+  in_finder_ns xdotool type --delay 60 "$1" 2>/dev/null
 }
 # WinINet's dialog asks for the user name and the password of the camera.
 answer_credentials() {
@@ -74,27 +77,24 @@ shown() { in_finder_ns xdotool search --onlyvisible --name "$2" 2>/dev/null | gr
 # window below it, so the box must have gone first.
 close_box() {
   local box tries
-  box=$(wait_window '^settings_windows_program$')
+  box=$(wait_window '^ombrin-finder$')
   keys "$box" Return
   for ((tries = 0; tries < 100; tries++)); do
-    shown "$box" '^settings_windows_program$' || return 0
+    shown "$box" '^ombrin-finder$' || return 0
     sleep 0.1
   done
   fail "the box did not close"
 }
-# run_program WINDOW IP: the program shows WINDOW for the camera at IP.
-run_program() {
-  in_finder_ns wine "$program" "$1" "$mac" "$2" 255.255.255.0 192.0.2.1 \
-    </dev/null >>"$work/program.log" 2>&1 &
-  program_pid=$!
+# camera_menu KEY: the camera menu of the highlighted row, and its item of mnemonic KEY.
+camera_menu() {
+  keys "$finder" Menu
+  sleep 0.5
+  keys "$finder" "$1"
 }
-program_ended() {
-  local tries
-  for ((tries = 0; tries < 100; tries++)); do
-    kill -0 "$program_pid" 2>/dev/null || { wait "$program_pid"; return; }
-    sleep 0.1
-  done
-  fail "the program did not end after its window closed"
+# highlighted ADDRESS: succeeds when the finder's highlighted row is the camera at ADDRESS.
+highlighted() {
+  keys "$finder" ctrl+c
+  retry clipboard_is "$1"
 }
 
 # sent PATH QUERY_START: the camera took, with the credentials, a request for PATH whose query
@@ -104,8 +104,16 @@ sent() {
     grep -qF '"authorized":true,"status":200' || fail "the camera took no $1?$2..."
 }
 
+in_finder_ns wine "$windows_finder" </dev/null >"$work/finder.log" 2>&1 &
+finder=$(wait_window '^Ombrin finder')
+retry sh -c "DISPLAY=$display ip netns exec $finder_ns xdotool getwindowname $finder | grep -q '1 camera'" ||
+  fail "the finder did not list the camera ($(in_finder_ns xdotool getwindowname "$finder"))"
+# The filter has the focus, the list is the next stop; Home highlights its first row.
+keys "$finder" Tab Home
+highlighted 192.0.2.10 || fail "the camera's row is not highlighted (clipboard: $(clipboard))"
+
 # Network settings: a new name and address, typed; Enter submits.
-run_program network 192.0.2.10
+camera_menu n
 window=$(wait_window 'Network settings$')
 typed "$window" porch
 # The name, the DHCP box, then the IP address, whose parts '.' moves between.
@@ -114,20 +122,20 @@ typed "$window" 192.0.2.77
 keys "$window" Return
 answer_credentials
 close_box
-program_ended
 
 sent /Cmd.cgi 'Cmd=SetIP.cgi&Interface=wlan0&Enable=true&IPWay=manually&CameraName=porch&IP=192.0.2.77&Netmask=255.255.255.0&Gateway=192.0.2.1"'
 retry sh -c "ip netns exec '$finder_ns' '$linux_discover' --timeout 1 --json | grep -q '\"192.0.2.77\"'" ||
   fail "the camera does not answer at its new address"
+highlighted 192.0.2.77 || fail "the finder's row did not follow the camera (clipboard: $(clipboard))"
 
-# Advanced Configuration of the camera where it is now, from its first tab stop (OK): the first DNS server is three stops
-# back, and the DDNS Setting button one more.
-run_program advanced 192.0.2.77
+# Advanced Configuration of the camera where it is now, from its first tab stop (OK): the first
+# DNS server is three stops back, and the DDNS Setting button one more. The credentials the
+# camera accepted are offered without a prompt.
+camera_menu v
 window=$(wait_window 'Advanced Configuration')
 keys "$window" shift+Tab shift+Tab shift+Tab
 typed "$window" 198.51.100.53
 keys "$window" shift+Tab space
-answer_credentials
 ddns=$(wait_window '^DDNS Setting')
 # The camera's settings are shown; OK sends them back.
 keys "$ddns" Return
@@ -140,7 +148,6 @@ keys "$window" Tab Tab Tab Tab Tab space
 question=$(wait_window '^Choice$')
 keys "$question" Return
 close_box
-program_ended
 
 sent /GetDDNS.cgi ''
 sent /SetDDNS.cgi 'Enable=false&User=alice&'
