@@ -4,8 +4,8 @@
 # which are typed into WinINet's own dialog: Network settings sends SetIP, the camera answers a
 # probe at its new address and the finder's row follows it; Advanced Configuration, with the
 # credentials the camera accepted kept, sends GetDDNS, SetDDNS (from its DDNS Setting window),
-# PPPoE Set and the wired setup with a reboot. Fonts differ from Windows', so nothing is clicked
-# at a position.
+# PPPoE Set and the wired setup with a reboot; the camera menu's DDNS settings read and send
+# the DDNS settings again. Fonts differ from Windows', so nothing is clicked at a position.
 #
 #   settings-e2e.sh CAMSIM LINUX_DISCOVER WINDOWS_FINDER
 #
@@ -53,13 +53,15 @@ wait_window() {
 keys() {
   local id=$1
   shift
-  in_finder_ns xdotool windowactivate --sync "$id" 2>/dev/null || true
+  # Bounded: activating a window that cannot take the focus would wait for ever.
+  in_finder_ns timeout 5 xdotool windowactivate --sync "$id" 2>/dev/null || true
   in_finder_ns xdotool key --delay 60 "$@" 2>/dev/null
 }
 typed() {
   local id=$1
   shift
-  in_finder_ns xdotool windowactivate --sync "$id" 2>/dev/null || true
+  # Bounded: activating a window that cannot take the focus would wait for ever.
+  in_finder_ns timeout 5 xdotool windowactivate --sync "$id" 2>/dev/null || true
   in_finder_ns xdotool type --delay 60 "$1" 2>/dev/null
 }
 # WinINet's dialog asks for the user name and the password of the camera.
@@ -149,8 +151,19 @@ question=$(wait_window '^Choice$')
 keys "$question" Return
 close_box
 
+# DDNS settings straight from the camera menu: the DDNS Setting window, after GetDDNS, with the
+# camera's settings; the DDNS Enable box ticked and OK send them back.
+camera_menu d
+ddns=$(wait_window '^DDNS Setting')
+# The DDNS Enable box is the last stop, one back from OK; Enter is OK.
+keys "$ddns" shift+Tab space Return
+close_box
+
 sent /GetDDNS.cgi ''
 sent /SetDDNS.cgi 'Enable=false&User=alice&'
+sent /SetDDNS.cgi 'Enable=true&User=alice&'
+[ "$(grep -c '"path":"/GetDDNS.cgi".*"status":200' "$work/commands.json")" -eq 2 ] ||
+  fail "the camera menu's DDNS settings did not read the camera's settings first"
 sent /PPPoE.cgi 'Action=Set&User='
 sent /Cmd.cgi 'Cmd=SetIP.cgi&Interface=eth1&Enable=true&IPWay=manually&DNS0=198.51.100.53&DNS1=&DNS2=&Cmd=Reboot.cgi&RebootNow=1&Cmd=PPPoE.cgi&Action=Set&User='
 echo "PASS: settings windows"
