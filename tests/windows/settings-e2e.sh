@@ -5,7 +5,8 @@
 # probe at its new address and the finder's row follows it; Advanced Configuration, with the
 # credentials the camera accepted kept, sends GetDDNS, SetDDNS (from its DDNS Setting window),
 # PPPoE Set and the wired setup with a reboot; the camera menu's DDNS settings read and send
-# the DDNS settings again. Fonts differ from Windows', so nothing is clicked at a position.
+# the DDNS settings again; a camera that moves before it answers is followed. Fonts differ from
+# Windows', so nothing is clicked at a position.
 #
 #   settings-e2e.sh CAMSIM LINUX_DISCOVER WINDOWS_FINDER
 #
@@ -33,6 +34,7 @@ mac=02:00:00:00:00:01
 camsim_up "$camsim" --camera "$mac,192.0.2.10,255.255.255.0,192.0.2.1" --http --auth basic \
   --auth-user admin --auth-password 'se cret' --ddns User=alice \
   --command-log "$work/commands.json"
+camsim_pid=$!
 
 # A session that started without a display cannot show windows later.
 desktop_up
@@ -166,4 +168,26 @@ sent /SetDDNS.cgi 'Enable=true&User=alice&'
   fail "the camera menu's DDNS settings did not read the camera's settings first"
 sent /PPPoE.cgi 'Action=Set&User='
 sent /Cmd.cgi 'Cmd=SetIP.cgi&Interface=eth1&Enable=true&IPWay=manually&DNS0=198.51.100.53&DNS1=&DNS2=&Cmd=Reboot.cgi&RebootNow=1&Cmd=PPPoE.cgi&Action=Set&User='
+# A camera that takes its new address at once and cuts the SetIP's connection: the window
+# waits for it to answer at its new address, and closes when it does, the row following it.
+# The name typed before is sent again.
+kill "$camsim_pid"
+wait "$camsim_pid" 2>/dev/null || true
+camsim_up "$camsim" --camera "$mac,192.0.2.77,255.255.255.0,192.0.2.1" --http --auth basic \
+  --auth-user admin --auth-password 'se cret' --drop-setip --command-log "$work/dropped.json"
+highlighted 192.0.2.77 || fail "the camera's row is not highlighted (clipboard: $(clipboard))"
+camera_menu n
+window=$(wait_window 'Network settings$')
+keys "$window" Tab Tab
+typed "$window" 192.0.2.10
+keys "$window" Return
+close_box
+for ((tries = 0; tries < 100; tries++)); do
+  shown "$window" 'Network settings$' || break
+  sleep 0.1
+done
+shown "$window" 'Network settings$' && fail "the window did not follow the camera that moved"
+grep -qF '"query":"Cmd=SetIP.cgi&Interface=wlan0&Enable=true&IPWay=manually&CameraName=porch&IP=192.0.2.10&' \
+  "$work/dropped.json" || fail "no SetIP to move the camera back"
+highlighted 192.0.2.10 || fail "the finder's row did not follow the camera (clipboard: $(clipboard))"
 echo "PASS: settings windows"
