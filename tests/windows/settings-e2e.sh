@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The Win32 settings windows under Wine, opened from ombrin-finder.exe's camera menu and driven
 # by keyboard on a namespace LAN where the Linux ombrin-camsim answers behind Basic credentials,
-# which are typed into WinINet's own dialog: Network settings sends SetIP, the camera answers a
-# probe at its new address and the finder's row follows it; Advanced Configuration, with the
-# credentials the camera accepted kept, sends GetDDNS, SetDDNS (from its DDNS Setting window),
-# PPPoE Set and the wired setup with a reboot; the camera menu's DDNS settings read and send
-# the DDNS settings again; a camera that moves before it answers is followed. Fonts differ from
-# Windows', so nothing is clicked at a position.
+# which are typed into WinINet's own dialog, or cancelled: Network settings sends SetIP, the
+# camera answers a probe at its new address and the finder's row follows it; Advanced
+# Configuration, with the credentials the camera accepted kept, sends GetDDNS, SetDDNS (from its
+# DDNS Setting window), PPPoE Set and the wired setup with a reboot; the camera menu's DDNS
+# settings read and send the DDNS settings again; a camera that moves before it answers is
+# followed. Fonts differ from Windows', so nothing is clicked at a position.
 #
 #   settings-e2e.sh CAMSIM LINUX_DISCOVER WINDOWS_FINDER
 #
@@ -123,6 +123,12 @@ typed "$window" porch
 # The name, the DHCP box, then the IP address, whose parts '.' moves between.
 keys "$window" Tab Tab
 typed "$window" 192.0.2.77
+# The credentials dialog cancelled stops the command: the failure is told and the window stays.
+keys "$window" Return
+dialog=$(wait_window 'Authentication Required')
+keys "$dialog" Escape
+close_box
+shown "$window" 'Network settings$' || fail "the window closed after the command failed"
 keys "$window" Return
 answer_credentials
 close_box
