@@ -53,7 +53,25 @@ bool ReadArrived(HINTERNET handle, char* buffer, DWORD size, DWORD& got)
     return available == 0 || InternetReadFile(handle, buffer, std::min(size, available), &got);
 }
 
+// Guards the challenged request; taken before a transfer's requestLock, never after it.
+std::mutex challengedLock;
+ChallengedRequest challenged;
+
+// Called with challengedLock held.
+void ForgetChallenged(HINTERNET request)
+{
+    if (challenged.request == request) {
+        challenged = {};
+    }
+}
+
 } // namespace
+
+void UseChallengedRequest(const std::function<void(const ChallengedRequest&)>& use)
+{
+    const std::lock_guard lock(challengedLock);
+    use(challenged);
+}
 
 std::unique_ptr<HttpTransfer> MakeHttpTransfer(std::string& body, int blockSize,
                                                std::function<bool()> isCancelled)
@@ -69,7 +87,9 @@ WinInetTransfer::WinInetTransfer(std::string& body_, int blockSize_,
 WinInetTransfer::~WinInetTransfer()
 {
     {
+        const std::lock_guard challengedGuard(challengedLock);
         const std::lock_guard lock(requestLock);
+        ForgetChallenged(request);
         if (request != nullptr) {
             InternetCloseHandle(request);
         }
@@ -151,8 +171,10 @@ bool WinInetTransfer::Cancelled()
 
 void WinInetTransfer::Wake()
 {
+    const std::lock_guard challengedGuard(challengedLock);
     const std::lock_guard lock(requestLock);
     woken = true;
+    ForgetChallenged(request);
     if (request != nullptr) {
         InternetCloseHandle(request);
         request = nullptr;
@@ -161,6 +183,10 @@ void WinInetTransfer::Wake()
 
 int WinInetTransfer::Send()
 {
+    {
+        const std::lock_guard challengedGuard(challengedLock);
+        ForgetChallenged(Request());
+    }
     status = 0;
     challenges.clear();
     lastError = 0;
@@ -185,6 +211,12 @@ int WinInetTransfer::Send()
         DWORD index = 0;
         while (const std::optional<std::string> value = HeaderText(handle, query, index)) {
             challenges.push_back(*value);
+        }
+        const std::lock_guard challengedGuard(challengedLock);
+        const std::lock_guard lock(requestLock);
+        // Not once Wake has closed it.
+        if (request == handle) {
+            challenged = {handle, status == 407};
         }
     }
     if (status != 200) {
