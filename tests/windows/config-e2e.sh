@@ -3,7 +3,8 @@
 # cameras behind Basic authentication: ombrin-discover.exe exports the list, the test gives each
 # camera a new address in it, and ombrin-config.exe apply moves them with the password from a
 # file; the Linux ombrin-discover then finds them at their new addresses. Applying the export
-# again, with the password in OMBRIN_PASSWORD, moves them back. --reach is refused.
+# again, with the password in OMBRIN_PASSWORD, moves them back. --reach is refused, and so is a
+# run with neither a password nor a console to ask for one on.
 #
 #   config-e2e.sh CAMSIM LINUX_DISCOVER WINDOWS_DISCOVER WINDOWS_CONFIG
 #
@@ -69,6 +70,12 @@ apply "$work/site.csv" --reach
 [ "$status" -eq 2 ] || fail "--reach: exit status $status, not 2"
 grep -q 'not available on Windows yet' "$work/report.err" || fail "--reach was not refused"
 [ ! -s "$work/report.out" ] || fail "--reach: a report came"
+
+# Without a file, the variable or a console to ask on, nothing is sent.
+apply "$work/site.csv" --user admin
+[ "$status" -eq 2 ] || fail "no password: exit status $status, not 2"
+grep -q 'no console to ask on' "$work/report.err" || fail "no password: not said"
+[ ! -s "$work/report.out" ] || fail "no password: a report came"
 
 apply "$work/site.csv" --user admin --password-file "$(windows_path "$work/password")"
 check_report_moved "password file"
