@@ -1,25 +1,13 @@
 #include "AdvanceCfg.h"
 
-#include "CommandMessages.h"
 #include "DataExchange.h"
-#include "DdnsCommands.h"
 #include "DialogUnits.h"
 #include "GroupBoxes.h"
-#include "MessageBox.h"
 #include "ReadOnlyField.h"
 #include "ui_AdvanceCfg.h"
 
-namespace {
-
-// The dial button's two states, told apart by its text alone. The doubled ampersand is the
-// stored text; the button shows a single one.
-const QString kDialNowText = QStringLiteral("Save && Dial Now");
-const QString kDisconnectText = QStringLiteral("Disconnect");
-
-} // namespace
-
 CAdvanceCfg::CAdvanceCfg(CredentialsPrompt& credentialsPrompt, QWidget* parent)
-    : CommandDialog(1024, credentialsPrompt, parent), ddnsDialog(credentialsPrompt),
+    : CommandDialog(kAdvanceCfgBlockSize, credentialsPrompt, parent), ddnsDialog(credentialsPrompt),
       ui(std::make_unique<Ui::AdvanceCfg>())
 {
     ui->setupUi(this);
@@ -51,48 +39,43 @@ void CAdvanceCfg::SelectCamera(const std::string& mac, const std::string& camera
     if (mac == cameraMac) {
         return;
     }
-    valuesByCamera[cameraMac] = {*this, ddnsDialog.settings};
-    const CameraValues& chosen = valuesByCamera[mac];
+    const CameraSettingsKeeper::Values chosen =
+        camerasSettings.Switch(cameraMac, {*this, ddnsDialog.settings}, mac);
     static_cast<AdvanceCfgValues&>(*this) = chosen.advanced;
     ddnsDialog.settings = chosen.ddns;
     cameraMac = mac;
     ddnsDialog.cameraMac = mac;
 }
 
-void CAdvanceCfg::FillDdnsDialog(const std::string& replyBody)
-{
-    ParseDdnsReply(replyBody, ddnsDialog.settings);
-}
-
 bool CAdvanceCfg::DoDataExchange(bool saveAndValidate)
 {
     ExchangeCheck(saveAndValidate, *ui->dhcpCheck, useDhcp);
     ExchangeText(saveAndValidate, *ui->dns0Edit, dns0);
-    LimitText(saveAndValidate, *ui->dns0Edit, 30);
+    LimitText(saveAndValidate, *ui->dns0Edit, kDnsLimit);
     ExchangeText(saveAndValidate, *ui->dns1Edit, dns1);
-    LimitText(saveAndValidate, *ui->dns1Edit, 30);
+    LimitText(saveAndValidate, *ui->dns1Edit, kDnsLimit);
     ExchangeText(saveAndValidate, *ui->dns2Edit, dns2);
-    LimitText(saveAndValidate, *ui->dns2Edit, 30);
+    LimitText(saveAndValidate, *ui->dns2Edit, kDnsLimit);
     ExchangeText(saveAndValidate, *ui->pppoeUserEdit, pppoeUser);
-    LimitText(saveAndValidate, *ui->pppoeUserEdit, 30);
+    LimitText(saveAndValidate, *ui->pppoeUserEdit, kPppoeUserLimit);
     ExchangeText(saveAndValidate, *ui->pppoePasswordEdit, pppoePassword);
-    LimitText(saveAndValidate, *ui->pppoePasswordEdit, 50);
+    LimitText(saveAndValidate, *ui->pppoePasswordEdit, kPppoePasswordLimit);
     ExchangeCheck(saveAndValidate, *ui->dialOnPowerUpCheck, dialOnPowerUp);
     ExchangeCheck(saveAndValidate, *ui->sendMailCheck, sendMail);
     ExchangeText(saveAndValidate, *ui->mailServerEdit, mailServer);
-    LimitText(saveAndValidate, *ui->mailServerEdit, 30);
+    LimitText(saveAndValidate, *ui->mailServerEdit, kMailServerLimit);
     ExchangeText(saveAndValidate, *ui->mailUserEdit, mailUser);
-    LimitText(saveAndValidate, *ui->mailUserEdit, 30);
+    LimitText(saveAndValidate, *ui->mailUserEdit, kMailUserLimit);
     ExchangeCheck(saveAndValidate, *ui->mailPasswordCheck, mailPasswordOn);
     mailPasswordEdit = ui->mailPasswordEdit;
     ExchangeText(saveAndValidate, *ui->mailPasswordEdit, mailPassword);
-    LimitText(saveAndValidate, *ui->mailPasswordEdit, 50);
+    LimitText(saveAndValidate, *ui->mailPasswordEdit, kMailPasswordLimit);
     ExchangeText(saveAndValidate, *ui->senderEdit, sender);
-    LimitText(saveAndValidate, *ui->senderEdit, 30);
+    LimitText(saveAndValidate, *ui->senderEdit, kSenderLimit);
     ExchangeText(saveAndValidate, *ui->receiverEdit, receiver);
-    LimitText(saveAndValidate, *ui->receiverEdit, 100);
+    LimitText(saveAndValidate, *ui->receiverEdit, kReceiverLimit);
     ExchangeText(saveAndValidate, *ui->subjectEdit, subject);
-    LimitText(saveAndValidate, *ui->subjectEdit, 50);
+    LimitText(saveAndValidate, *ui->subjectEdit, kSubjectLimit);
     // The edit limits keep every value within its limit, so taking the values cannot fail.
     return true;
 }
@@ -100,15 +83,10 @@ bool CAdvanceCfg::DoDataExchange(bool saveAndValidate)
 void CAdvanceCfg::OnInitDialog()
 {
     // A new window starts from the template: the dial button is back at its first state.
-    ui->dialNowButton->setText(kDialNowText);
+    ui->dialNowButton->setText(Latin1Text(kDialNowText));
     UpdateData(false);
 
-    std::string title = baseUrl;
-    if (!cameraName.empty()) {
-        title += " (" + cameraName + ")";
-    }
-    title += "--Advanced Configuration...";
-    setWindowTitle(Latin1Text(title));
+    setWindowTitle(Latin1Text(AdvanceCfgTitle(baseUrl, cameraName)));
 
     SetFieldReadOnly(*mailPasswordEdit, mailPasswordOn == 0);
     ui->okButton->setFocus();
@@ -124,38 +102,22 @@ void CAdvanceCfg::OnMailPassword()
 void CAdvanceCfg::OnDialNow()
 {
     UpdateData(true);
-    const QString text = ui->dialNowButton->text();
-    if (text == kDialNowText) {
-        if (SendCommand(BuildPppoeUrl(baseUrl, "Connect", Pppoe()))) {
-            ui->dialNowButton->setText(kDisconnectText);
-        } else {
-            ShowFailure(QStringLiteral("Save && Dial Error!      "));
-        }
-    } else if (text == kDisconnectText) {
-        if (SendCommand(BuildPppoeDisconnectUrl(baseUrl))) {
-            ui->dialNowButton->setText(kDialNowText);
-        } else {
-            ShowFailure(QStringLiteral("Disconnect Error!      "));
-        }
-    }
+    ui->dialNowButton->setText(Latin1Text(
+        DialOrDisconnect(*this, baseUrl, *this, Latin1Bytes(ui->dialNowButton->text()))));
 }
 
 void CAdvanceCfg::OnSavePppoe()
 {
     UpdateData(true);
-    const bool saved = SendCommand(BuildPppoeUrl(baseUrl, "Set", Pppoe()));
-    ShowOutcome(saved, QStringLiteral("Save dial setting Success!      "),
-                QStringLiteral("Save dial setting Error!      "));
+    SavePppoeSettings(*this, baseUrl, *this);
 }
 
 void CAdvanceCfg::OnDdnsSetting()
 {
     ddnsDialog.baseUrl = baseUrl;
-    if (!SendCommand(BuildGetDdnsUrl(baseUrl))) {
-        ShowFailure(Latin1Text(kGetDdnsFailedMessage));
+    if (!FetchDdnsSettings(*this, baseUrl, ddnsDialog.settings)) {
         return;
     }
-    FillDdnsDialog(responseBody);
     // Transient for this window when it is open, else for the one that opened it: a window
     // that was never shown cannot hold another over it.
     QWidget* const over = isVisible() ? this : parentWidget();
@@ -168,30 +130,6 @@ void CAdvanceCfg::OnDdnsSetting()
 void CAdvanceCfg::OnOK()
 {
     UpdateData(true);
-    const bool rebootNow =
-        MessageBox::Ask(this,
-                        QStringLiteral("The change will be effected after reboot!\n"
-                                       "Do you want reboot now?      "),
-                        QStringLiteral("Choice")) == MessageBox::Ok;
-    const bool saved =
-        SendCommand(BuildEthSetupUrl(baseUrl, useDhcp, dns0, dns1, dns2, rebootNow, Pppoe()));
-    ShowOutcome(saved, Latin1Text(SaveSettingMessage(true)), Latin1Text(SaveSettingMessage(false)));
+    SaveAdvancedSettings(*this, baseUrl, *this);
     FrameworkDialog::OnOK();
-}
-
-PppoeParams CAdvanceCfg::Pppoe() const
-{
-    PppoeParams params;
-    params.pppoeUser = pppoeUser;
-    params.pppoePassword = pppoePassword;
-    params.sendMail = sendMail != 0;
-    params.mailServer = mailServer;
-    params.sender = sender;
-    params.receiver = receiver;
-    params.mailUser = mailUser;
-    params.mailPassword = mailPassword;
-    params.subject = subject;
-    params.mailPasswordOn = mailPasswordOn != 0;
-    params.dialOnPowerUp = dialOnPowerUp != 0;
-    return params;
 }

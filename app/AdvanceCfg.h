@@ -1,11 +1,9 @@
 #pragma once
 
+#include "AdvancedSettings.h"
 #include "CommandDialog.h"
 #include "DdnsDialog.h"
-#include "NetworkCommands.h"
 
-#include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -14,26 +12,6 @@ class QLineEdit;
 namespace Ui {
 class AdvanceCfg;
 }
-
-// What the user sets in the Advanced Configuration dialog for one camera.
-struct AdvanceCfgValues
-{
-    std::int32_t useDhcp = 0;
-    std::string dns0;
-    std::string dns1;
-    std::string dns2;
-    std::string pppoeUser;
-    std::string pppoePassword;
-    std::int32_t dialOnPowerUp = 0;
-    std::int32_t sendMail = 0;
-    std::string mailServer;
-    std::string mailUser;
-    std::int32_t mailPasswordOn = 0;
-    std::string mailPassword;
-    std::string sender;
-    std::string receiver;
-    std::string subject;
-};
 
 // The Advanced Configuration dialog: the wired interface's addressing mode and DNS servers,
 // the PPPoE account and the mail the device sends after dialling, all sent to the device at
@@ -48,9 +26,6 @@ public:
 
     // Every opening starts with OnInitDialog.
     int exec() override;
-
-    // Writes the DDNS settings that a GetDDNS reply body carries into ddnsDialog.
-    void FillDdnsDialog(const std::string& replyBody);
 
     // Reads the device's DDNS settings and, when that worked, shows them in ddnsDialog.
     void OnDdnsSetting();
@@ -76,17 +51,7 @@ protected:
     void OnOK() override;
 
 private:
-    PppoeParams Pppoe() const;
-
-    // Everything the user set for one camera, here and in the DDNS Setting dialog.
-    struct CameraValues
-    {
-        AdvanceCfgValues advanced;
-        DdnsSettings ddns;
-    };
-
     std::unique_ptr<Ui::AdvanceCfg> ui;
-    // By MAC address, for as long as the finder runs; the shown camera's values are in the
-    // members and in ddnsDialog.
-    std::map<std::string, CameraValues> valuesByCamera;
+    // The shown camera's values are in the members and in ddnsDialog.
+    CameraSettingsKeeper camerasSettings;
 };

@@ -6,6 +6,8 @@
 #include "CameraReaches.h"
 #include "CameraRows.h"
 #include "CameraRowsModel.h"
+#include "FinderMenus.h"
+#include "FinderTexts.h"
 #include "MessageBox.h"
 #include "NetworkSettingsDlg.h"
 #include "QuarnDlg.h"
@@ -23,71 +25,81 @@
 #include <QStandardPaths>
 #include <QTableView>
 
-namespace {
-
-// The ways of sorting the list menu offers, with their column; -1 is the order of answering.
-struct SortChoice
-{
-    int column;
-    const char* text;
-};
-const SortChoice kSortChoices[] = {
-    {-1, "&Order of answering"},  {kAddressColumn, "&Address"}, {kMacColumn, "&MAC address"},
-    {kNetmaskColumn, "&Netmask"}, {kGatewayColumn, "&Gateway"}, {kCardColumn, "&Card"},
-    {kNotesColumn, "No&tes"},
-};
-
-} // namespace
-
 CameraMenu::CameraMenu(CQuarnDlg& window_, QTableView& list_, CredentialsPrompt& prompt)
     : QObject(&window_), window(window_), list(list_), credentialsPrompt(prompt),
       reaches(new CameraReaches(window_))
 {
-    const auto add = [this](const QString& text) {
-        auto* action = new QAction(text, this);
+    QAction* copyAddress = nullptr;
+    for (const FinderMenuItem& item : CameraMenuItems(true)) {
+        if (item.command == FinderCommand::ExportList) {
+            exportAction = new QAction(QString::fromUtf8(item.text), this);
+            connect(exportAction, &QAction::triggered, this, &CameraMenu::ExportList);
+            cameraActions << exportAction;
+            continue;
+        }
+        auto* action = new QAction(QString::fromUtf8(item.text), this);
         cameraActions << action;
-        return action;
-    };
-    connect(add(QStringLiteral("&Open web interface")), &QAction::triggered, &window,
-            &CQuarnDlg::OnDblclkCameraList);
-    QAction* copyAddress = add(QStringLiteral("Copy &address"));
-    copyAddress->setShortcut(QKeySequence::Copy);
-    connect(copyAddress, &QAction::triggered, this, &CameraMenu::CopyAddress);
-    connect(add(QStringLiteral("Copy &web address")), &QAction::triggered, this,
-            &CameraMenu::CopyWebAddress);
-    connect(add(QStringLiteral("Copy &MAC address")), &QAction::triggered, this,
-            &CameraMenu::CopyMacAddress);
-    reachAction = add(QStringLiteral("&Reach from this computer…"));
-    connect(reachAction, &QAction::triggered, this, &CameraMenu::ReachCamera);
-    add(QString())->setSeparator(true);
-    connect(add(QStringLiteral("&Network settings…")), &QAction::triggered, this,
-            &CameraMenu::OpenNetworkSettings);
-    connect(add(QStringLiteral("Ad&vanced configuration…")), &QAction::triggered, this,
-            &CameraMenu::OpenAdvancedConfiguration);
-    connect(add(QStringLiteral("&DDNS settings…")), &QAction::triggered, this,
-            &CameraMenu::OpenDdnsSettings);
-
-    exportAction = new QAction(QStringLiteral("&Export list…"), this);
-    connect(exportAction, &QAction::triggered, this, &CameraMenu::ExportList);
-    add(QString())->setSeparator(true);
-    cameraActions << exportAction;
-
-    refreshAction = new QAction(QStringLiteral("&Refresh"), this);
-    refreshAction->setShortcut(QKeySequence(Qt::Key_F5));
-    connect(refreshAction, &QAction::triggered, &window, &CQuarnDlg::OnRefresh);
-    // Linux window menus have no place for it.
-    auto* aboutAction = new QAction(QStringLiteral("A&bout Ombrin finder"), this);
-    connect(aboutAction, &QAction::triggered, &window, &CQuarnDlg::OnAbout);
+        switch (item.command) {
+        case FinderCommand::OpenWebInterface:
+            connect(action, &QAction::triggered, &window, &CQuarnDlg::OnDblclkCameraList);
+            break;
+        case FinderCommand::CopyAddress:
+            copyAddress = action;
+            copyAddress->setShortcut(QKeySequence::Copy);
+            connect(action, &QAction::triggered, this, &CameraMenu::CopyAddress);
+            break;
+        case FinderCommand::CopyWebAddress:
+            connect(action, &QAction::triggered, this, &CameraMenu::CopyWebAddress);
+            break;
+        case FinderCommand::CopyMacAddress:
+            connect(action, &QAction::triggered, this, &CameraMenu::CopyMacAddress);
+            break;
+        case FinderCommand::ReachCamera:
+            reachAction = action;
+            connect(action, &QAction::triggered, this, &CameraMenu::ReachCamera);
+            break;
+        case FinderCommand::NetworkSettings:
+            connect(action, &QAction::triggered, this, &CameraMenu::OpenNetworkSettings);
+            break;
+        case FinderCommand::AdvancedConfiguration:
+            connect(action, &QAction::triggered, this, &CameraMenu::OpenAdvancedConfiguration);
+            break;
+        case FinderCommand::DdnsSettings:
+            connect(action, &QAction::triggered, this, &CameraMenu::OpenDdnsSettings);
+            break;
+        default:
+            action->setSeparator(true);
+            break;
+        }
+    }
 
     // The list menu exists from the start: the List button opens it too.
     refreshMenu = new QMenu(&window);
     refreshMenu->setObjectName(QStringLiteral("refreshMenu"));
     refreshMenu->setAccessibleName(QStringLiteral("Camera list"));
-    refreshMenu->addAction(refreshAction);
-    refreshMenu->addAction(exportAction);
-    refreshMenu->addMenu(MakeSortMenu());
-    refreshMenu->addSeparator();
-    refreshMenu->addAction(aboutAction);
+    for (const FinderMenuItem& item : ListMenuItems()) {
+        switch (item.command) {
+        case FinderCommand::Refresh:
+            refreshAction = refreshMenu->addAction(QString::fromUtf8(item.text));
+            refreshAction->setShortcut(QKeySequence(Qt::Key_F5));
+            connect(refreshAction, &QAction::triggered, &window, &CQuarnDlg::OnRefresh);
+            break;
+        case FinderCommand::ExportList:
+            refreshMenu->addAction(exportAction);
+            break;
+        case FinderCommand::SortBy:
+            refreshMenu->addMenu(MakeSortMenu());
+            break;
+        case FinderCommand::About:
+            // Linux window menus have no place for it.
+            connect(refreshMenu->addAction(QString::fromUtf8(item.text)), &QAction::triggered,
+                    &window, &CQuarnDlg::OnAbout);
+            break;
+        default:
+            refreshMenu->addSeparator();
+            break;
+        }
+    }
 
     // The shortcuts work in the window, with or without the menu.
     window.addAction(copyAddress);
@@ -100,11 +112,11 @@ CameraMenu::CameraMenu(CQuarnDlg& window_, QTableView& list_, CredentialsPrompt&
 
 QMenu* CameraMenu::MakeSortMenu()
 {
-    auto* sortMenu = new QMenu(QStringLiteral("&Sort by"), refreshMenu);
+    auto* sortMenu = new QMenu(QString::fromUtf8(kSortByText), refreshMenu);
     sortMenu->setObjectName(QStringLiteral("sortMenu"));
     sortMenu->setAccessibleName(QStringLiteral("Sort by"));
     sortChoices = new QActionGroup(this);
-    for (const SortChoice& choice : kSortChoices) {
+    for (const SortChoice& choice : SortChoices()) {
         QAction* action = sortMenu->addAction(QString::fromUtf8(choice.text));
         action->setCheckable(true);
         action->setData(choice.column);
@@ -180,7 +192,8 @@ bool CameraMenu::eventFilter(QObject* watched, QEvent* event)
 
 void CameraMenu::Popup(const QPoint& globalPos)
 {
-    if (list.selectionModel()->hasSelection() && SelectedAddresses().has_value()) {
+    if (MenuToShow(list.selectionModel()->hasSelection() && SelectedAddresses().has_value()) ==
+        FinderMenu::Camera) {
         ShowCameraMenu(globalPos);
     } else {
         refreshMenu->popup(globalPos);
@@ -201,21 +214,24 @@ std::optional<CameraAddresses> CameraMenu::SelectedAddresses() const
 void CameraMenu::CopyAddress()
 {
     if (const auto camera = SelectedAddresses()) {
-        QGuiApplication::clipboard()->setText(QString::fromStdString(camera->rowText));
+        QGuiApplication::clipboard()->setText(QString::fromStdString(CopiedText(
+            FinderCommand::CopyAddress, camera->rowText, camera->baseUrl, camera->macText)));
     }
 }
 
 void CameraMenu::CopyWebAddress()
 {
     if (const auto camera = SelectedAddresses()) {
-        QGuiApplication::clipboard()->setText(QString::fromStdString(camera->baseUrl));
+        QGuiApplication::clipboard()->setText(QString::fromStdString(CopiedText(
+            FinderCommand::CopyWebAddress, camera->rowText, camera->baseUrl, camera->macText)));
     }
 }
 
 void CameraMenu::CopyMacAddress()
 {
     if (const auto camera = SelectedAddresses()) {
-        QGuiApplication::clipboard()->setText(QString::fromStdString(camera->macText));
+        QGuiApplication::clipboard()->setText(QString::fromStdString(CopiedText(
+            FinderCommand::CopyMacAddress, camera->rowText, camera->baseUrl, camera->macText)));
     }
 }
 
@@ -276,13 +292,11 @@ void CameraMenu::ExportList()
     if (!file.open(QIODevice::WriteOnly) || file.write(csv.data(), size) != size ||
         !file.commit()) {
         MessageBox::Show(&window, MessageBox::Error,
-                         QStringLiteral("The list could not be saved to %1: %2      ")
-                             .arg(path, file.errorString()));
+                         QString::fromStdString(ExportFailedText(
+                             path.toStdString(), file.errorString().toStdString())));
         return;
     }
-    const QString saved =
-        cameras.size() == 1
-            ? QStringLiteral("The list of 1 camera was saved to %1.      ")
-            : QStringLiteral("The list of %1 cameras was saved to %2.      ").arg(cameras.size());
-    MessageBox::Show(&window, MessageBox::Information, saved.arg(QDir::toNativeSeparators(path)));
+    MessageBox::Show(&window, MessageBox::Information,
+                     QString::fromStdString(ExportSavedText(
+                         cameras.size(), QDir::toNativeSeparators(path).toStdString())));
 }

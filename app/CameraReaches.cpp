@@ -4,10 +4,10 @@
 #include "CameraText.h"
 #include "MessageBox.h"
 #include "NetAdminCapability.h"
+#include "ReachTexts.h"
 
 #include <QTimer>
 #include <QWidget>
-#include <bit>
 #include <chrono>
 
 namespace {
@@ -21,16 +21,9 @@ QString Latin1(const std::string& text)
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// "198.51.100.0/24": the camera's subnet by the netmask it reported.
-QString SubnetText(const Ipv4Address& ip, const Ipv4Address& netmask)
+QString Utf8(const std::string& text)
 {
-    Ipv4Address network{};
-    int prefix = 0;
-    for (std::size_t k = 0; k < network.size(); ++k) {
-        network[k] = ip[k] & netmask[k];
-        prefix += std::popcount(netmask[k]);
-    }
-    return Latin1(DottedText(network)) + QLatin1Char('/') + QString::number(prefix);
+    return QString::fromStdString(text);
 }
 
 } // namespace
@@ -86,44 +79,20 @@ void CameraReaches::Reach(QWidget& owner, const CameraAddresses& camera)
     if (!CanReach(camera)) {
         return;
     }
-    const QString card = Latin1(camera.interfaceName);
-    const QString ip = Latin1(DottedText(camera.ip));
+    const std::string ip = DottedText(camera.ip);
     if (const std::optional<QString> whyNot = WhyNot(camera)) {
-        MessageBox::Show(&owner, MessageBox::Warning,
-                         QStringLiteral("The camera at %1 cannot be reached from %2: %3      ")
-                             .arg(ip, card, *whyNot));
+        MessageBox::Show(
+            &owner, MessageBox::Warning,
+            Utf8(CannotReachText(ip, camera.interfaceName, whyNot->toLatin1().toStdString())));
         return;
     }
     const Request request{camera.interfaceName, camera.ip, camera.netmask, camera.mac,
                           !camera.otherSubnet};
-    const QString mac = Latin1(camera.macText);
-    const QString pin = QStringLiteral("- a neighbour entry that sends what goes to %1 to the "
-                                       "camera with MAC address %2 alone")
-                            .arg(ip, mac);
     // Without the capability the helper runs through pkexec, which asks for the password.
-    const QString password =
-        ProcessHoldsNetAdmin()
-            ? QString()
-            : QStringLiteral("pkexec will ask for an administrator password to add it.\n");
     const QString question =
-        request.pinned
-            ? QStringLiteral("To reach camera %1 (%2) from this computer, this adds on card %3:\n"
-                             "%4, so that no other camera at %1 gets its commands.\n"
-                             "It lasts 10 minutes, renewed while the finder reaches the camera, "
-                             "and is removed at Refresh, once the camera has another address, or "
-                             "when the finder ends.\n%5Add it?      ")
-                  .arg(ip, mac, card, pin, password)
-            : QStringLiteral(
-                  "To reach camera %1 (%2) from this computer, this adds on card %3:\n"
-                  "- a temporary address in %4, the highest free one, for this computer alone;\n"
-                  "- a route to %1 alone, through that address;\n"
-                  "%5.\n"
-                  "They last 10 minutes, renewed while the finder reaches the camera, "
-                  "and are removed at Refresh, once the camera is in the card's subnet, or when "
-                  "the finder ends.\n%6Add it?      ")
-                  .arg(ip, mac, card, SubnetText(camera.ip, camera.netmask), pin, password);
-    if (MessageBox::Ask(&owner, question, QStringLiteral("Reach from this computer")) !=
-        MessageBox::Ok) {
+        Utf8(ReachQuestion(request.pinned, ip, camera.macText, camera.interfaceName,
+                           SubnetText(camera.ip, camera.netmask), !ProcessHoldsNetAdmin()));
+    if (MessageBox::Ask(&owner, question, QString::fromUtf8(kReachTitle)) != MessageBox::Ok) {
         return;
     }
     pending.insert(camera.mac);
@@ -281,25 +250,15 @@ void CameraReaches::OnAdded(const Outcome& outcome)
         return;
     }
     pending.erase(request.mac);
-    const QString card = Latin1(request.card);
     if (!outcome.error.empty()) {
         emit NoteChanged(request.mac, {});
-        MessageBox::Show(&window, MessageBox::Warning,
-                         QStringLiteral("The camera at %1 could not be reached from %2: %3      ")
-                             .arg(Latin1(DottedText(request.ip)), card, Latin1(outcome.error)));
+        MessageBox::Show(
+            &window, MessageBox::Warning,
+            Utf8(ReachFailedText(DottedText(request.ip), request.card, outcome.error)));
         return;
     }
-    const QString address = Latin1(outcome.address);
-    const CameraNote note =
-        request.pinned
-            ? CameraNote{QStringLiteral("Reached by its MAC address"),
-                         QStringLiteral("Reached from this computer by its MAC address, through a "
-                                        "neighbour entry on %1.")
-                             .arg(card)}
-            : CameraNote{QStringLiteral("Reached through %1").arg(address),
-                         QStringLiteral("Reached from this computer through the temporary "
-                                        "address %1 on %2.")
-                             .arg(address, card)};
+    const ReachNoteText text = ReachedNote(request.pinned, outcome.address, request.card);
+    const CameraNote note{Utf8(text.brief), Utf8(text.full)};
     reached[request.mac] = Reached{request, note};
     if (!renewTimer->isActive()) {
         renewTimer->start();
@@ -315,25 +274,17 @@ void CameraReaches::OnRenewFailed(const Outcome& outcome)
         return;
     }
     Forget(request.mac);
-    const QString what =
-        request.pinned ? QStringLiteral("neighbour entry") : QStringLiteral("temporary address");
-    MessageBox::Show(&window, MessageBox::Warning,
-                     QStringLiteral("The camera at %1 is no longer reached from %2: its %3 could "
-                                    "not be renewed: %4      ")
-                         .arg(Latin1(DottedText(request.ip)), Latin1(request.card), what,
-                              Latin1(outcome.error)));
+    MessageBox::Show(
+        &window, MessageBox::Warning,
+        Utf8(RenewFailedText(request.pinned, DottedText(request.ip), request.card, outcome.error)));
 }
 
 void CameraReaches::OnRemoveFailed(const Outcome& outcome)
 {
     const Request& request = outcome.request;
-    const QString what = request.pinned ? QStringLiteral("The neighbour entry that reaches")
-                                        : QStringLiteral("The temporary address that reaches");
     MessageBox::Show(&window, MessageBox::Warning,
-                     QStringLiteral("%1 the camera at %2 on %3 could not be removed (ombrin-reach "
-                                    "takes it away 10 minutes after its last renewal): %4      ")
-                         .arg(what, Latin1(DottedText(request.ip)), Latin1(request.card),
-                              Latin1(outcome.error)));
+                     Utf8(RemoveFailedText(request.pinned, DottedText(request.ip), request.card,
+                                           outcome.error)));
 }
 
 void CameraReaches::Forget(const CameraMac& mac)

@@ -1,7 +1,7 @@
 #include "CameraRows.h"
 
 #include "CameraList.h"
-#include "CameraText.h"
+#include "FinderTexts.h"
 
 #include <QAbstractItemView>
 #include <QElapsedTimer>
@@ -36,19 +36,6 @@ struct ReleaseOnExit
     ~ReleaseOnExit() { CameraList.listSemaphore.release(); }
 };
 
-CameraRow RowOf(const CameraEntry& entry)
-{
-    CameraRow row;
-    row.mac = entry.mac;
-    row.ip = entry.ip;
-    row.netmask = entry.netmask;
-    row.gateway = entry.gateway;
-    row.httpPort = entry.httpPort;
-    row.sharesAddress = SharesAddress(entry);
-    row.outsideSubnet = entry.sameSubnet.has_value() && !*entry.sameSubnet;
-    return row;
-}
-
 } // namespace
 
 std::optional<CameraMac> CameraOfRow(const QModelIndex& row)
@@ -74,7 +61,7 @@ CameraEntry* SelectedCamera(const QAbstractItemView& table)
 
 QString WarningOf(const CameraEntry& entry)
 {
-    return WarningOf(RowOf(entry), CardText(entry.interfaceName));
+    return QString::fromStdString(WarningOf(RowUpdateOf(entry).row, CardText(entry.interfaceName)));
 }
 
 RowUpdate PlaceRow(CameraEntry& entry, int& rowCount)
@@ -82,7 +69,7 @@ RowUpdate PlaceRow(CameraEntry& entry, int& rowCount)
     if (entry.listIndex == -1) {
         entry.listIndex = rowCount++;
     }
-    return {RowOf(entry), entry.interfaceName};
+    return RowUpdateOf(entry);
 }
 
 RowHandOff::RowHandOff(CameraRowsModel& rows, const void* callbackContext)

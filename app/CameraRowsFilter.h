@@ -1,7 +1,8 @@
 #pragma once
 
+#include "RowOrder.h"
+
 #include <QSortFilterProxyModel>
-#include <string>
 
 class CameraRowsModel;
 
@@ -18,18 +19,14 @@ public:
 
     // Any case; a MAC address matches with or without its separators.
     void SetFilterText(const QString& text);
-    bool IsFiltered() const { return !needle.empty(); }
+    bool IsFiltered() const { return filter.IsActive(); }
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
-    // Addresses by number and then port, MAC addresses by their bytes. Equal rows keep the order
-    // in which their cameras answered.
+    // Equal rows keep the order in which their cameras answered.
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
     CameraRowsModel& cameras;
-    // The filter text in lower case, and its hexadecimal digits alone when it has no other
-    // characters than these and separators.
-    std::string needle;
-    std::string macDigits;
+    RowFilter filter;
 };

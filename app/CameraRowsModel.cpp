@@ -1,12 +1,10 @@
 #include "CameraRowsModel.h"
 
 #include "CameraText.h"
+#include "FinderTexts.h"
 #include "Resources.h"
 
 #include <QIcon>
-#include <QStringList>
-#include <algorithm>
-#include <cctype>
 
 namespace {
 
@@ -40,45 +38,12 @@ QVariant WarningIcon(const CameraRow& row)
     return {};
 }
 
-const char* const kColumnNames[kCameraColumnCount] = {"Address", "MAC address", "Netmask",
-                                                      "Gateway", "Card",        "Notes"};
+QString Utf8(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
 
 } // namespace
-
-QString CardText(const std::string& cardName)
-{
-    return cardName.empty() ? QStringLiteral("unknown") : Latin1(cardName);
-}
-
-QString WarningOf(const CameraRow& row, const QString& card)
-{
-    QStringList warnings;
-    if (row.sharesAddress) {
-        warnings << QStringLiteral(
-            "Another camera reports the same address, so neither camera's web page or settings "
-            "can be reached reliably until one of them is moved; choose \"Reach from this "
-            "computer…\" in a camera's menu to reach it by its MAC address and give it its own "
-            "address.");
-    }
-    if (row.outsideSubnet) {
-        warnings << QStringLiteral("This camera's address is outside this computer's networks "
-                                   "on %1, so its web page may not open until the camera or the "
-                                   "card is given an address in one subnet.")
-                        .arg(card);
-    }
-    return warnings.join(QLatin1Char(' '));
-}
-
-QString BriefWarningOf(const CameraRow& row)
-{
-    if (row.sharesAddress) {
-        return QStringLiteral("Shares its address with another camera");
-    }
-    if (row.outsideSubnet) {
-        return QStringLiteral("Outside this computer's subnet");
-    }
-    return {};
-}
 
 std::size_t CameraRowsModel::MacHash::operator()(const CameraMac& mac) const
 {
@@ -91,7 +56,7 @@ std::size_t CameraRowsModel::MacHash::operator()(const CameraMac& mac) const
 
 int CameraRowsModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(rows.size());
+    return parent.isValid() ? 0 : rowsShown;
 }
 
 int CameraRowsModel::columnCount(const QModelIndex& parent) const
@@ -126,18 +91,8 @@ QVariant CameraRowsModel::data(const QModelIndex& index, int role) const
         }
     case Qt::DecorationRole:
         return column == kAddressColumn ? WarningIcon(row) : QVariant();
-    case Qt::ToolTipRole: {
-        QString tip = QStringLiteral("MAC address: %1\nNetmask: %2\nGateway: %3\nHTTP port: %4\n"
-                                     "Card: %5")
-                          .arg(Latin1(MacText(row.mac)), Latin1(DottedText(row.netmask)),
-                               Latin1(DottedText(row.gateway)), QString::number(row.httpPort),
-                               CardName(row.card));
-        const QString note = FullNoteOf(row);
-        if (!note.isEmpty()) {
-            tip += QLatin1Char('\n') + note;
-        }
-        return tip;
-    }
+    case Qt::ToolTipRole:
+        return Utf8(RowTip(row, CardName(row.card).toStdString(), FullNoteOf(row).toStdString()));
     case Qt::AccessibleDescriptionRole: {
         // Screen readers read the whole note with the row's address, and with the short one.
         const QString note = FullNoteOf(row);
@@ -159,9 +114,8 @@ QVariant CameraRowsModel::headerData(int section, Qt::Orientation orientation, i
         return {};
     }
     if (orientation == Qt::Horizontal) {
-        return section >= 0 && section < kCameraColumnCount
-                   ? QVariant(QString::fromLatin1(kColumnNames[section]))
-                   : QVariant();
+        const char* name = ColumnName(section);
+        return name != nullptr ? QVariant(QString::fromLatin1(name)) : QVariant();
     }
     return section >= 0 && section < rowCount()
                ? QVariant(Latin1(CameraRowText(Row(section).ip, Row(section).httpPort)))
@@ -170,42 +124,26 @@ QVariant CameraRowsModel::headerData(int section, Qt::Orientation orientation, i
 
 void CameraRowsModel::Show(const std::vector<RowUpdate>& updates)
 {
-    std::vector<CameraRow> added;
-    for (const RowUpdate& update : updates) {
-        CameraRow row = update.row;
-        row.card = CardIndex(update.cardName);
-        const auto found = rowOfCamera.find(row.mac);
-        if (found == rowOfCamera.end()) {
-            rowOfCamera.emplace(row.mac, static_cast<int>(rows.size() + added.size()));
-            added.push_back(row);
-            continue;
-        }
-        CameraRow& shown = rows[static_cast<std::size_t>(found->second)];
-        // A camera that answers again unchanged costs no repaint.
-        if (shown == row) {
-            continue;
-        }
-        const bool addressChanged = shown.ip != row.ip || shown.httpPort != row.httpPort;
-        shown = row;
-        emit dataChanged(index(found->second, 0), index(found->second, kCameraColumnCount - 1));
-        if (addressChanged) {
-            emit headerDataChanged(Qt::Vertical, found->second, found->second);
-        }
+    const CameraTable::Changes changes = table.Show(updates);
+    for (const int row : changes.changed) {
+        emit dataChanged(index(row, 0), index(row, kCameraColumnCount - 1));
     }
-    if (added.empty()) {
+    for (const int row : changes.moved) {
+        emit headerDataChanged(Qt::Vertical, row, row);
+    }
+    if (changes.added == 0) {
         return;
     }
-    const int first = rowCount();
-    beginInsertRows({}, first, first + static_cast<int>(added.size()) - 1);
-    rows.insert(rows.end(), added.begin(), added.end());
+    beginInsertRows({}, changes.firstAdded, changes.firstAdded + changes.added - 1);
+    rowsShown = table.Size();
     endInsertRows();
 }
 
 void CameraRowsModel::Clear()
 {
     beginResetModel();
-    rows = {};
-    rowOfCamera = {};
+    table.Clear();
+    rowsShown = 0;
     reachNotes = {};
     endResetModel();
 }
@@ -217,9 +155,8 @@ void CameraRowsModel::SetReachNote(const CameraMac& mac, const CameraNote& note)
     } else {
         reachNotes[mac] = note;
     }
-    const auto found = rowOfCamera.find(mac);
-    if (found != rowOfCamera.end()) {
-        emit dataChanged(index(found->second, 0), index(found->second, kCameraColumnCount - 1));
+    if (const std::optional<int> row = table.RowOf(mac); row && *row < rowsShown) {
+        emit dataChanged(index(*row, 0), index(*row, kCameraColumnCount - 1));
     }
 }
 
@@ -227,23 +164,19 @@ void CameraRowsModel::SetReachNote(const CameraMac& mac, const CameraNote& note)
 QString CameraRowsModel::BriefNoteOf(const CameraRow& row) const
 {
     const auto reached = reachNotes.find(row.mac);
-    return reached != reachNotes.end() ? reached->second.brief : BriefWarningOf(row);
+    return reached != reachNotes.end() ? reached->second.brief : Utf8(BriefWarningOf(row));
 }
 
 QString CameraRowsModel::FullNoteOf(const CameraRow& row) const
 {
     const auto reached = reachNotes.find(row.mac);
-    return reached != reachNotes.end() ? reached->second.full : WarningOf(row, CardName(row.card));
-}
-
-const std::string& CameraRowsModel::FoldedCardName(std::uint16_t card) const
-{
-    return foldedCardNames[card];
+    return reached != reachNotes.end() ? reached->second.full
+                                       : Utf8(WarningOf(row, CardText(table.CardName(row.card))));
 }
 
 QString CameraRowsModel::CardName(std::uint16_t card) const
 {
-    return CardText(cardNames[card]);
+    return Utf8(CardText(table.CardName(card)));
 }
 
 std::optional<CameraMac> CameraRowsModel::CameraOfRow(int row) const
@@ -252,18 +185,4 @@ std::optional<CameraMac> CameraRowsModel::CameraOfRow(int row) const
         return std::nullopt;
     }
     return Row(row).mac;
-}
-
-std::uint16_t CameraRowsModel::CardIndex(const std::string& name)
-{
-    const auto found = std::find(cardNames.begin(), cardNames.end(), name);
-    if (found != cardNames.end()) {
-        return static_cast<std::uint16_t>(found - cardNames.begin());
-    }
-    cardNames.push_back(name);
-    std::string folded = name.empty() ? std::string("unknown") : name;
-    std::transform(folded.begin(), folded.end(), folded.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    foldedCardNames.push_back(std::move(folded));
-    return static_cast<std::uint16_t>(cardNames.size() - 1);
 }

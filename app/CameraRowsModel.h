@@ -1,68 +1,20 @@
 #pragma once
 
 #include "CameraNote.h"
+#include "CameraRow.h"
+#include "CameraTable.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>
 #include <QString>
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-using CameraMac = std::array<std::uint8_t, 6>;
-
 // The item data role in which each row carries its camera's MAC address (6 bytes).
 inline constexpr int kCameraMacRole = Qt::UserRole;
-
-// The table's columns, in the order they stand.
-enum CameraColumn : int
-{
-    kAddressColumn,
-    kMacColumn,
-    kNetmaskColumn,
-    kGatewayColumn,
-    kCardColumn,
-    kNotesColumn,
-    kCameraColumnCount
-};
-
-// What a row keeps of its camera: copied from the entry under listSemaphore, so that the table
-// reads it without the lock. Texts are made from it when they are shown, so that a site of
-// 65,536 cameras costs a few dozen bytes per row.
-struct CameraRow
-{
-    CameraMac mac{};
-    std::array<std::uint8_t, 4> ip{};
-    std::array<std::uint8_t, 4> netmask{};
-    std::array<std::uint8_t, 4> gateway{};
-    std::int32_t httpPort = 0;
-    // Index of the card's name in the model's names of cards.
-    std::uint16_t card = 0;
-    // Another camera reports the same address.
-    bool sharesAddress = false;
-    // The address lies outside the subnets of the card the camera answered on.
-    bool outsideSubnet = false;
-
-    friend bool operator==(const CameraRow&, const CameraRow&) = default;
-};
-
-// What the GUI thread takes of an entry, under listSemaphore, to write its row.
-struct RowUpdate
-{
-    CameraRow row;
-    // The card the camera answered on, empty when unknown.
-    std::string cardName;
-};
-
-// "Card: unknown" when the card is not known; device text, Latin-1.
-QString CardText(const std::string& cardName);
-// The sentences that say why a camera's web page may not open; empty when there are none.
-QString WarningOf(const CameraRow& row, const QString& card);
-// The same in a few words for the Notes column; the conflict, which is the worse, comes alone.
-QString BriefWarningOf(const CameraRow& row);
 
 // The found cameras, one row per camera in the order they first answered, keyed by MAC. A
 // reply changes its camera's row in place, so views keep their selection and current index on
@@ -89,9 +41,8 @@ public:
     // its warning; an empty note takes it away.
     void SetReachNote(const CameraMac& mac, const CameraNote& note);
 
-    const CameraRow& Row(int row) const { return rows[static_cast<std::size_t>(row)]; }
-    // The card's name as the filter compares it: in lower case, "unknown" when not known.
-    const std::string& FoldedCardName(std::uint16_t card) const;
+    const CameraRow& Row(int row) const { return table.Row(row); }
+    const CameraTable& Table() const { return table; }
     QString CardName(std::uint16_t card) const;
     // The camera a row stands for; nothing for an index of no row.
     std::optional<CameraMac> CameraOfRow(int row) const;
@@ -101,16 +52,13 @@ private:
     {
         std::size_t operator()(const CameraMac& mac) const;
     };
-    std::uint16_t CardIndex(const std::string& name);
     // What the Notes column says of the row, and the whole of it, which the tooltip and screen
     // readers say.
     QString BriefNoteOf(const CameraRow& row) const;
     QString FullNoteOf(const CameraRow& row) const;
 
-    std::vector<CameraRow> rows;
-    std::unordered_map<CameraMac, int, MacHash> rowOfCamera;
+    CameraTable table;
+    // The rows views know of: the table appends its new rows before they are announced.
+    int rowsShown = 0;
     std::unordered_map<CameraMac, CameraNote, MacHash> reachNotes;
-    // The few cards cameras answer on; rows refer to them by index.
-    std::vector<std::string> cardNames;
-    std::vector<std::string> foldedCardNames;
 };

@@ -1,6 +1,6 @@
 #include "DdnsDialog.h"
 
-#include "CommandMessages.h"
+#include "AdvancedSettings.h"
 #include "DataExchange.h"
 #include "DialogUnits.h"
 #include "GroupBoxes.h"
@@ -8,7 +8,8 @@
 #include "ui_DdnsDialog.h"
 
 CDDNS::CDDNS(CredentialsPrompt& credentialsPrompt, QWidget* parent)
-    : CommandDialog(512, credentialsPrompt, parent), ui(std::make_unique<Ui::DdnsDialog>())
+    : CommandDialog(kDdnsBlockSize, credentialsPrompt, parent),
+      ui(std::make_unique<Ui::DdnsDialog>())
 {
     ui->setupUi(this);
     ApplyDialogUnits(*this);
@@ -51,7 +52,6 @@ void CDDNS::OnInitDialog()
 void CDDNS::OnOK()
 {
     UpdateData(true);
-    const bool saved = SendCommand(BuildSetDdnsUrl(baseUrl, settings));
-    ShowOutcome(saved, Latin1Text(SaveSettingMessage(true)), Latin1Text(SaveSettingMessage(false)));
+    SaveDdnsSettings(*this, baseUrl, settings);
     FrameworkDialog::OnOK();
 }

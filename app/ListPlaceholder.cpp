@@ -1,5 +1,7 @@
 #include "ListPlaceholder.h"
 
+#include "FinderTexts.h"
+
 #include <QAbstractItemView>
 #include <QEvent>
 #include <QLabel>
@@ -65,9 +67,9 @@ bool ListPlaceholder::eventFilter(QObject* watched, QEvent* event)
 
 void ListPlaceholder::Update()
 {
-    const QString text = cameras.rowCount() == 0 ? waitingText
-                         : shown.rowCount() == 0 ? noMatchText
-                                                 : QString();
+    const QString text = QString::fromStdString(ListPlaceholderText(
+        static_cast<std::size_t>(cameras.rowCount()), static_cast<std::size_t>(shown.rowCount()),
+        waitingText.toStdString(), noMatchText.toStdString()));
     label->setText(text);
     label->setGeometry(viewport->rect());
     label->setVisible(!text.isEmpty());

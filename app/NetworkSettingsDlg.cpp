@@ -2,9 +2,11 @@
 
 #include "CameraList.h"
 #include "CameraReaches.h"
+#include "CameraText.h"
 #include "DataExchange.h"
 #include "FixedAddressCheck.h"
 #include "IpAddressCtrl.h"
+#include "NetworkSettingsNote.h"
 #include "ReadOnlyField.h"
 #include "ScreenFit.h"
 #include "WlanSubmit.h"
@@ -12,11 +14,10 @@
 
 namespace {
 
-// What a flagged camera's warning means for the command sent from this window.
-const char16_t* const kConflictNote =
-    u"Another camera answers at this address: the command may reach that camera instead.";
-const char16_t* const kOtherSubnetNote =
-    u"This camera is on another subnet than this computer: the command may not reach it.";
+QString DottedQString(const std::array<std::uint8_t, 4>& address)
+{
+    return QString::fromStdString(DottedText(address));
+}
 
 } // namespace
 
@@ -68,7 +69,7 @@ bool NetworkSettingsDlg::DoDataExchange(bool saveAndValidate)
 
 void NetworkSettingsDlg::ShowCamera()
 {
-    setWindowTitle(QString::fromStdString(camera.rowText) + QStringLiteral(" - Network settings"));
+    setWindowTitle(QString::fromStdString(NetworkSettingsTitle(camera.rowText)));
     ui->statusIp->setText(DottedQString(camera.ip));
     ui->statusNetmask->setText(DottedQString(camera.netmask));
     ui->statusGateway->setText(DottedQString(camera.gateway));
@@ -92,16 +93,13 @@ void NetworkSettingsDlg::FollowCamera()
 
 void NetworkSettingsDlg::ShowNote()
 {
-    // A flagged camera's warning, which its row shows as an icon, in words here too. A conflict
-    // is what keeps the command from its camera, wherever the camera is.
+    // A flagged camera's warning, which its row shows as an icon, in words here too.
     QString note;
     if (const std::optional<QString> reached = reaches.NoteOf(camera.mac)) {
         note = *reached;
-    } else if (!camera.warning.isEmpty()) {
-        const QString meaning = QString::fromUtf16(camera.sharesAddress ? kConflictNote
-                                                   : camera.otherSubnet ? kOtherSubnetNote
-                                                                        : u"");
-        note = (camera.warning + QLatin1Char('\n') + meaning).trimmed();
+    } else {
+        note = QString::fromStdString(CameraWarningNote(camera.warning.toStdString(),
+                                                        camera.sharesAddress, camera.otherSubnet));
     }
     ui->subnetNote->setText(note);
     ui->subnetNote->setAccessibleDescription(note);
@@ -124,18 +122,24 @@ void NetworkSettingsDlg::SetAddressCtrlsEnabled(bool enabled)
 void NetworkSettingsDlg::OnSubmit()
 {
     UpdateData(true);
-    if (useDhcp == 0 &&
-        !ConfirmFixedAddress(*this, {*ui->ipAddress, *ui->netmaskAddress, *ui->gatewayAddress},
-                             camera.ip, camera.interfaceName)) {
-        return;
-    }
-    WlanSettings settings;
+    WlanSubmission settings;
     settings.useDhcp = useDhcp;
     settings.cameraName = cameraName;
     settings.ip = ui->ipAddress->GetAddress();
     settings.netmask = ui->netmaskAddress->GetAddress();
     settings.gateway = ui->gatewayAddress->GetAddress();
-    if (SubmitWlanSettings(*this, camera.baseUrl, settings, [this] { FollowCamera(); })) {
+    const auto focusField = [this](AddressField field) {
+        // As Tab would: the first part of the address selected, so that typing replaces it.
+        IpAddressCtrl* const fields[] = {ui->ipAddress, ui->netmaskAddress, ui->gatewayAddress};
+        fields[static_cast<int>(field)]->setFocus(Qt::TabFocusReason);
+    };
+    if (useDhcp == 0 &&
+        !ConfirmFixedAddress(*this, {settings.ip, settings.netmask, settings.gateway}, camera.ip,
+                             camera.interfaceName, focusField)) {
+        return;
+    }
+    if (SubmitWlanSettings(*this, camera.baseUrl, cameraMac, settings,
+                           [this] { FollowCamera(); })) {
         accept();
     }
 }

@@ -13,6 +13,8 @@
 #include "DataExchange.h"
 #include "DialogUnits.h"
 #include "FinderAccessible.h"
+#include "FinderMenus.h"
+#include "FinderTexts.h"
 #include "IconButton.h"
 #include "IpAddressCtrl.h"
 #include "ListPlaceholder.h"
@@ -63,14 +65,6 @@ const QString kSortByAddressKey = QStringLiteral("list/sortByAddress");
 // The last probe round goes out 750 ms after the first; cameras answer well within the rest.
 constexpr std::chrono::milliseconds kSearchTime{2000};
 
-// What the empty list says.
-const char16_t* const kSearchingText = u"Searching for cameras\u2026";
-const char16_t* const kNoAnswerText = u"No camera answered. Check the cable, the network card and "
-                                      u"that the firewall lets UDP port 4000 through.";
-const char16_t* const kNoCardText = u"No network card can broadcast, so no camera can be found. "
-                                    u"Connect a cable or turn on a network card, then press "
-                                    u"Refresh.";
-
 // Columns at first as wide as the widest text each holds, and their header; the Address column
 // leaves room for its warning icon. Returns the width they take together, the Notes column, which
 // stretches to the table's edge, with room for its longest short note.
@@ -102,27 +96,15 @@ int SizeColumnsToTheirTexts(QTableView& table)
         total += size;
     }
     int notes = 0;
-    for (const QString& note : {BriefWarningOf(CameraRow{.sharesAddress = true}),
-                                BriefWarningOf(CameraRow{.outsideSubnet = true})}) {
-        notes = std::max(notes, metrics.horizontalAdvance(note));
+    for (const std::string& note : {BriefWarningOf(CameraRow{.sharesAddress = true}),
+                                    BriefWarningOf(CameraRow{.outsideSubnet = true})}) {
+        notes = std::max(notes, metrics.horizontalAdvance(QString::fromStdString(note)));
     }
     return total + notes + margins;
 }
 
 // How many rows the window shows at first, where the screen has room.
 constexpr int kFirstRows = 15;
-
-// What the list says when the filter keeps none of the cameras.
-QString NoMatchText(const QString& filter)
-{
-    // Enough of a long filter to recognise it.
-    constexpr int kQuotedLength = 40;
-    const QString quoted =
-        filter.size() > kQuotedLength ? filter.left(kQuotedLength - 1) + QChar(u'\u2026') : filter;
-    return QStringLiteral("No camera matches \"%1\".\nEscape in the filter box, or its clear "
-                          "button, shows every camera again.")
-        .arg(quoted);
-}
 
 // The system menu's Close. Its other commands (move, size, minimise) are the window manager's
 // own here and never reach the window.
@@ -220,7 +202,7 @@ CQuarnDlg::CQuarnDlg(CredentialsPrompt& sharedPrompt, RxThreadStarter starter, Q
         if (!text.isEmpty()) {
             ui->filterEdit->setClearButtonEnabled(true);
         }
-        placeholder->SetNoMatchText(NoMatchText(text));
+        placeholder->SetNoMatchText(QString::fromStdString(NoMatchText(text.toStdString())));
         shownRows->SetFilterText(text);
         UpdateTitle();
     });
@@ -383,13 +365,9 @@ int CQuarnDlg::SortColumn() const
 
 void CQuarnDlg::OnHeaderClicked(int column)
 {
-    if (shownRows->sortColumn() != column) {
-        SortRows(column, Qt::AscendingOrder);
-    } else if (shownRows->sortOrder() == Qt::AscendingOrder) {
-        SortRows(column, Qt::DescendingOrder);
-    } else {
-        SortRows(-1, Qt::AscendingOrder);
-    }
+    const SortState next = SortAfterHeaderClick(
+        {shownRows->sortColumn(), shownRows->sortOrder() == Qt::DescendingOrder}, column);
+    SortRows(next.column, next.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void CQuarnDlg::RestoreListLook()
@@ -454,9 +432,9 @@ void CQuarnDlg::ShowSelectedCamera(const CameraEntry& entry)
     netmaskCtrl->SetAddress(savedNetmask);
     UpdateData(false);
     SetAddressCtrlsEnabled(useDhcp == 0);
-    ui->statusGateway->setText(DottedQString(entry.gateway));
-    ui->statusIp->setText(DottedQString(entry.ip));
-    ui->statusNetmask->setText(DottedQString(entry.netmask));
+    ui->statusGateway->setText(QString::fromStdString(DottedText(entry.gateway)));
+    ui->statusIp->setText(QString::fromStdString(DottedText(entry.ip)));
+    ui->statusNetmask->setText(QString::fromStdString(DottedText(entry.netmask)));
 }
 
 void CQuarnDlg::OnDhcp()
@@ -486,7 +464,7 @@ void CQuarnDlg::OnSubmit()
     // validation message was up.
     if (const std::optional<std::string> baseUrl = SelectedBaseUrl()) {
         cameraMac = macText;
-        SubmitWlanSettings(*this, *baseUrl,
+        SubmitWlanSettings(*this, *baseUrl, cameraMac,
                            {useDhcp, cameraName, savedIp, savedNetmask, savedGateway});
     }
 }
@@ -566,28 +544,21 @@ void CQuarnDlg::StartSearch()
 {
     if (!HasProbeCard()) {
         searchTimer->stop();
-        placeholder->SetText(QString::fromUtf16(kNoCardText));
+        placeholder->SetText(QString::fromUtf8(kNoCardText));
         return;
     }
-    placeholder->SetText(QString::fromUtf16(kSearchingText));
+    placeholder->SetText(QString::fromUtf8(kSearchingText));
     searchTimer->start();
 }
 
 void CQuarnDlg::OnSearchOver()
 {
-    placeholder->SetText(QString::fromUtf16(kNoAnswerText));
+    placeholder->SetText(QString::fromUtf8(kNoAnswerText));
 }
 
 void CQuarnDlg::UpdateTitle()
 {
-    const int cameras = cameraModel->rowCount();
-    QString title = QStringLiteral("Ombrin finder");
-    const QString counted =
-        cameras == 1 ? QStringLiteral("1 camera") : QStringLiteral("%1 cameras").arg(cameras);
-    if (shownRows->IsFiltered()) {
-        title += QStringLiteral(" \u2014 %1 of %2").arg(shownRows->rowCount()).arg(counted);
-    } else if (cameras > 0) {
-        title += QStringLiteral(" \u2014 ") + counted;
-    }
-    setWindowTitle(title);
+    setWindowTitle(QString::fromStdString(
+        FinderTitle(static_cast<std::size_t>(cameraModel->rowCount()),
+                    static_cast<std::size_t>(shownRows->rowCount()), shownRows->IsFiltered())));
 }

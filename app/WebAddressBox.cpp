@@ -1,5 +1,6 @@
 #include "WebAddressBox.h"
 
+#include "FinderTexts.h"
 #include "MessageBox.h"
 
 #include <QClipboard>
@@ -10,10 +11,8 @@
 void ShowWebAddress(QWidget* owner, const QString& url)
 {
     QMessageBox box(QMessageBox::Information, MessageBox::kApplicationDisplayName,
-                    QStringLiteral("No web browser could open the camera's web page. Its web "
-                                   "address is:\n%1")
-                        .arg(url),
-                    QMessageBox::Close, owner);
+                    QString::fromStdString(NoBrowserText(url.toStdString())), QMessageBox::Close,
+                    owner);
     box.setObjectName(QStringLiteral("webAddressBox"));
     box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     QPushButton* copy = box.addButton(QStringLiteral("&Copy web address"), QMessageBox::ActionRole);

@@ -4,13 +4,6 @@
 #include "JobState.h"
 #include "Secrets.h"
 
-#include <QCoreApplication>
-#include <QCursor>
-#include <QEventLoop>
-#include <QGuiApplication>
-#include <QScopeGuard>
-#include <QThread>
-#include <QTimer>
 #include <chrono>
 #include <system_error>
 #include <thread>
@@ -20,33 +13,43 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds kWatchdogPeriod{8000};
 
-bool OnGuiThread()
-{
-    const QCoreApplication* app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
-
-// The wait cursor over every window of a GUI application while a request is under way.
-class WaitCursor
+// The busy cursor while a request is under way, hidden while the credentials prompt is up.
+class BusyCursor
 {
 public:
-    WaitCursor() : shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+    explicit BusyCursor(GuiWait& gui_) : gui(gui_) { Show(); }
+    ~BusyCursor() { Hide(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+    void Show()
     {
-        if (shown) {
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        if (!shown) {
+            gui.ShowBusy(true);
+            shown = true;
         }
     }
-    ~WaitCursor()
+    void Hide()
     {
         if (shown) {
-            QGuiApplication::restoreOverrideCursor();
+            gui.ShowBusy(false);
+            shown = false;
         }
     }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
 
 private:
-    const bool shown;
+    GuiWait& gui;
+    bool shown = false;
+};
+
+// Forgets the loop Run waits in however the wait ends.
+struct LoopMark
+{
+    GuiWait::Loop*& mark;
+    LoopMark(GuiWait::Loop*& m, GuiWait::Loop& loop) : mark(m) { mark = &loop; }
+    ~LoopMark() { mark = nullptr; }
+    LoopMark(const LoopMark&) = delete;
+    LoopMark& operator=(const LoopMark&) = delete;
 };
 
 // Called with state.lock held when the worker is to be given up: it is cancelled and will
@@ -82,7 +85,8 @@ int RequestJob::Run(const std::string& url)
     requestUrl = url;
     lastFailure = {};
     abandonAsked = false;
-    const bool onGui = OnGuiThread();
+    GuiWait* const gui = InstalledGuiWait();
+    const bool onGui = gui != nullptr && gui->OnGuiThread();
     const auto state = std::make_shared<JobState>(prompt, onGui);
     try {
         std::thread(RunJobWorker, state, requestUrl, cameraMac, blockSize).detach();
@@ -93,7 +97,7 @@ int RequestJob::Run(const std::string& url)
     if (onGui) {
         WaitChanged(true);
     }
-    const bool ended = onGui ? WaitInEventLoop(*state) : WaitBlocking(*state);
+    const bool ended = onGui ? WaitOnGuiThread(*state, *gui) : WaitBlocking(*state);
     if (onGui) {
         WaitChanged(false);
     }
@@ -119,7 +123,7 @@ void RequestJob::AbandonRun()
 {
     if (waitLoop != nullptr) {
         abandonAsked = true;
-        waitLoop->quit();
+        waitLoop->Wake();
     }
 }
 
@@ -162,25 +166,15 @@ bool RequestJob::WaitBlocking(JobState& state)
     }
 }
 
-bool RequestJob::WaitInEventLoop(JobState& state)
+bool RequestJob::WaitOnGuiThread(JobState& state, GuiWait& gui)
 {
-    QEventLoop loop;
-    QTimer periodTimer;
-    periodTimer.setSingleShot(true);
-    // A coarse timer may end the period up to 5% late.
-    periodTimer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&periodTimer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    std::optional<WaitCursor> cursor(std::in_place);
-
-    waitLoop = &loop;
-    const auto noLoop = qScopeGuard([this] { waitLoop = nullptr; });
-    const QEventLoop::ProcessEventsFlags flags =
-        takesInputWhileWaiting ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
+    const std::unique_ptr<GuiWait::Loop> loop = gui.NewLoop();
+    const LoopMark mark(waitLoop, *loop);
+    BusyCursor cursor(gui);
 
     std::unique_lock lock(state.lock);
-    // A posted Quit event rather than a queued call: the event is made and freed by Qt alone, so
-    // ThreadSanitizer, blind to Qt's own locks, sees no object of ours pass between threads.
-    state.wake = [&loop] { QCoreApplication::postEvent(&loop, new QEvent(QEvent::Quit)); };
+    // Cleared under the lock whenever this wait ends, before the loop goes.
+    state.wake = [&loop = *loop] { loop.Wake(); };
     auto periodEnd = Clock::now() + kWatchdogPeriod;
     for (;;) {
         if (state.finished) {
@@ -195,10 +189,10 @@ bool RequestJob::WaitInEventLoop(JobState& state)
             const JobState::PromptRequest request = *state.promptRequest;
             state.promptRequest.reset();
             lock.unlock();
-            cursor.reset();
+            cursor.Hide();
             std::optional<Credentials> answer =
                 prompt.Ask(request.host, request.realm, request.refused);
-            cursor.emplace();
+            cursor.Show();
             lock.lock();
             state.promptAnswer = answer;
             if (answer) {
@@ -210,8 +204,7 @@ bool RequestJob::WaitInEventLoop(JobState& state)
             periodEnd = Clock::now() + kWatchdogPeriod;
             continue;
         }
-        const auto now = Clock::now();
-        if (now >= periodEnd) {
+        if (Clock::now() >= periodEnd) {
             if (!PeriodRenewed(state)) {
                 return false;
             }
@@ -219,8 +212,7 @@ bool RequestJob::WaitInEventLoop(JobState& state)
             continue;
         }
         lock.unlock();
-        periodTimer.start(std::chrono::ceil<std::chrono::milliseconds>(periodEnd - now));
-        loop.exec(flags);
+        loop->Run(periodEnd, takesInputWhileWaiting);
         lock.lock();
     }
 }

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "FailureCause.h"
+#include "GuiWait.h"
 
 #include <atomic>
 #include <cstdint>
 #include <string>
 
 class CredentialsPrompt;
-class QEventLoop;
 struct JobState;
 
 // Runs one GET on a worker thread while the calling thread waits under an 8000 ms watchdog.
@@ -21,8 +21,9 @@ public:
     RequestJob& operator=(const RequestJob&) = delete;
 
     // 0 when the worker ended in time (whatever the request's outcome), -1 when the
-    // watchdog gave up on it. On the GUI thread it waits in a local event loop that takes
-    // no user input, and shows the credentials prompt there for the worker.
+    // watchdog gave up on it. On the GUI thread of the installed GUI wait it waits in that
+    // wait's loop, taking no user input, and shows the credentials prompt there for the
+    // worker; elsewhere it blocks.
     int Run(const std::string& url);
     // Sends one command and judges it by the outcome rule of every sender: success only when
     // the worker ended in time and the request left lastError, cleared beforehand, at 0.
@@ -56,7 +57,7 @@ protected:
 
 private:
     bool WaitBlocking(JobState& state);
-    bool WaitInEventLoop(JobState& state);
+    bool WaitOnGuiThread(JobState& state, GuiWait& gui);
     bool PeriodRenewed(JobState& state);
 
     const int blockSize;
@@ -64,6 +65,6 @@ private:
     bool running = false;
     // Set by AbandonRun for the wait under way.
     bool abandonAsked = false;
-    // The event loop Run waits in on the GUI thread, while it does.
-    QEventLoop* waitLoop = nullptr;
+    // The loop Run waits in on the GUI thread, while it does.
+    GuiWait::Loop* waitLoop = nullptr;
 };

@@ -3,11 +3,16 @@
 
 #include <windows.h>
 
-void WipeCredentials(Credentials& credentials)
+void WipeBytes(void* bytes, std::size_t size)
 {
     // SecureZeroMemory is not optimised away as a store to memory about to be freed would be.
-    SecureZeroMemory(credentials.user.data(), credentials.user.size());
-    SecureZeroMemory(credentials.password.data(), credentials.password.size());
+    SecureZeroMemory(bytes, size);
+}
+
+void WipeCredentials(Credentials& credentials)
+{
+    WipeBytes(credentials.user.data(), credentials.user.size());
+    WipeBytes(credentials.password.data(), credentials.password.size());
     credentials.user.clear();
     credentials.password.clear();
 }

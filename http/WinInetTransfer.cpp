@@ -40,7 +40,38 @@ std::optional<std::string> HeaderText(HINTERNET handle, DWORD query, DWORD& inde
     }
 }
 
+// Reads what has arrived, up to `size` bytes, waiting only until something has (or the body
+// ended: `got` 0). A device that sends a byte now and then is read as it sends, so the cancel
+// flag is asked between its bytes rather than once a whole block has come.
+bool ReadArrived(HINTERNET handle, char* buffer, DWORD size, DWORD& got)
+{
+    got = 0;
+    DWORD available = 0;
+    if (!InternetQueryDataAvailable(handle, &available, 0, 0)) {
+        return false;
+    }
+    return available == 0 || InternetReadFile(handle, buffer, std::min(size, available), &got);
+}
+
+// Guards the challenged request; taken before a transfer's requestLock, never after it.
+std::mutex challengedLock;
+ChallengedRequest challenged;
+
+// Called with challengedLock held.
+void ForgetChallenged(HINTERNET request)
+{
+    if (challenged.request == request) {
+        challenged = {};
+    }
+}
+
 } // namespace
+
+void UseChallengedRequest(const std::function<void(const ChallengedRequest&)>& use)
+{
+    const std::lock_guard lock(challengedLock);
+    use(challenged);
+}
 
 std::unique_ptr<HttpTransfer> MakeHttpTransfer(std::string& body, int blockSize,
                                                std::function<bool()> isCancelled)
@@ -56,7 +87,9 @@ WinInetTransfer::WinInetTransfer(std::string& body_, int blockSize_,
 WinInetTransfer::~WinInetTransfer()
 {
     {
+        const std::lock_guard challengedGuard(challengedLock);
         const std::lock_guard lock(requestLock);
+        ForgetChallenged(request);
         if (request != nullptr) {
             InternetCloseHandle(request);
         }
@@ -109,6 +142,11 @@ int WinInetTransfer::OpenRequest(const std::string& pathAndQuery)
         lastError = GetLastError();
         return GetNoRequest;
     }
+    // Set on the request too: under Wine, the session's receive time-out did not reach a request
+    // that waited for a device that sends nothing.
+    DWORD timeout = kTimeoutMs;
+    InternetSetOptionA(opened, INTERNET_OPTION_SEND_TIMEOUT, &timeout, sizeof timeout);
+    InternetSetOptionA(opened, INTERNET_OPTION_RECEIVE_TIMEOUT, &timeout, sizeof timeout);
     const std::lock_guard lock(requestLock);
     request = opened;
     return GetOk;
@@ -133,8 +171,10 @@ bool WinInetTransfer::Cancelled()
 
 void WinInetTransfer::Wake()
 {
+    const std::lock_guard challengedGuard(challengedLock);
     const std::lock_guard lock(requestLock);
     woken = true;
+    ForgetChallenged(request);
     if (request != nullptr) {
         InternetCloseHandle(request);
         request = nullptr;
@@ -143,6 +183,10 @@ void WinInetTransfer::Wake()
 
 int WinInetTransfer::Send()
 {
+    {
+        const std::lock_guard challengedGuard(challengedLock);
+        ForgetChallenged(Request());
+    }
     status = 0;
     challenges.clear();
     lastError = 0;
@@ -167,6 +211,12 @@ int WinInetTransfer::Send()
         DWORD index = 0;
         while (const std::optional<std::string> value = HeaderText(handle, query, index)) {
             challenges.push_back(*value);
+        }
+        const std::lock_guard challengedGuard(challengedLock);
+        const std::lock_guard lock(requestLock);
+        // Not once Wake has closed it.
+        if (request == handle) {
+            challenged = {handle, status == 407};
         }
     }
     if (status != 200) {
@@ -196,7 +246,7 @@ int WinInetTransfer::ReadBody(HINTERNET handle)
             }
             const DWORD wanted = std::min<DWORD>(kDeclaredBlock, body.size() - filled);
             DWORD got = 0;
-            if (!InternetReadFile(handle, body.data() + filled, wanted, &got) || got == 0) {
+            if (!ReadArrived(handle, body.data() + filled, wanted, got) || got == 0) {
                 // A body that ends before its declared length is a failed read.
                 return Cancelled() ? GetCancelled : GetBodyFailed;
             }
@@ -215,8 +265,7 @@ int WinInetTransfer::ReadBody(HINTERNET handle)
             return GetCancelled;
         }
         DWORD got = 0;
-        if (!InternetReadFile(handle, block.data(), static_cast<DWORD>(block.size()), &got) ||
-            got == 0) {
+        if (!ReadArrived(handle, block.data(), static_cast<DWORD>(block.size()), got) || got == 0) {
             return Cancelled() ? GetCancelled : GetOk;
         }
         const std::size_t room = kBodyCap - body.size();
@@ -233,8 +282,8 @@ void WinInetTransfer::SkipBody(HINTERNET handle)
     char block[kDeclaredBlock];
     std::size_t skipped = 0;
     DWORD got = 0;
-    while (skipped < kBodyCap && !Cancelled() &&
-           InternetReadFile(handle, block, sizeof block, &got) && got > 0) {
+    while (skipped < kBodyCap && !Cancelled() && ReadArrived(handle, block, sizeof block, got) &&
+           got > 0) {
         skipped += got;
     }
 }

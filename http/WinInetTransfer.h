@@ -2,11 +2,24 @@
 
 #include "HttpTransfer.h"
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 #include <windows.h>
 #include <wininet.h>
+
+// The request that a WinINet transfer has just seen refused with 401 or 407, kept until it is
+// sent again or closed, so that WinINet's own credentials dialog can be shown for it. The GUI
+// waits for one request at a time, so one is kept per process.
+struct ChallengedRequest
+{
+    HINTERNET request = nullptr;
+    bool proxy = false; // 407: the credentials are the proxy's
+};
+// Runs `use` with the request last challenged (null when there is none) while no transfer can
+// close it.
+void UseChallengedRequest(const std::function<void(const ChallengedRequest&)>& use);
 
 // HttpTransfer on WinINet, the system's internet client library: a session, a connection and a
 // request handle, closed request first. Its blocking calls end early only when their handle is

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: the optimised build and its
 # Debian package, the sanitizer builds of the tests labelled threads, a bounded fuzzing run, and
-# the Windows build with its tests under Wine.
+# the Windows build with its installer and zip, and its tests under Wine.
 # Prints the time each phase took.
 set -euo pipefail
 cd "$(dirname "$0")/.."

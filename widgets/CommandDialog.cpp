@@ -2,6 +2,7 @@
 
 #include "FailureText.h"
 #include "MessageBox.h"
+#include "QtGuiWait.h"
 #include "WaitInput.h"
 
 #include <QElapsedTimer>
@@ -15,25 +16,29 @@ CommandDialog::CommandDialog(int requestBlockSize, CredentialsPrompt& credential
                              QWidget* parent)
     : FrameworkDialog(parent), RequestJob(requestBlockSize, credentialsPrompt)
 {
+    // The window's commands wait in Qt's event loop.
+    QtGuiWait::Install();
     takesInputWhileWaiting = true;
 }
 
 CommandDialog::~CommandDialog() = default;
 
-void CommandDialog::ShowOutcome(bool succeeded, const QString& success, const QString& failure)
+bool CommandDialog::SendCommand(const std::string& url)
 {
-    if (succeeded) {
-        MessageBox::Show(this, MessageBox::Information, success);
-    } else {
-        ShowFailure(failure);
-    }
+    return RequestJob::SendCommand(url);
 }
 
-void CommandDialog::ShowFailure(const QString& failure)
+bool CommandDialog::Ask(const std::string& text, const std::string& caption)
 {
-    const QString cause = FailureLine(requestUrl, lastFailure);
-    MessageBox::Show(this, MessageBox::Warning,
-                     cause.isEmpty() ? failure : failure + u'\n' + cause);
+    return MessageBox::Ask(this, QString::fromStdString(text),
+                           caption.empty() ? MessageBox::kApplicationDisplayName
+                                           : QString::fromStdString(caption)) == MessageBox::Ok;
+}
+
+void CommandDialog::Tell(Tone tone, const std::string& text)
+{
+    MessageBox::Show(this, tone == Information ? MessageBox::Information : MessageBox::Warning,
+                     QString::fromStdString(text));
 }
 
 void CommandDialog::done(int result)
@@ -61,7 +66,7 @@ void CommandDialog::ShowWaitsIn(QLabel& line, QPushButton& close)
 }
 
 bool CommandDialog::WaitUntil(const std::function<bool()>& found, std::chrono::milliseconds limit,
-                              std::chrono::milliseconds poll, const QString& line)
+                              std::chrono::milliseconds poll, const std::string& line)
 {
     QEventLoop loop;
     QTimer timer;
@@ -74,7 +79,7 @@ bool CommandDialog::WaitUntil(const std::function<bool()>& found, std::chrono::m
             loop.quit();
         }
     });
-    BeginWait(line, [&loop] { loop.quit(); });
+    BeginWait(QString::fromStdString(line), [&loop] { loop.quit(); });
     timer.start(poll);
     loop.exec();
     EndWait();

@@ -2,6 +2,7 @@
 
 #include "FrameworkDialog.h"
 #include "RequestJob.h"
+#include "WindowActions.h"
 
 #include <QList>
 #include <QPointer>
@@ -19,24 +20,22 @@ class WaitInput;
 // A dialog that sends commands to a device through a request job of its own. While a command
 // waits the window keeps painting and takes no input, except its close button, Esc and the
 // close box, which stop the wait as the watchdog does; the window stays open to say how the
-// command went.
-class CommandDialog : public FrameworkDialog, public RequestJob
+// command went. The logic behind the window acts through it.
+class CommandDialog : public FrameworkDialog, public RequestJob, public WindowActions
 {
 public:
     CommandDialog(int requestBlockSize, CredentialsPrompt& credentialsPrompt,
                   QWidget* parent = nullptr);
     ~CommandDialog() override;
 
-    // Tells the user how the last command went: `success` with the information icon, or
-    // `failure` with the warning icon and a second line that names the camera and the cause.
-    void ShowOutcome(bool succeeded, const QString& success, const QString& failure);
-    void ShowFailure(const QString& failure);
-
-    // Waits, as for a command, until `found` holds (asked every `poll`) or `limit` has passed,
-    // with `line` in the wait line; returns whether it holds. Closing the window stops the wait
-    // early.
+    bool SendCommand(const std::string& url) override;
+    FailureCause LastFailure() const override { return lastFailure; }
+    std::string ResponseBody() const override { return responseBody; }
+    bool Ask(const std::string& text, const std::string& caption) override;
+    // Information with its icon, a warning with the warning icon.
+    void Tell(Tone tone, const std::string& text) override;
     bool WaitUntil(const std::function<bool()>& found, std::chrono::milliseconds limit,
-                   std::chrono::milliseconds poll, const QString& line);
+                   std::chrono::milliseconds poll, const std::string& line) override;
 
     // Accept, reject, Esc and the close box all end here.
     void done(int result) override;

@@ -7,6 +7,7 @@
 #include "CameraRowsModel.h"
 #include "Controls.h"
 #include "CredentialsDialog.h"
+#include "FinderTexts.h"
 #include "MessageBox.h"
 #include "ModalDriver.h"
 #include "NetworkSettingsDlg.h"
@@ -309,7 +310,8 @@ void WindowLayoutTest::finder()
         const auto& list = ControlOf<QTableView>(dialog, "cameraList");
         const QHeaderView& header = *list.horizontalHeader();
         QVERIFY(header.length() <= list.viewport()->width());
-        const QString note = BriefWarningOf(CameraRow{.sharesAddress = true});
+        const QString note =
+            QString::fromStdString(BriefWarningOf(CameraRow{.sharesAddress = true}));
         QVERIFY(header.sectionSize(kNotesColumn) > list.fontMetrics().horizontalAdvance(note));
         QVERIFY(list.viewport()->height() >= 15 * list.verticalHeader()->defaultSectionSize());
     }

@@ -1,3 +1,5 @@
+#include "QtGuiWait.h"
+
 #include <QCoreApplication>
 #include <cstdlib>
 #include <curl/curl.h>
@@ -12,6 +14,7 @@ int main(int argc, char** argv)
         return 1;
     }
     QCoreApplication app(argc, argv);
+    QtGuiWait::Install();
     testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     curl_global_cleanup();

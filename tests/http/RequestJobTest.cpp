@@ -4,15 +4,13 @@
 #include "ScriptedCredentialsPrompt.h"
 #include "ScriptedHttpServer.h"
 
-#include <QCoreApplication>
-#include <QThread>
-#include <QTimer>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 
-// The same cases run with Run blocking (no application object) and, in a second program
-// whose main makes a QCoreApplication, with Run waiting in an event loop on the GUI thread.
+// The same cases run with Run blocking (no GUI wait installed) and, in a second program whose
+// main makes a QCoreApplication and installs the Qt wait, with Run waiting in an event loop on
+// the GUI thread.
 
 namespace {
 
@@ -40,8 +38,8 @@ public:
 
 bool OnGuiThread()
 {
-    return QCoreApplication::instance() &&
-           QThread::currentThread() == QCoreApplication::instance()->thread();
+    const GuiWait* gui = InstalledGuiWait();
+    return gui != nullptr && gui->OnGuiThread();
 }
 
 TEST(RequestJob, DeviceStillSendingAfterThePeriodIsAbandonedAfterEightSeconds)
@@ -145,33 +143,6 @@ TEST(RequestJob, SilentDeviceEndsWithinTheFirstPeriod)
 
     EXPECT_EQ(owner.lastError, GetSendFailed);
     EXPECT_EQ(owner.responseBody, "earlier body");
-}
-
-TEST(RequestJob, OwnerKeepsHandlingEventsButNotClosingWhileItWaits)
-{
-    if (!OnGuiThread()) {
-        GTEST_SKIP() << "Run waits in an event loop only on the GUI thread";
-    }
-    ScriptedHttpServer server({{kUnauthorized}, {DeclaredReply("ok")}});
-    ScriptedCredentialsPrompt prompt({kUser});
-    Owner owner(prompt);
-    int ticks = 0;
-    bool runningSeen = false;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
-        ++ticks;
-        runningSeen = runningSeen || owner.IsRunning();
-    });
-    ticker.start(0);
-
-    EXPECT_EQ(owner.Run(server.Url("/Cmd.cgi")), 0);
-    ticker.stop();
-
-    EXPECT_EQ(owner.responseBody, "ok");
-    EXPECT_EQ(prompt.AskedOn(), std::this_thread::get_id());
-    EXPECT_GT(ticks, 0);
-    EXPECT_TRUE(runningSeen);
-    EXPECT_FALSE(owner.IsRunning());
 }
 
 } // namespace

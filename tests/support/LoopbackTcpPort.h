@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NativeSocket.h"
+
 #include <cstdint>
 #include <string>
 
@@ -17,12 +19,12 @@ public:
     std::uint16_t Port() const { return port; }
     // "http://127.0.0.1:<port>".
     std::string BaseUrl() const;
-    int Descriptor() const { return fd; }
+    NativeSocket Descriptor() const { return fd; }
 
     // Takes connections into a backlog of `backlog`; false when it cannot.
     bool Listen(int backlog) const;
 
 private:
-    int fd = -1;
+    NativeSocket fd = kNoSocket;
     std::uint16_t port = 0;
 };

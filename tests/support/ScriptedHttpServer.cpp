@@ -1,14 +1,9 @@
 #include "ScriptedHttpServer.h"
 
-#include <arpa/inet.h>
-#include <cerrno>
-#include <linux/sockios.h>
-#include <netinet/in.h>
-#include <poll.h>
+#include "ServerSockets.h"
+
+#include <algorithm>
 #include <stdexcept>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -17,18 +12,6 @@ constexpr int kRequestLimitMs = 5000;
 constexpr int kSendLimitMs = 5000;
 // A held reply that the test never releases goes out after this.
 constexpr auto kHoldLimit = std::chrono::seconds(10);
-
-void SendAll(int fd, const std::string& bytes)
-{
-    std::size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) {
-            return;
-        }
-        sent += static_cast<std::size_t>(n);
-    }
-}
 
 std::string StatusLine(int status)
 {
@@ -65,7 +48,7 @@ std::string DeclaredReply(const std::string& body, int status)
 
 ScriptedHttpServer::ScriptedHttpServer(std::vector<Reply> replies_) : replies(std::move(replies_))
 {
-    if (replies.empty() || ::pipe(stopPipe) != 0) {
+    if (replies.empty() || !OpenStopSignal(stopSignal)) {
         throw std::runtime_error("scripted HTTP server without replies or stop pipe");
     }
     if (!listener.Listen(16)) {
@@ -79,11 +62,9 @@ ScriptedHttpServer::ScriptedHttpServer() : ScriptedHttpServer(std::vector<Reply>
 ScriptedHttpServer::~ScriptedHttpServer()
 {
     Release();
-    const char stop = 's';
-    [[maybe_unused]] const ssize_t written = ::write(stopPipe[1], &stop, 1);
+    RaiseStopSignal(stopSignal);
     thread.join();
-    ::close(stopPipe[0]);
-    ::close(stopPipe[1]);
+    CloseStopSignal(stopSignal);
 }
 
 std::string ScriptedHttpServer::BaseUrl() const
@@ -131,22 +112,21 @@ bool ScriptedHttpServer::WaitForClientsGone(std::chrono::milliseconds limit) con
     return changed.wait_for(guard, limit, [this] { return open == 0; });
 }
 
-bool ScriptedHttpServer::WaitReadable(int fd, int timeoutMs) const
+bool ScriptedHttpServer::WaitReadable(NativeSocket fd, int timeoutMs) const
 {
-    pollfd fds[2] = {{fd, POLLIN, 0}, {stopPipe[0], POLLIN, 0}};
-    ::poll(fds, 2, timeoutMs);
-    return (fds[1].revents & POLLIN) == 0;
+    const int readable = ::WaitReadable(fd, stopSignal[0], timeoutMs);
+    return readable >= 0 && (readable & 2) == 0;
 }
 
 void ScriptedHttpServer::Serve()
 {
     for (std::size_t served = 0;; ++served) {
-        pollfd fds[2] = {{listener.Descriptor(), POLLIN, 0}, {stopPipe[0], POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN)) {
+        const int readable = ::WaitReadable(listener.Descriptor(), stopSignal[0], -1);
+        if (readable < 0 || (readable & 2) != 0) {
             return;
         }
-        const int fd = ::accept4(listener.Descriptor(), nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) {
+        const NativeSocket fd = AcceptConnection(listener.Descriptor());
+        if (fd == kNoSocket) {
             continue;
         }
         {
@@ -155,14 +135,14 @@ void ScriptedHttpServer::Serve()
         }
         const std::string request = ReadRequest(fd);
         Answer(fd, NextReply(request, served));
-        ::close(fd);
+        CloseConnection(fd);
         const std::lock_guard guard(lock);
         --open;
         changed.notify_all();
     }
 }
 
-std::string ScriptedHttpServer::ReadRequest(int fd) const
+std::string ScriptedHttpServer::ReadRequest(NativeSocket fd) const
 {
     std::string request;
     while (request.find("\r\n\r\n") == std::string::npos) {
@@ -170,7 +150,7 @@ std::string ScriptedHttpServer::ReadRequest(int fd) const
         if (!WaitReadable(fd, kRequestLimitMs)) {
             break;
         }
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        const long n = ReceiveWaiting(fd, buffer, sizeof buffer);
         if (n <= 0) {
             break;
         }
@@ -198,17 +178,17 @@ ScriptedHttpServer::Reply ScriptedHttpServer::NextReply(const std::string& reque
     return reply;
 }
 
-void ScriptedHttpServer::Answer(int fd, const Reply& reply)
+void ScriptedHttpServer::Answer(NativeSocket fd, const Reply& reply)
 {
     SendAll(fd, reply.bytes);
 
     switch (reply.ending) {
     case Reply::Ending::Close:
-        ::shutdown(fd, SHUT_WR);
+        ShutdownSending(fd);
         // Lets the client read everything before the socket goes.
         while (WaitReadable(fd, kSendLimitMs)) {
             char buffer[256];
-            if (::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) <= 0) {
+            if (ReceiveWaiting(fd, buffer, sizeof buffer) <= 0) {
                 return;
             }
         }
@@ -216,22 +196,20 @@ void ScriptedHttpServer::Answer(int fd, const Reply& reply)
     case Reply::Ending::Reset: {
         // Waits (bounded) until the client has acknowledged every byte, then breaks off.
         for (int waited = 0; waited < kSendLimitMs; waited += 10) {
-            int unacknowledged = 0;
-            if (::ioctl(fd, SIOCOUTQ, &unacknowledged) != 0 || unacknowledged == 0) {
+            if (UnacknowledgedBytes(fd) == 0) {
                 break;
             }
-            if (!WaitReadable(stopPipe[0], 10)) {
+            if (!WaitReadable(stopSignal[0], 10)) {
                 return;
             }
         }
-        const linger abort{1, 0};
-        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        ResetOnClose(fd);
         return;
     }
     case Reply::Ending::Hold:
         while (WaitReadable(fd, -1)) {
             char buffer[256];
-            if (::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) <= 0) {
+            if (ReceiveWaiting(fd, buffer, sizeof buffer) <= 0) {
                 return;
             }
         }
@@ -239,11 +217,11 @@ void ScriptedHttpServer::Answer(int fd, const Reply& reply)
     case Reply::Ending::Trickle:
         while (WaitReadable(fd, kTrickleIntervalMs)) {
             char buffer[256];
-            const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
-            if (n == 0 || (n < 0 && errno != EAGAIN)) {
+            const long n = ReceiveWaiting(fd, buffer, sizeof buffer);
+            if (n == 0 || n == -1) {
                 return;
             }
-            if (::send(fd, "x", 1, MSG_NOSIGNAL) != 1) {
+            if (!SendAll(fd, "x")) {
                 return;
             }
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LoopbackTcpPort.h"
+#include "NativeSocket.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -64,14 +65,14 @@ public:
 
 private:
     void Serve();
-    std::string ReadRequest(int fd) const;
+    std::string ReadRequest(NativeSocket fd) const;
     Reply NextReply(const std::string& request, std::size_t connection);
-    void Answer(int fd, const Reply& reply);
-    bool WaitReadable(int fd, int timeoutMs) const; // false when the server is stopping
+    void Answer(NativeSocket fd, const Reply& reply);
+    bool WaitReadable(NativeSocket fd, int timeoutMs) const; // false when the server is stopping
 
     const std::vector<Reply> replies;
     LoopbackTcpPort listener;
-    int stopPipe[2] = {-1, -1};
+    NativeSocket stopSignal[2] = {kNoSocket, kNoSocket};
 
     // The server thread and the test share what follows.
     mutable std::mutex lock;

@@ -1,5 +1,6 @@
 #include "ApplyReport.h"
 #include "ConfigCommandLine.h"
+#include "ConfigSystem.h"
 #include "Password.h"
 #include "RxThread.h"
 #include "Secrets.h"
@@ -7,16 +8,11 @@
 #include "SiteFile.h"
 
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <curl/curl.h>
 #include <fstream>
 #include <iterator>
-#include <sstream>
-#include <string.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -28,16 +24,6 @@ static_assert(std::atomic<int>::is_always_lock_free);
 extern "C" void Interrupt(int signal)
 {
     interruption.store(signal);
-}
-
-void CatchInterruptions()
-{
-    struct sigaction action
-    {};
-    action.sa_handler = Interrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
 }
 
 // A run a signal stopped ends as the shell reports a process that signal ended.
@@ -65,6 +51,12 @@ int main(int argc, char** argv)
     if (options.version) {
         std::puts("ombrin-config " QUARN_VERSION);
         return 0;
+    }
+    if (options.reach) {
+        if (const std::optional<std::string> why = ReachUnavailable()) {
+            std::fprintf(stderr, "ombrin-config: %s\n", why->c_str());
+            return 2;
+        }
     }
 
     std::ifstream file(options.file, std::ios::binary);
@@ -103,22 +95,22 @@ int main(int argc, char** argv)
             return 2;
         }
         settings.credentials = Credentials{options.user, *password};
-        explicit_bzero(password->data(), password->size());
+        WipeBytes(password->data(), password->size());
     }
 
     // The discovery core writes its "ERROR:" lines to standard output; here they go to standard
     // error, so that standard output holds only the report.
-    std::FILE* const report = fdopen(dup(STDOUT_FILENO), "w");
-    if (report == nullptr || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+    std::FILE* const report = TakeStandardOutputForReport();
+    if (report == nullptr) {
         std::perror("ombrin-config");
         return 2;
     }
-    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-        std::fputs("ombrin-config: libcurl cannot start\n", stderr);
+    if (std::string problem; !StartHttp(problem)) {
+        std::fprintf(stderr, "ombrin-config: %s\n", problem.c_str());
         return 1;
     }
     // After the password prompt, which restores the terminal on these signals itself.
-    CatchInterruptions();
+    CatchInterruptions(Interrupt);
     std::thread(RxThread, nullptr).detach();
     const std::vector<RowResult> results = ApplySite(*rows, settings);
     if (settings.credentials) {

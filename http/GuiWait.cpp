@@ -1,0 +1,19 @@
+#include "GuiWait.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<GuiWait*> installed{nullptr};
+
+} // namespace
+
+void InstallGuiWait(GuiWait* wait)
+{
+    installed = wait;
+}
+
+GuiWait* InstalledGuiWait()
+{
+    return installed;
+}

@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# ombrin-finder.exe under Wine and Xvfb on a namespace LAN where the Linux ombrin-camsim answers
+# for a site of 1000 cameras, whose replies come in bursts: the finder lists every camera, read
+# back through its Export list driven by keyboard and checked against the Linux ombrin-discover
+# --csv in the same namespace; a real double-click on a row opens that camera's URL through
+# Wine's browser launcher, which the test's prefix points at a stand-in that records it; then the
+# keyboard copies its addresses, opens it again, and F5 probes anew and lists the site again.
+#
+#   finder-e2e.sh CAMSIM LINUX_DISCOVER WINDOWS_FINDER
+#
+# WINEPREFIX names a prefix of this test's own: its Wine server must start inside the finder's
+# namespace and after Xvfb, or the finder sees the cards of another namespace, or no display.
+# Exit 77 (skipped) when not root, or when the Linux programs are not built.
+set -euo pipefail
+
+[ $# -eq 3 ] || { echo "usage: $0 CAMSIM LINUX_DISCOVER WINDOWS_FINDER" >&2; exit 2; }
+camsim=$1
+linux_discover=$2
+windows_finder=$3
+here=$(cd "$(dirname "$0")" && pwd)
+
+if [ ! -x "$camsim" ] || [ ! -x "$linux_discover" ]; then
+  echo "SKIPPED: the Linux build's ombrin-camsim and ombrin-discover are not built"
+  exit 77
+fi
+
+source "$here/../netns/e2e-lan.sh"
+lan_up "qw$$-finder"
+# Wine's server goes before the namespaces do.
+trap 'wineserver -k 2>/dev/null || true; lan_down' EXIT
+
+camsim_up "$camsim" \
+  --camera 00:11:22:33:44:55,192.0.2.10,255.255.255.0,192.0.2.1,80,0 \
+  --camera 00:11:22:33:44:66,192.0.2.11,255.255.0.0,192.0.2.254,8080,554 \
+  --camera 0a:bb:cc:dd:ee:ff,192.0.2.12,255.255.255.128,192.0.2.129,0,9 \
+  --count 997 --first-address 198.51.100.1
+
+# Xvfb first, then the prefix's Wine server, both in the finder's namespace.
+desktop_up
+wineserver -k 2>/dev/null || true
+in_finder_ns "$here/start-wine.sh" || fail "Wine did not start in the namespace"
+# Wine opens web addresses with winebrowser, which runs the first of these browsers it can.
+in_finder_ns wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /t REG_SZ \
+  /d "$work/bin/xdg-open" /f </dev/null >/dev/null 2>&1 || fail "the browser could not be set"
+
+in_finder_ns wine "$windows_finder" </dev/null >"$work/finder.log" 2>&1 &
+window=$(retry in_finder_ns xdotool search --onlyvisible --name '^Ombrin finder' | head -n 1) ||
+  fail "the finder window did not appear"
+[ -n "$window" ] || fail "the finder window did not appear"
+title() { in_finder_ns xdotool getwindowname "$window"; }
+# The title counts the rows; the rows themselves are read from the exported file below.
+retry sh -c "[ \"\$(DISPLAY=$display ip netns exec $finder_ns xdotool getwindowname $window)\" = 'Ombrin finder — 1000 cameras' ]" ||
+  fail "the finder did not list 1000 cameras (title: $(title))"
+
+keys() { in_finder_ns xdotool key --delay 100 "$@"; }
+focus() { in_finder_ns xdotool windowactivate --sync "$window" 2>/dev/null || in_finder_ns xdotool windowfocus --sync "$window"; }
+
+# Export list, from the List button's menu, into a file of the scratch folder.
+focus
+keys alt+l
+sleep 0.5
+keys e
+dialog=$(retry in_finder_ns xdotool search --onlyvisible --name '^Export list$' | head -n 1) ||
+  fail "the Export list dialog did not open"
+[ -n "$dialog" ] || fail "the Export list dialog did not open"
+windows_path="Z:$(printf '%s' "$work/finder.csv" | tr / '\\')"
+# Typed into the focused window: keys sent to a window lose their Shift under Wine.
+in_finder_ns xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+in_finder_ns xdotool key ctrl+a
+in_finder_ns xdotool type --delay 20 "$windows_path"
+in_finder_ns xdotool key Return
+retry test -s "$work/finder.csv" || fail "Export list wrote no file"
+saved=$(retry in_finder_ns xdotool search --onlyvisible --name '^ombrin-finder$' | head -n 1) ||
+  fail "no message said where the list went"
+[ -n "$saved" ] || fail "no message said where the list went"
+in_finder_ns xdotool key Return
+
+ip netns exec "$finder_ns" "$linux_discover" --timeout 1 --csv \
+  >"$work/linux.csv" 2>"$work/linux.err" || fail "the Linux run failed"
+# The same header, then the same cameras, in whichever order they answered.
+sorted() { head -n 1 "$1" | tr -d '\r'; tail -n +2 "$1" | tr -d '\r' | sort; }
+[ "$(wc -l <"$work/linux.csv")" -eq 1001 ] || fail "the Linux run did not find the 1000 cameras"
+diff -u <(sorted "$work/linux.csv") <(sorted "$work/finder.csv") ||
+  fail "the finder's list differs from ombrin-discover's"
+
+# A double-click on the row of the camera at 192.0.2.11:8080, kept alone by the filter. The row
+# is found by double-clicking down the list's column until the address opens: where it stands
+# depends on the fonts Wine has.
+focus
+keys ctrl+f
+in_finder_ns xdotool type --delay 20 "192.0.2.11"
+retry sh -c "[ \"\$(DISPLAY=$display ip netns exec $finder_ns xdotool getwindowname $window)\" = 'Ombrin finder — 1 of 1000 cameras' ]" ||
+  fail "the filter did not keep one camera (title: $(title))"
+eval "$(in_finder_ns xdotool getwindowgeometry --shell "$window")"
+# Wine's launcher hands the browser the address with a closing slash.
+opened=""
+for ((y = 8; y < HEIGHT / 2; y += 4)); do
+  in_finder_ns xdotool mousemove --window "$window" 60 "$y" click --repeat 2 --delay 80 1
+  sleep 0.3
+  if [ -s "$work/opened.urls" ]; then
+    opened=yes
+    break
+  fi
+done
+[ -n "$opened" ] || fail "no double-click opened a camera"
+# The browser may start after the next double-click of the search, on the same row.
+sleep 1
+[ "$(sort -u "$work/opened.urls")" = http://192.0.2.11:8080/ ] ||
+  fail "the double-click did not open http://192.0.2.11:8080 alone (opened: $(cat "$work/opened.urls"))"
+launches=$(wc -l <"$work/opened.urls")
+
+# The keyboard on the highlighted row: Ctrl+C copies its address, the Menu key opens the camera
+# menu, whose "Copy web address" copies the web address, and Enter opens the camera again.
+focus
+keys ctrl+c
+retry clipboard_is 192.0.2.11:8080 || fail "Ctrl+C did not copy the address (clipboard: $(clipboard))"
+keys Menu
+sleep 0.5
+keys w
+retry clipboard_is http://192.0.2.11:8080 ||
+  fail "the camera menu did not copy the web address (clipboard: $(clipboard))"
+keys Return
+retry sh -c "[ \$(wc -l <'$work/opened.urls') -eq $((launches + 1)) ]" ||
+  fail "Enter did not open the camera"
+[ "$(sort -u "$work/opened.urls")" = http://192.0.2.11:8080/ ] ||
+  fail "Enter opened another address: $(cat "$work/opened.urls")"
+
+before=$(grep -c '^probe from' "$work/camsim.log")
+keys F5
+retry sh -c "[ \$(grep -c '^probe from' '$work/camsim.log') -gt $before ]" || fail "F5 sent no probe"
+retry sh -c "[ \"\$(DISPLAY=$display ip netns exec $finder_ns xdotool getwindowname $window)\" = 'Ombrin finder — 1 of 1000 cameras' ]" ||
+  fail "the site was not listed again after F5 (title: $(title))"
+[ ! -s "$work/finder.log" ] || fail "the finder wrote to its output"
+echo "PASS: finder"

@@ -1,0 +1,199 @@
+#!/usr/bin/env bash
+# The Win32 settings windows under Wine, opened from ombrin-finder.exe's camera menu and driven
+# by keyboard on a namespace LAN where the Linux ombrin-camsim answers behind Basic credentials,
+# which are typed into WinINet's own dialog, or cancelled: Network settings sends SetIP, the
+# camera answers a probe at its new address and the finder's row follows it; Advanced
+# Configuration, with the credentials the camera accepted kept, sends GetDDNS, SetDDNS (from its
+# DDNS Setting window), PPPoE Set and the wired setup with a reboot; the camera menu's DDNS
+# settings read and send the DDNS settings again; a camera that moves before it answers is
+# followed. Fonts differ from Windows', so nothing is clicked at a position.
+#
+#   settings-e2e.sh CAMSIM LINUX_DISCOVER WINDOWS_FINDER
+#
+# WINEPREFIX names a prefix of this test's own. Exit 77 (skipped) when not root, or
+# when the Linux programs are not built.
+set -euo pipefail
+
+[ $# -eq 3 ] || { echo "usage: $0 CAMSIM LINUX_DISCOVER WINDOWS_FINDER" >&2; exit 2; }
+camsim=$1
+linux_discover=$2
+windows_finder=$3
+here=$(cd "$(dirname "$0")" && pwd)
+
+if [ ! -x "$camsim" ] || [ ! -x "$linux_discover" ]; then
+  echo "SKIPPED: the Linux build's ombrin-camsim and ombrin-discover are not built"
+  exit 77
+fi
+
+source "$here/../netns/e2e-lan.sh"
+lan_up "qs$$-settings" 192.0.2.10 192.0.2.77
+# Wine's server goes before the namespaces do.
+trap 'wineserver -k 2>/dev/null || true; lan_down' EXIT
+
+mac=02:00:00:00:00:01
+camsim_up "$camsim" --camera "$mac,192.0.2.10,255.255.255.0,192.0.2.1" --http --auth basic \
+  --auth-user admin --auth-password 'se cret' --ddns User=alice \
+  --command-log "$work/commands.json"
+camsim_pid=$!
+
+# A session that started without a display cannot show windows later.
+desktop_up
+wineserver -k 2>/dev/null || true
+in_finder_ns "$here/start-wine.sh" || fail "Wine did not start in the namespace"
+
+# wait_window NAME: the id of the visible window whose title matches NAME, once it is shown.
+wait_window() {
+  local id
+  # Called in $(...): the failure goes to stderr, where it is seen.
+  id=$(retry in_finder_ns xdotool search --onlyvisible --name "$1" | head -n 1) ||
+    fail "no window '$1'" >&2
+  [ -n "$id" ] || fail "no window '$1'" >&2
+  echo "$id"
+}
+# keys WINDOW KEY...: the keys, one after another, to the window, given the focus first: keys
+# sent to a window that has not the focus lose their modifiers under Wine.
+keys() {
+  local id=$1
+  shift
+  # Bounded: activating a window that cannot take the focus would wait for ever.
+  in_finder_ns timeout 5 xdotool windowactivate --sync "$id" 2>/dev/null || true
+  in_finder_ns xdotool key --delay 60 "$@" 2>/dev/null
+}
+typed() {
+  local id=$1
+  shift
+  # Bounded: activating a window that cannot take the focus would wait for ever.
+  in_finder_ns timeout 5 xdotool windowactivate --sync "$id" 2>/dev/null || true
+  in_finder_ns xdotool type --delay 60 "$1" 2>/dev/null
+}
+# WinINet's dialog asks for the user name and the password of the camera.
+answer_credentials() {
+  local dialog
+  dialog=$(wait_window 'Authentication Required')
+  typed "$dialog" admin
+  keys "$dialog" Tab
+  typed "$dialog" 'se cret'
+  keys "$dialog" Return
+}
+# shown WINDOW: succeeds while the window is visible.
+shown() { in_finder_ns xdotool search --onlyvisible --name "$2" 2>/dev/null | grep -qx "$1"; }
+# The box that tells the outcome, its caption the program's name; the next keys are for the
+# window below it, so the box must have gone first.
+close_box() {
+  local box tries
+  box=$(wait_window '^ombrin-finder$')
+  keys "$box" Return
+  for ((tries = 0; tries < 100; tries++)); do
+    shown "$box" '^ombrin-finder$' || return 0
+    sleep 0.1
+  done
+  fail "the box did not close"
+}
+# camera_menu KEY: the camera menu of the highlighted row, and its item of mnemonic KEY.
+camera_menu() {
+  keys "$finder" Menu
+  sleep 0.5
+  keys "$finder" "$1"
+}
+# highlighted ADDRESS: succeeds when the finder's highlighted row is the camera at ADDRESS.
+highlighted() {
+  keys "$finder" ctrl+c
+  retry clipboard_is "$1"
+}
+
+# sent PATH QUERY_START: the camera took, with the credentials, a request for PATH whose query
+# starts so.
+sent() {
+  grep -F "\"path\":\"$1\",\"query\":\"$2" "$work/commands.json" |
+    grep -qF '"authorized":true,"status":200' || fail "the camera took no $1?$2..."
+}
+
+in_finder_ns wine "$windows_finder" </dev/null >"$work/finder.log" 2>&1 &
+finder=$(wait_window '^Ombrin finder')
+retry sh -c "DISPLAY=$display ip netns exec $finder_ns xdotool getwindowname $finder | grep -q '1 camera'" ||
+  fail "the finder did not list the camera ($(in_finder_ns xdotool getwindowname "$finder"))"
+# The filter has the focus, the list is the next stop; Home highlights its first row.
+keys "$finder" Tab Home
+highlighted 192.0.2.10 || fail "the camera's row is not highlighted (clipboard: $(clipboard))"
+
+# Network settings: a new name and address, typed; Enter submits.
+camera_menu n
+window=$(wait_window 'Network settings$')
+typed "$window" porch
+# The name, the DHCP box, then the IP address, whose parts '.' moves between.
+keys "$window" Tab Tab
+typed "$window" 192.0.2.77
+# The credentials dialog cancelled stops the command: the failure is told and the window stays.
+keys "$window" Return
+dialog=$(wait_window 'Authentication Required')
+keys "$dialog" Escape
+close_box
+shown "$window" 'Network settings$' || fail "the window closed after the command failed"
+keys "$window" Return
+answer_credentials
+close_box
+
+sent /Cmd.cgi 'Cmd=SetIP.cgi&Interface=wlan0&Enable=true&IPWay=manually&CameraName=porch&IP=192.0.2.77&Netmask=255.255.255.0&Gateway=192.0.2.1"'
+retry sh -c "ip netns exec '$finder_ns' '$linux_discover' --timeout 1 --json | grep -q '\"192.0.2.77\"'" ||
+  fail "the camera does not answer at its new address"
+highlighted 192.0.2.77 || fail "the finder's row did not follow the camera (clipboard: $(clipboard))"
+
+# Advanced Configuration of the camera where it is now, from its first tab stop (OK): the first
+# DNS server is three stops back, and the DDNS Setting button one more. The credentials the
+# camera accepted are offered without a prompt.
+camera_menu v
+window=$(wait_window 'Advanced Configuration')
+keys "$window" shift+Tab shift+Tab shift+Tab
+typed "$window" 198.51.100.53
+keys "$window" shift+Tab space
+ddns=$(wait_window '^DDNS Setting')
+# The camera's settings are shown; OK sends them back.
+keys "$ddns" Return
+close_box
+# Save PPPoE Settings is the stop before DDNS Setting.
+keys "$window" shift+Tab space
+close_box
+# From Save PPPoE Settings, five stops on is OK; the reboot question is answered OK.
+keys "$window" Tab Tab Tab Tab Tab space
+question=$(wait_window '^Choice$')
+keys "$question" Return
+close_box
+
+# DDNS settings straight from the camera menu: the DDNS Setting window, after GetDDNS, with the
+# camera's settings; the DDNS Enable box ticked and OK send them back.
+camera_menu d
+ddns=$(wait_window '^DDNS Setting')
+# The DDNS Enable box is the last stop, one back from OK; Enter is OK.
+keys "$ddns" shift+Tab space Return
+close_box
+
+sent /GetDDNS.cgi ''
+sent /SetDDNS.cgi 'Enable=false&User=alice&'
+sent /SetDDNS.cgi 'Enable=true&User=alice&'
+[ "$(grep -c '"path":"/GetDDNS.cgi".*"status":200' "$work/commands.json")" -eq 2 ] ||
+  fail "the camera menu's DDNS settings did not read the camera's settings first"
+sent /PPPoE.cgi 'Action=Set&User='
+sent /Cmd.cgi 'Cmd=SetIP.cgi&Interface=eth1&Enable=true&IPWay=manually&DNS0=198.51.100.53&DNS1=&DNS2=&Cmd=Reboot.cgi&RebootNow=1&Cmd=PPPoE.cgi&Action=Set&User='
+# A camera that takes its new address at once and cuts the SetIP's connection: the window
+# waits for it to answer at its new address, and closes when it does, the row following it.
+# The name typed before is sent again.
+kill "$camsim_pid"
+wait "$camsim_pid" 2>/dev/null || true
+camsim_up "$camsim" --camera "$mac,192.0.2.77,255.255.255.0,192.0.2.1" --http --auth basic \
+  --auth-user admin --auth-password 'se cret' --drop-setip --command-log "$work/dropped.json"
+highlighted 192.0.2.77 || fail "the camera's row is not highlighted (clipboard: $(clipboard))"
+camera_menu n
+window=$(wait_window 'Network settings$')
+keys "$window" Tab Tab
+typed "$window" 192.0.2.10
+keys "$window" Return
+close_box
+for ((tries = 0; tries < 100; tries++)); do
+  shown "$window" 'Network settings$' || break
+  sleep 0.1
+done
+shown "$window" 'Network settings$' && fail "the window did not follow the camera that moved"
+grep -qF '"query":"Cmd=SetIP.cgi&Interface=wlan0&Enable=true&IPWay=manually&CameraName=porch&IP=192.0.2.10&' \
+  "$work/dropped.json" || fail "no SetIP to move the camera back"
+highlighted 192.0.2.10 || fail "the finder's row did not follow the camera (clipboard: $(clipboard))"
+echo "PASS: settings windows"
