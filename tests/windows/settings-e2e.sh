@@ -6,7 +6,8 @@
 # Configuration, with the credentials the camera accepted kept, sends GetDDNS, SetDDNS (from its
 # DDNS Setting window), PPPoE Set and the wired setup with a reboot; the camera menu's DDNS
 # settings read and send the DDNS settings again; a camera that moves before it answers is
-# followed. Fonts differ from Windows', so nothing is clicked at a position.
+# followed; Esc stops a wait for a slow camera. Fonts differ from Windows', so nothing is clicked
+# at a position.
 #
 #   settings-e2e.sh CAMSIM LINUX_DISCOVER WINDOWS_FINDER
 #
@@ -45,7 +46,7 @@ in_finder_ns "$here/start-wine.sh" || fail "Wine did not start in the namespace"
 wait_window() {
   local id
   # Called in $(...): the failure goes to stderr, where it is seen.
-  id=$(retry in_finder_ns xdotool search --onlyvisible --name "$1" | head -n 1) ||
+  id=$(retry in_finder_ns timeout 10 xdotool search --onlyvisible --name "$1" | head -n 1) ||
     fail "no window '$1'" >&2
   [ -n "$id" ] || fail "no window '$1'" >&2
   echo "$id"
@@ -57,14 +58,14 @@ keys() {
   shift
   # Bounded: activating a window that cannot take the focus would wait for ever.
   in_finder_ns timeout 5 xdotool windowactivate --sync "$id" 2>/dev/null || true
-  in_finder_ns xdotool key --delay 60 "$@" 2>/dev/null
+  in_finder_ns timeout 20 xdotool key --delay 60 "$@" 2>/dev/null
 }
 typed() {
   local id=$1
   shift
   # Bounded: activating a window that cannot take the focus would wait for ever.
   in_finder_ns timeout 5 xdotool windowactivate --sync "$id" 2>/dev/null || true
-  in_finder_ns xdotool type --delay 60 "$1" 2>/dev/null
+  in_finder_ns timeout 20 xdotool type --delay 60 "$1" 2>/dev/null
 }
 # WinINet's dialog asks for the user name and the password of the camera.
 answer_credentials() {
@@ -76,7 +77,9 @@ answer_credentials() {
   keys "$dialog" Return
 }
 # shown WINDOW: succeeds while the window is visible.
-shown() { in_finder_ns xdotool search --onlyvisible --name "$2" 2>/dev/null | grep -qx "$1"; }
+shown() {
+  in_finder_ns timeout 10 xdotool search --onlyvisible --name "$2" 2>/dev/null | grep -qx "$1"
+}
 # The box that tells the outcome, its caption the program's name; the next keys are for the
 # window below it, so the box must have gone first.
 close_box() {
@@ -98,7 +101,7 @@ camera_menu() {
 # highlighted ADDRESS: succeeds when the finder's highlighted row is the camera at ADDRESS.
 highlighted() {
   keys "$finder" ctrl+c
-  retry clipboard_is "$1"
+  retry sh -c "[ \"\$(DISPLAY=$display ip netns exec $finder_ns timeout 5 xclip -o -selection clipboard 2>/dev/null)\" = '$1' ]"
 }
 
 # sent PATH QUERY_START: the camera took, with the credentials, a request for PATH whose query
@@ -181,6 +184,7 @@ kill "$camsim_pid"
 wait "$camsim_pid" 2>/dev/null || true
 camsim_up "$camsim" --camera "$mac,192.0.2.77,255.255.255.0,192.0.2.1" --http --auth basic \
   --auth-user admin --auth-password 'se cret' --drop-setip --command-log "$work/dropped.json"
+camsim_pid=$!
 highlighted 192.0.2.77 || fail "the camera's row is not highlighted (clipboard: $(clipboard))"
 camera_menu n
 window=$(wait_window 'Network settings$')
@@ -196,4 +200,18 @@ shown "$window" 'Network settings$' && fail "the window did not follow the camer
 grep -qF '"query":"Cmd=SetIP.cgi&Interface=wlan0&Enable=true&IPWay=manually&CameraName=porch&IP=192.0.2.10&' \
   "$work/dropped.json" || fail "no SetIP to move the camera back"
 highlighted 192.0.2.10 || fail "the finder's row did not follow the camera (clipboard: $(clipboard))"
+
+# A camera slower than the user: Esc stops the wait for GetDDNS, which is told at once, and the
+# DDNS Setting window does not open. Ignored, it would open when the camera answered, with no box.
+kill "$camsim_pid"
+wait "$camsim_pid" 2>/dev/null || true
+camsim_up "$camsim" --camera "$mac,192.0.2.10,255.255.255.0,192.0.2.1" --http --auth basic \
+  --auth-user admin --auth-password 'se cret' --http-delay 6000
+camera_menu d
+# The request is under way once the menu has gone.
+sleep 1
+keys "$finder" Escape
+close_box
+in_finder_ns xdotool search --onlyvisible --name '^DDNS Setting' >/dev/null 2>&1 &&
+  fail "the DDNS Setting window opened though the wait was stopped"
 echo "PASS: settings windows"
