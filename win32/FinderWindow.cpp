@@ -1,12 +1,12 @@
 #include "FinderWindow.h"
 
 #include "AboutBox.h"
-#include "ApplicationName.h"
 #include "CameraList.h"
 #include "CameraText.h"
 #include "ExportList.h"
 #include "FinderIds.h"
 #include "FinderTexts.h"
+#include "MessageBoxes.h"
 #include "Probe.h"
 #include "RxThread.h"
 #include "SettingsWindows.h"
