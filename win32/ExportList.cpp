@@ -1,8 +1,8 @@
 #include "ExportList.h"
 
-#include "ApplicationName.h"
 #include "CameraExport.h"
 #include "FinderTexts.h"
+#include "MessageBoxes.h"
 #include "ShellCalls.h"
 #include "Utf8Text.h"
 #include "WideText.h"

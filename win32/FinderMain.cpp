@@ -1,6 +1,6 @@
-#include "ApplicationName.h"
 #include "FinderIds.h"
 #include "FinderWindow.h"
+#include "MessageBoxes.h"
 
 #include <commctrl.h>
 #include <windows.h>

@@ -1,12 +1,12 @@
 #include "FinderWindow.h"
 
 #include "AboutBox.h"
-#include "ApplicationName.h"
 #include "CameraList.h"
 #include "CameraText.h"
 #include "ExportList.h"
 #include "FinderIds.h"
 #include "FinderTexts.h"
+#include "MessageBoxes.h"
 #include "Probe.h"
 #include "RxThread.h"
 #include "SettingsWindows.h"
@@ -201,6 +201,7 @@ INT_PTR FinderWindow::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lP
         OnRowsWaiting();
         return TRUE;
     case kWindowShown:
+        StartReceiving();
         StartSearch();
         return TRUE;
     default:
@@ -252,20 +253,25 @@ BOOL FinderWindow::OnInitDialog(HWND window)
     handOff = std::make_unique<RowHandOff>(dialog, kRowsWaiting);
     handOff->Connect();
     SetCameraCallback(&RowHandOff::QueueLastTouched);
-    try {
-        rxThreadHandle = std::thread(RxThread, handOff.get());
-    } catch (const std::system_error&) {
-        MessageBoxW(dialog, L"Create Rx Thread error!      ", L"MSG", MB_OK);
-        ExitProcess(static_cast<UINT>(-1));
-    }
-    // The list says it searches at once; whether a card can probe at all is read once the
-    // window is up.
+    // The list says it searches at once; the receive thread starts, and whether a card can probe
+    // at all is read, once the window is up, which comes the sooner. The thread binds its socket
+    // before it probes, so no answer is missed.
     waitingText = kSearchingText;
     UpdatePlaceholder();
     PostMessageW(dialog, kWindowShown, 0, 0);
     UpdateTitle();
     // The focus goes to the first control that takes it: the filter box.
     return TRUE;
+}
+
+void FinderWindow::StartReceiving()
+{
+    try {
+        rxThreadHandle = std::thread(RxThread, handOff.get());
+    } catch (const std::system_error&) {
+        MessageBoxW(dialog, L"Create Rx Thread error!      ", L"MSG", MB_OK);
+        ExitProcess(static_cast<UINT>(-1));
+    }
 }
 
 void FinderWindow::GrowForColumns(int columnsWidth)

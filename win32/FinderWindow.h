@@ -42,6 +42,7 @@ private:
     void OnGetMinMaxInfo(MINMAXINFO& info) const;
     void OnDpiChanged(int dpi, const RECT& suggested);
     void OnRowsWaiting();
+    void StartReceiving();
 
     void OnSelchangeCameraList();
     void ShowSelectedCamera(const CameraEntry& entry);
