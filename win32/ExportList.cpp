@@ -1,5 +1,6 @@
 #include "ExportList.h"
 
+#include "ApplicationName.h"
 #include "CameraExport.h"
 #include "FinderTexts.h"
 #include "MessageBoxes.h"

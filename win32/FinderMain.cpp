@@ -1,3 +1,4 @@
+#include "ApplicationName.h"
 #include "FinderIds.h"
 #include "FinderWindow.h"
 #include "MessageBoxes.h"

@@ -1,6 +1,7 @@
 #include "FinderWindow.h"
 
 #include "AboutBox.h"
+#include "ApplicationName.h"
 #include "CameraList.h"
 #include "CameraText.h"
 #include "ExportList.h"
