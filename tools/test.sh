@@ -71,14 +71,23 @@ beside build-windows-and-asan bash -c \
 timed "tests default" ctest --preset default -j "$test_jobs"
 timed "package check" bash tools/check-package.sh build/default
 beside_wait
-# The sanitizer builds rerun the tests that race threads against each other. The Windows
-# programs' tests, which mostly wait on Wine, run beside them, before the next build.
-beside tests-windows-and-build-tsan bash -c \
-  'ctest --preset windows -j "$1" && cmake --build --preset tsan -j "$2"' _ "$test_jobs" "$jobs"
+# The sanitizer builds rerun the tests that race threads against each other.
+beside build-tsan cmake --build --preset tsan -j "$jobs"
 timed "tests asan" ctest --preset asan -L threads -j "$test_jobs"
 beside_wait
+# The Windows programs' tests, which mostly wait on Wine, run beside the last tests, at the same
+# priority: a fresh Wine prefix is a burst of work that must not starve.
+tests_tsan_and_windows() {
+  local status=0 windows
+  ctest --preset windows -j "$test_jobs" >build/tests-windows.log 2>&1 &
+  windows=$!
+  ctest --preset tsan -L threads -j "$test_jobs" || status=1
+  wait "$windows" || status=1
+  cat build/tests-windows.log
+  return "$status"
+}
 beside fuzzing bash tools/fuzz.sh
-timed "tests tsan" ctest --preset tsan -L threads -j "$test_jobs"
+timed "tests tsan and windows" tests_tsan_and_windows
 beside_wait
 left=$(find "$home" -mindepth 1 | head -n 20)
 if [ -n "$left" ]; then
