@@ -173,21 +173,30 @@ int WinInetTransfer::SetDeviceAddress(const std::string& host, std::uint32_t por
 int WinInetTransfer::OpenRequest(const std::string& pathAndQuery)
 {
     const RequestTarget target = MakeRequestTarget(pathAndQuery);
-    const std::string object = target.query ? target.path + '?' + *target.query : target.path;
-    const HINTERNET opened = HttpOpenRequestA(connection, "GET", object.c_str(), "HTTP/1.0",
-                                              nullptr, nullptr, kRequestFlags, 0);
+    object = target.query ? target.path + '?' + *target.query : target.path;
+    const HINTERNET opened = OpenRequestHandle();
     if (opened == nullptr) {
         lastError = GetLastError();
         return GetNoRequest;
+    }
+    const std::lock_guard lock(requestLock);
+    request = opened;
+    return GetOk;
+}
+
+HINTERNET WinInetTransfer::OpenRequestHandle()
+{
+    const HINTERNET opened = HttpOpenRequestA(connection, "GET", object.c_str(), "HTTP/1.0",
+                                              nullptr, nullptr, kRequestFlags, 0);
+    if (opened == nullptr) {
+        return nullptr;
     }
     // Set on the request too: under Wine, the session's receive time-out did not reach a request
     // that waited for a device that sends nothing.
     DWORD timeout = kTimeoutMs;
     InternetSetOptionA(opened, INTERNET_OPTION_SEND_TIMEOUT, &timeout, sizeof timeout);
     InternetSetOptionA(opened, INTERNET_OPTION_RECEIVE_TIMEOUT, &timeout, sizeof timeout);
-    const std::lock_guard lock(requestLock);
-    request = opened;
-    return GetOk;
+    return opened;
 }
 
 HINTERNET WinInetTransfer::Request()
@@ -343,11 +352,29 @@ FailureCause WinInetTransfer::SendFailure() const
 
 bool WinInetTransfer::UseCredentials(const Credentials& credentials)
 {
-    const HINTERNET handle = Request();
     // Basic only, even when Digest is offered too: WinINet's own answer to Digest would keep the
     // credentials by host.
-    if (handle == nullptr || !OffersBasic(challenges)) {
+    if (!OffersBasic(challenges)) {
         return false;
+    }
+    // Sent again on a new request: under Wine, a request sent again whose connection broke
+    // before any reply kept the status of its previous reply.
+    const HINTERNET handle = OpenRequestHandle();
+    if (handle == nullptr) {
+        lastError = GetLastError();
+        return false;
+    }
+    {
+        const std::lock_guard challengedGuard(challengedLock);
+        const std::lock_guard lock(requestLock);
+        ForgetChallenged(request);
+        if (request == nullptr) {
+            // Woken meanwhile.
+            InternetCloseHandle(handle);
+            return false;
+        }
+        InternetCloseHandle(request);
+        request = handle;
     }
     std::string pair = credentials.user + ':' + credentials.password;
     std::string encoded = Base64(pair);
