@@ -9,6 +9,7 @@ struct FailureCause
         Refused,            // nothing listens at the device's port
         NoAnswer,           // no answer within the time-out
         Unreachable,        // no route to the device, or its name is unknown
+        NotConnected,       // refused or unreachable, where the system does not tell which
         CredentialsRefused, // the device still asks for credentials
         HttpStatus,         // the device answered with a status other than 200
         BadReply,           // the reply broke off or could not be read

@@ -26,6 +26,8 @@ std::string FailureSentence(const std::string& url, const FailureCause& cause)
         return camera + " did not answer in time.";
     case FailureCause::Unreachable:
         return camera + " could not be reached.";
+    case FailureCause::NotConnected:
+        return camera + " could not be connected to.";
     case FailureCause::CredentialsRefused:
         return camera + " did not accept the user name and password.";
     case FailureCause::HttpStatus:

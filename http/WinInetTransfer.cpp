@@ -2,8 +2,10 @@
 
 #include "CredentialsPrompt.h"
 #include "GetResult.h"
+#include "Secrets.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -17,10 +19,12 @@ constexpr std::uint32_t kBodyCap = 2000000;
 // The read block of a declared body.
 constexpr DWORD kDeclaredBlock = 1024;
 // WinINet answers nothing from its cache, stores nothing, keeps no cookies and shows no window
-// of its own: the credentials prompt is the caller's.
+// of its own: the credentials prompt is the caller's. Nor does it authenticate by itself: it
+// would keep the credentials by host and offer them to whatever camera answers at that address
+// next, while they belong to one camera; each request carries only the ones given to it.
 constexpr DWORD kRequestFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE |
                                 INTERNET_FLAG_PRAGMA_NOCACHE | INTERNET_FLAG_NO_COOKIES |
-                                INTERNET_FLAG_NO_UI;
+                                INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_AUTH;
 
 std::optional<std::string> HeaderText(HINTERNET handle, DWORD query, DWORD& index)
 {
@@ -51,6 +55,40 @@ bool ReadArrived(HINTERNET handle, char* buffer, DWORD size, DWORD& got)
         return false;
     }
     return available == 0 || InternetReadFile(handle, buffer, std::min(size, available), &got);
+}
+
+std::string Base64(const std::string& bytes)
+{
+    static constexpr char kDigits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    text.reserve((bytes.size() + 2) / 3 * 4);
+    for (std::size_t at = 0; at < bytes.size(); at += 3) {
+        const std::size_t left = bytes.size() - at;
+        std::uint32_t group = static_cast<std::uint8_t>(bytes[at]) << 16;
+        if (left > 1) {
+            group |= static_cast<std::uint8_t>(bytes[at + 1]) << 8;
+        }
+        if (left > 2) {
+            group |= static_cast<std::uint8_t>(bytes[at + 2]);
+        }
+        text += kDigits[(group >> 18) & 63];
+        text += kDigits[(group >> 12) & 63];
+        text += left > 1 ? kDigits[(group >> 6) & 63] : '=';
+        text += left > 2 ? kDigits[group & 63] : '=';
+    }
+    return text;
+}
+
+// Whether one of the challenge values offers Basic.
+bool OffersBasic(const std::vector<std::string>& challenges)
+{
+    return std::any_of(challenges.begin(), challenges.end(), [](const std::string& value) {
+        const std::size_t start = value.find_first_not_of(" \t");
+        return start != std::string::npos && value.size() - start >= 5 &&
+               _strnicmp(value.c_str() + start, "Basic", 5) == 0 &&
+               (value.size() - start == 5 || value.find_first_of(" \t,", start) == start + 5);
+    });
 }
 
 // Guards the challenged request; taken before a transfer's requestLock, never after it.
@@ -135,21 +173,30 @@ int WinInetTransfer::SetDeviceAddress(const std::string& host, std::uint32_t por
 int WinInetTransfer::OpenRequest(const std::string& pathAndQuery)
 {
     const RequestTarget target = MakeRequestTarget(pathAndQuery);
-    const std::string object = target.query ? target.path + '?' + *target.query : target.path;
-    const HINTERNET opened = HttpOpenRequestA(connection, "GET", object.c_str(), "HTTP/1.0",
-                                              nullptr, nullptr, kRequestFlags, 0);
+    object = target.query ? target.path + '?' + *target.query : target.path;
+    const HINTERNET opened = OpenRequestHandle();
     if (opened == nullptr) {
         lastError = GetLastError();
         return GetNoRequest;
+    }
+    const std::lock_guard lock(requestLock);
+    request = opened;
+    return GetOk;
+}
+
+HINTERNET WinInetTransfer::OpenRequestHandle()
+{
+    const HINTERNET opened = HttpOpenRequestA(connection, "GET", object.c_str(), "HTTP/1.0",
+                                              nullptr, nullptr, kRequestFlags, 0);
+    if (opened == nullptr) {
+        return nullptr;
     }
     // Set on the request too: under Wine, the session's receive time-out did not reach a request
     // that waited for a device that sends nothing.
     DWORD timeout = kTimeoutMs;
     InternetSetOptionA(opened, INTERNET_OPTION_SEND_TIMEOUT, &timeout, sizeof timeout);
     InternetSetOptionA(opened, INTERNET_OPTION_RECEIVE_TIMEOUT, &timeout, sizeof timeout);
-    const std::lock_guard lock(requestLock);
-    request = opened;
-    return GetOk;
+    return opened;
 }
 
 HINTERNET WinInetTransfer::Request()
@@ -294,9 +341,10 @@ FailureCause WinInetTransfer::SendFailure() const
     case ERROR_INTERNET_TIMEOUT:
         return {FailureCause::NoAnswer, 0};
     case ERROR_INTERNET_NAME_NOT_RESOLVED:
+        return {FailureCause::Unreachable, 0};
     // WinINet does not tell a refused connection from an unreachable device.
     case ERROR_INTERNET_CANNOT_CONNECT:
-        return {FailureCause::Unreachable, 0};
+        return {FailureCause::NotConnected, 0};
     default:
         return {FailureCause::BadReply, 0};
     }
@@ -304,20 +352,42 @@ FailureCause WinInetTransfer::SendFailure() const
 
 bool WinInetTransfer::UseCredentials(const Credentials& credentials)
 {
-    const HINTERNET handle = Request();
-    if (handle == nullptr) {
+    // Basic only, even when Digest is offered too: WinINet's own answer to Digest would keep the
+    // credentials by host.
+    if (!OffersBasic(challenges)) {
         return false;
     }
-    const bool proxy = status == 407;
-    // WinINet answers the scheme that the device offered when the request is sent again.
-    return InternetSetOptionA(handle,
-                              proxy ? INTERNET_OPTION_PROXY_USERNAME : INTERNET_OPTION_USERNAME,
-                              const_cast<char*>(credentials.user.c_str()),
-                              static_cast<DWORD>(credentials.user.size())) &&
-           InternetSetOptionA(handle,
-                              proxy ? INTERNET_OPTION_PROXY_PASSWORD : INTERNET_OPTION_PASSWORD,
-                              const_cast<char*>(credentials.password.c_str()),
-                              static_cast<DWORD>(credentials.password.size()));
+    // Sent again on a new request: under Wine, a request sent again whose connection broke
+    // before any reply kept the status of its previous reply.
+    const HINTERNET handle = OpenRequestHandle();
+    if (handle == nullptr) {
+        lastError = GetLastError();
+        return false;
+    }
+    {
+        const std::lock_guard challengedGuard(challengedLock);
+        const std::lock_guard lock(requestLock);
+        ForgetChallenged(request);
+        if (request == nullptr) {
+            // Woken meanwhile.
+            InternetCloseHandle(handle);
+            return false;
+        }
+        InternetCloseHandle(request);
+        request = handle;
+    }
+    std::string pair = credentials.user + ':' + credentials.password;
+    std::string encoded = Base64(pair);
+    std::string header = status == 407 ? "Proxy-Authorization: Basic " : "Authorization: Basic ";
+    header += encoded;
+    header += "\r\n";
+    const bool added =
+        HttpAddRequestHeadersA(handle, header.c_str(), static_cast<DWORD>(header.size()),
+                               HTTP_ADDREQ_FLAG_ADD | HTTP_ADDREQ_FLAG_REPLACE);
+    WipeBytes(pair.data(), pair.size());
+    WipeBytes(encoded.data(), encoded.size());
+    WipeBytes(header.data(), header.size());
+    return added;
 }
 
 std::string WinInetTransfer::ErrorText() const

@@ -45,6 +45,8 @@ private:
     // The request handle, or null once Wake has closed it.
     HINTERNET Request();
     bool Cancelled();
+    // A request handle for `object`, or null.
+    HINTERNET OpenRequestHandle();
     int ReadBody(HINTERNET handle);
     // Reads the rest of a response that is not kept, so that the request can be sent again.
     void SkipBody(HINTERNET handle);
@@ -55,6 +57,7 @@ private:
 
     HINTERNET session = nullptr;
     HINTERNET connection = nullptr;
+    std::string object; // the request's path and query
     std::mutex requestLock;
     HINTERNET request = nullptr; // guarded by requestLock
     bool woken = false;          // guarded by requestLock

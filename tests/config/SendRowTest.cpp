@@ -15,6 +15,12 @@ const std::string kDdnsReply = DeclaredReply("Enable = 0\nUser = alice\nPass = \
 const std::string kCredentialsAsked =
     "HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"camera\"\r\n"
     "Content-Length: 0\r\n\r\n";
+#ifdef _WIN32
+// WinINet does not tell a refused connection from an unreachable camera.
+const std::string kRefusedCause = "The camera at CAMERA could not be connected to.";
+#else
+const std::string kRefusedCause = "The camera at CAMERA refused the connection.";
+#endif
 
 struct SendCase
 {
@@ -134,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                  .file = "mac,name\n02:00:00:00:00:01,Porch\n",
                  .outcome = RowOutcome::Failed,
                  .message = "Save setting Error!",
-                 .cause = "The camera at CAMERA refused the connection."},
+                 .cause = kRefusedCause},
         // Only a new probe can tell whether the camera moved before it could answer.
         SendCase{.name = "moveWhoseConnectionDropsMayHaveMoved",
                  .file = "mac,ip\n02:00:00:00:00:01,127.0.0.2\n",

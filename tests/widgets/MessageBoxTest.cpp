@@ -76,6 +76,9 @@ void MessageBoxTest::failureLineNamesTheCameraAndTheCause_data()
     QTest::newRow("unreachable") << url << int(FailureCause::Unreachable) << 0L
                                  << QStringLiteral(
                                         "The camera at 192.0.2.7:8080 could not be reached.");
+    QTest::newRow("refused or unreachable")
+        << url << int(FailureCause::NotConnected) << 0L
+        << QStringLiteral("The camera at 192.0.2.7:8080 could not be connected to.");
     QTest::newRow("credentials refused")
         << url << int(FailureCause::CredentialsRefused) << 0L
         << QStringLiteral(
