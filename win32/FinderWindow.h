@@ -69,6 +69,9 @@ private:
     void UpdateTitle();
     void UpdatePlaceholder();
     void GrowForColumns(int columnsWidth);
+    // The place, size and column widths of the last run, and keeping them for the next.
+    void RestoreLook();
+    void KeepLook() const;
     HWND Item(int id) const { return GetDlgItem(dialog, id); }
 
     HWND dialog = nullptr;
