@@ -686,9 +686,27 @@ void FinderWindow::ShowSelectedCamera(const CameraEntry& entry)
     SetText(Item(IDC_MAC), macText);
     CheckDlgButton(dialog, IDC_DHCP, useDhcp != 0 ? BST_CHECKED : BST_UNCHECKED);
     SetAddressCtrlsEnabled(useDhcp == 0);
+    ShowConnectionStatus(entry);
+}
+
+void FinderWindow::ShowConnectionStatus(const CameraEntry& entry)
+{
     SetText(Item(IDC_STATUS_GATEWAY), DottedText(entry.gateway));
     SetText(Item(IDC_STATUS_IP), DottedText(entry.ip));
     SetText(Item(IDC_STATUS_NETMASK), DottedText(entry.netmask));
+}
+
+void FinderWindow::FollowSubmittedCamera(const std::string& mac)
+{
+    const std::optional<CameraMac> selected = cameras->SelectedMac();
+    if (!selected || MacText(*selected) != mac) {
+        return;
+    }
+    // The receive thread rewrites entries at any time.
+    const CameraListLock lock;
+    if (const CameraEntry* entry = FindCamera(*selected)) {
+        ShowConnectionStatus(*entry);
+    }
 }
 
 void FinderWindow::OnDhcp()
@@ -791,7 +809,8 @@ void FinderWindow::OnSubmit()
     // Read again, as it is when sent.
     if (const std::optional<SelectedCameraTexts> camera = SelectedCamera()) {
         SubmitPanel(dialog, camera->baseUrl, camera->macText,
-                    {useDhcp, cameraName, savedIp, savedNetmask, savedGateway});
+                    {useDhcp, cameraName, savedIp, savedNetmask, savedGateway},
+                    [this, mac = camera->macText] { FollowSubmittedCamera(mac); });
     }
 }
 

@@ -46,6 +46,11 @@ private:
 
     void OnSelchangeCameraList();
     void ShowSelectedCamera(const CameraEntry& entry);
+    // The Connection status: the entry's addresses; the caller holds listSemaphore.
+    void ShowConnectionStatus(const CameraEntry& entry);
+    // After Submit, when the camera turned up at its new address late: the Connection status
+    // follows the camera of MAC address `mac`, if it is still the selected one.
+    void FollowSubmittedCamera(const std::string& mac);
     void OnDblclkCameraList();
     void OnRefresh();
     void OnDhcp();
