@@ -9,7 +9,6 @@
 //   window_probe TITLE text ID          the control's text (UTF-8)
 //   window_probe TITLE set-text ID TEXT
 //   window_probe TITLE set-address ID A.B.C.D
-//   window_probe TITLE click ID         a click of the button, even a hidden one
 //   window_probe TITLE command ID       the command of control ID, posted to the window
 //
 // TITLE is part of the title of a visible top-level window. Exits 1 when there is no such
@@ -120,10 +119,6 @@ int wmain(int argc, wchar_t** argv)
         text.resize(static_cast<std::size_t>(
             SendMessageW(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
         std::printf("%s\n", Utf8(text).c_str());
-        return 0;
-    }
-    if (command == L"click") {
-        SendMessageW(control, BM_CLICK, 0, 0);
         return 0;
     }
     if (command == L"command") {

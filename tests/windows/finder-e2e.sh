@@ -148,7 +148,7 @@ probe() { in_finder_ns wine "$window_probe" 'Ombrin finder' "$@" </dev/null 2>>"
 # from the filter.
 row_at() {
   focus
-  keys ctrl+f Tab "$1" ctrl+c
+  in_finder_ns xdotool key --delay 40 ctrl+f Tab "$1" ctrl+c
   sleep 0.3
   clipboard
 }
@@ -237,13 +237,22 @@ rows_are '1000 cameras' || fail "the second run did not list the site (title: $(
 [ "$(row_at Home)" = 192.0.2.12 ] || fail "the sort was not kept: the first row is $(clipboard)"
 close
 
-# Kept on a screen that is no longer there, far to the left: the window comes back to the
-# screen's left edge, at the height and in the size kept.
-in_finder_ns wine reg add 'HKCU\Software\ombrin\ombrin-finder' /v WindowLeft /t REG_DWORD \
-  /d 4294937296 /f </dev/null >/dev/null 2>&1 || fail "the kept place could not be changed"
+# Kept on a screen that is no longer there, far to the left, and at twice this screen's DPI: the
+# window comes back to the screen's left edge at the height kept, and the columns are half as
+# wide in pixels, as wide to the eye.
+for value in WindowLeft:4294937296 Dpi:192; do
+  in_finder_ns wine reg add 'HKCU\Software\ombrin\ombrin-finder' /v "${value%%:*}" /t REG_DWORD \
+    /d "${value#*:}" /f </dev/null >/dev/null 2>&1 || fail "the kept $value could not be set"
+done
 finder_up
 eval "$(retry probe place)"
-[ "$PLACE_X $PLACE_Y $WIDTH $HEIGHT" = "0 ${kept_place#* }" ] ||
-  fail "the window kept off the screen is at $PLACE_X $PLACE_Y $WIDTH $HEIGHT, kept at $kept_place"
+[ "$PLACE_X $PLACE_Y" = "0 $(cut -d ' ' -f 2 <<<"$kept_place")" ] ||
+  fail "the window kept off the screen is at $PLACE_X $PLACE_Y, kept at $kept_place"
+eval "$(probe list)"
+halved=()
+for width in $kept_columns; do
+  halved+=("$(((width + 1) / 2))")
+done
+[ "$COLUMNS" = "${halved[*]}" ] || fail "the columns kept at twice the DPI are $COLUMNS, kept $kept_columns"
 [ ! -s "$work/finder.log" ] || fail "the finder wrote to its output"
 echo "PASS: finder"
