@@ -432,9 +432,24 @@ void CQuarnDlg::ShowSelectedCamera(const CameraEntry& entry)
     netmaskCtrl->SetAddress(savedNetmask);
     UpdateData(false);
     SetAddressCtrlsEnabled(useDhcp == 0);
+    ShowConnectionStatus(entry);
+}
+
+void CQuarnDlg::ShowConnectionStatus(const CameraEntry& entry)
+{
     ui->statusGateway->setText(QString::fromStdString(DottedText(entry.gateway)));
     ui->statusIp->setText(QString::fromStdString(DottedText(entry.ip)));
     ui->statusNetmask->setText(QString::fromStdString(DottedText(entry.netmask)));
+}
+
+void CQuarnDlg::FollowSubmittedCamera(const std::string& mac)
+{
+    // The receive thread rewrites entries at any time.
+    const CameraListLock lock;
+    const CameraEntry* entry = SelectedCamera(*cameraListBox);
+    if (entry != nullptr && MacText(entry->mac) == mac) {
+        ShowConnectionStatus(*entry);
+    }
 }
 
 void CQuarnDlg::OnDhcp()
@@ -465,7 +480,8 @@ void CQuarnDlg::OnSubmit()
     if (const std::optional<std::string> baseUrl = SelectedBaseUrl()) {
         cameraMac = macText;
         SubmitWlanSettings(*this, *baseUrl, cameraMac,
-                           {useDhcp, cameraName, savedIp, savedNetmask, savedGateway});
+                           {useDhcp, cameraName, savedIp, savedNetmask, savedGateway},
+                           [this, mac = cameraMac] { FollowSubmittedCamera(mac); });
     }
 }
 

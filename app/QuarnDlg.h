@@ -86,6 +86,11 @@ protected:
 private:
     // Fills the hidden panel from the selected entry; caller holds listSemaphore.
     void ShowSelectedCamera(const CameraEntry& entry);
+    // The Connection status: the entry's addresses; caller holds listSemaphore.
+    void ShowConnectionStatus(const CameraEntry& entry);
+    // After Submit, when the camera turned up at its new address late: the Connection status
+    // follows the camera of MAC address `mac`, if it is still the selected one.
+    void FollowSubmittedCamera(const std::string& mac);
     // The web address of the highlighted row's camera, as it is now; nothing when no row with a
     // camera is highlighted.
     std::optional<std::string> SelectedBaseUrl() const;

@@ -7,6 +7,7 @@
 #include "ExportList.h"
 #include "FinderIds.h"
 #include "FinderTexts.h"
+#include "KeptWindowLook.h"
 #include "MessageBoxes.h"
 #include "Probe.h"
 #include "RxThread.h"
@@ -37,7 +38,7 @@ constexpr std::size_t kRowsPerMessage = 512;
 constexpr UINT kSearchTimer = 1;
 constexpr UINT kSearchMilliseconds = 2000;
 
-// Where the finder keeps the sort the user chose, between runs.
+// Where the finder keeps, between runs, the sort the user chose, and its place and columns.
 constexpr const wchar_t* kSettingsKey = L"Software\\ombrin\\ombrin-finder";
 
 SortState SavedSort()
@@ -68,6 +69,16 @@ void SaveSort(SortState sort)
                     sizeof column);
     RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKey, L"SortDescending", REG_DWORD, &descending,
                     sizeof descending);
+}
+
+// Workspace coordinates, which a window's normal place is given in, start at the corner of the
+// primary screen's work area.
+POINT WorkspaceOrigin()
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    return {monitor.rcWork.left, monitor.rcWork.top};
 }
 
 // How many rows the window shows at first, where the screen has room.
@@ -246,6 +257,7 @@ BOOL FinderWindow::OnInitDialog(HWND window)
     cameras = std::make_unique<CameraListView>(dialog, list);
     GrowForColumns(cameras->SizeColumns());
     cameras->SortBy(SavedSort());
+    RestoreLook();
     // The text drawn in the empty list; clicks go through it to the list.
     placeholder = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_CENTER | SS_NOPREFIX, 0, 0, 0, 0,
                                   list, nullptr, instance, nullptr);
@@ -310,6 +322,63 @@ void FinderWindow::GrowForColumns(int columnsWidth)
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void FinderWindow::RestoreLook()
+{
+    const KeptWindowLook look = ReadWindowLook(kSettingsKey);
+    if (look.dpi == 0) {
+        return;
+    }
+    if (look.columnWidths.size() == static_cast<std::size_t>(kCameraColumnCount)) {
+        for (int column = 0; column < kCameraColumnCount; ++column) {
+            ListView_SetColumnWidth(
+                list, column,
+                MulDiv(look.columnWidths[static_cast<std::size_t>(column)], dpi, look.dpi));
+        }
+    }
+    if (!look.place) {
+        return;
+    }
+    // The size follows the DPI; never below the template's.
+    RECT place = *look.place;
+    place.right = place.left +
+                  std::max<int>(templateWindow.cx, MulDiv(place.right - place.left, dpi, look.dpi));
+    place.bottom = place.top + std::max<int>(templateWindow.cy,
+                                             MulDiv(place.bottom - place.top, dpi, look.dpi));
+    // A place on a screen that is no longer there, or larger than the screen it is on, comes
+    // back within the nearest screen's work area.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    const HMONITOR on = MonitorFromRect(&place, MONITOR_DEFAULTTONULL);
+    GetMonitorInfoW(on != nullptr ? on : MonitorFromRect(&place, MONITOR_DEFAULTTONEAREST),
+                    &monitor);
+    const RECT& work = monitor.rcWork;
+    if (on == nullptr || place.right - place.left > work.right - work.left ||
+        place.bottom - place.top > work.bottom - work.top) {
+        place = BroughtOnto(place, work);
+    }
+    SetWindowPos(dialog, nullptr, place.left, place.top, place.right - place.left,
+                 place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void FinderWindow::KeepLook() const
+{
+    KeptWindowLook look;
+    look.dpi = dpi;
+    // Where it stands when not maximised nor minimised.
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (GetWindowPlacement(dialog, &placement)) {
+        const POINT origin = WorkspaceOrigin();
+        RECT place = placement.rcNormalPosition;
+        OffsetRect(&place, origin.x, origin.y);
+        look.place = place;
+    }
+    for (int column = 0; column < kCameraColumnCount; ++column) {
+        look.columnWidths.push_back(ListView_GetColumnWidth(list, column));
+    }
+    KeepWindowLook(kSettingsKey, look);
+}
+
 void FinderWindow::OnSize(int width, int height)
 {
     if (!cameras) {
@@ -349,6 +418,7 @@ void FinderWindow::OnDpiChanged(int newDpi, const RECT& suggested)
 
 void FinderWindow::OnDestroy()
 {
+    KeepLook();
     KillTimer(dialog, kSearchTimer);
     handOff->Disconnect();
     ClearCameraList();
@@ -435,8 +505,7 @@ void FinderWindow::OnCommand(int id, int code)
         break;
     default:
         if (id >= IDM_SORT_FIRST && id < IDM_SORT_FIRST + static_cast<int>(SortChoices().size())) {
-            cameras->SortBy(
-                {SortChoices()[static_cast<std::size_t>(id - IDM_SORT_FIRST)].column, false});
+            SortRows({SortChoices()[static_cast<std::size_t>(id - IDM_SORT_FIRST)].column, false});
         }
         break;
     }
@@ -617,9 +686,27 @@ void FinderWindow::ShowSelectedCamera(const CameraEntry& entry)
     SetText(Item(IDC_MAC), macText);
     CheckDlgButton(dialog, IDC_DHCP, useDhcp != 0 ? BST_CHECKED : BST_UNCHECKED);
     SetAddressCtrlsEnabled(useDhcp == 0);
+    ShowConnectionStatus(entry);
+}
+
+void FinderWindow::ShowConnectionStatus(const CameraEntry& entry)
+{
     SetText(Item(IDC_STATUS_GATEWAY), DottedText(entry.gateway));
     SetText(Item(IDC_STATUS_IP), DottedText(entry.ip));
     SetText(Item(IDC_STATUS_NETMASK), DottedText(entry.netmask));
+}
+
+void FinderWindow::FollowSubmittedCamera(const std::string& mac)
+{
+    const std::optional<CameraMac> selected = cameras->SelectedMac();
+    if (!selected || MacText(*selected) != mac) {
+        return;
+    }
+    // The receive thread rewrites entries at any time.
+    const CameraListLock lock;
+    if (const CameraEntry* entry = FindCamera(*selected)) {
+        ShowConnectionStatus(*entry);
+    }
 }
 
 void FinderWindow::OnDhcp()
@@ -722,7 +809,8 @@ void FinderWindow::OnSubmit()
     // Read again, as it is when sent.
     if (const std::optional<SelectedCameraTexts> camera = SelectedCamera()) {
         SubmitPanel(dialog, camera->baseUrl, camera->macText,
-                    {useDhcp, cameraName, savedIp, savedNetmask, savedGateway});
+                    {useDhcp, cameraName, savedIp, savedNetmask, savedGateway},
+                    [this, mac = camera->macText] { FollowSubmittedCamera(mac); });
     }
 }
 

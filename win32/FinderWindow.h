@@ -46,6 +46,11 @@ private:
 
     void OnSelchangeCameraList();
     void ShowSelectedCamera(const CameraEntry& entry);
+    // The Connection status: the entry's addresses; the caller holds listSemaphore.
+    void ShowConnectionStatus(const CameraEntry& entry);
+    // After Submit, when the camera turned up at its new address late: the Connection status
+    // follows the camera of MAC address `mac`, if it is still the selected one.
+    void FollowSubmittedCamera(const std::string& mac);
     void OnDblclkCameraList();
     void OnRefresh();
     void OnDhcp();
@@ -69,6 +74,9 @@ private:
     void UpdateTitle();
     void UpdatePlaceholder();
     void GrowForColumns(int columnsWidth);
+    // The place, size and column widths of the last run, and keeping them for the next.
+    void RestoreLook();
+    void KeepLook() const;
     HWND Item(int id) const { return GetDlgItem(dialog, id); }
 
     HWND dialog = nullptr;

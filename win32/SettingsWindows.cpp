@@ -82,10 +82,10 @@ void OpenDdnsSetting(HWND owner, const SettingsCamera& camera)
 }
 
 bool SubmitPanel(HWND owner, const std::string& baseUrl, const std::string& cameraMac,
-                 const WlanSubmission& settings)
+                 const WlanSubmission& settings, const std::function<void()>& followMove)
 {
     PanelSender sender;
     sender.ActOver(owner);
     sender.cameraMac = cameraMac;
-    return SubmitWlanSettings(sender, baseUrl, cameraMac, settings);
+    return SubmitWlanSettings(sender, baseUrl, cameraMac, settings, followMove);
 }

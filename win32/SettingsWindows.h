@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <windows.h>
 
@@ -40,6 +41,7 @@ void OpenAdvancedConfiguration(HWND owner, const SettingsCamera& camera);
 void OpenDdnsSetting(HWND owner, const SettingsCamera& camera);
 
 // The finder panel's Submit, the same SetIP flow as Network settings: its boxes and its wait
-// are over `owner`. Returns whether the camera took the settings or moved.
+// are over `owner`; `followMove` is called when the camera turns up late at its new address.
+// Returns whether the camera took the settings or moved.
 bool SubmitPanel(HWND owner, const std::string& baseUrl, const std::string& cameraMac,
-                 const WlanSubmission& settings);
+                 const WlanSubmission& settings, const std::function<void()>& followMove);

@@ -13,6 +13,7 @@
 #include "UdpSocket.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -55,6 +56,7 @@ private slots:
     void failedRequestShowsErrorAndStillProbes_data();
     void failedRequestShowsErrorAndStillProbes();
     void closingWhileSubmitWaitsStopsTheWait();
+    void connectionStatusFollowsACameraThatMoved();
     void octetOver255IsRefusedAndNeverSent();
     void credentialsAreAskedOnceUntilRefresh();
 
@@ -288,6 +290,43 @@ void FinderSubmitTest::closingWhileSubmitWaitsStopsTheWait()
                              .arg(silent.Port()));
     QVERIFY(stayedOpen);
     QVERIFY(dialog->isVisible());
+}
+
+// A camera that takes its new address before it answers cuts the connection: Submit looks for
+// it by its MAC address, finds it at its new address and says so, and the Connection status
+// follows it there.
+void FinderSubmitTest::connectionStatusFollowsACameraThatMoved()
+{
+    ScriptedHttpServer dropping({{std::string(), ScriptedHttpServer::Reply::Ending::Reset}});
+    const int port =
+        QString::fromStdString(dropping.BaseUrl()).section(QLatin1Char(':'), 2).toInt();
+    constexpr std::uint8_t kMac = 0xF5;
+    injectCamera(kMac, port);
+    const QString newIp = QStringLiteral("192.0.2.60");
+    // The camera answers the probes at its new address once the command has reached it.
+    QTimer moved;
+    QObject::connect(&moved, &QTimer::timeout, &moved, [&] {
+        if (!dropping.Requests().empty()) {
+            moved.stop();
+            const SimulatedCamera at{Bytes(newIp), {0x02, 0, 0, 0, 0, kMac}, port};
+            injector.SendTo(CurrentDiscoveryEndpoint().port, ReplyDatagram(at));
+        }
+    });
+    moved.start(10);
+
+    selectRow(1);
+    QCOMPARE(control<QLabel>("statusIp")->text(), QStringLiteral("127.0.0.1"));
+    control<IpAddressCtrl>("ipAddress")->SetAddress(Bytes(newIp));
+    control<IpAddressCtrl>("netmaskAddress")->SetAddress(Bytes(QStringLiteral("255.255.255.0")));
+    control<IpAddressCtrl>("gatewayAddress")->SetAddress(Bytes(QStringLiteral("192.0.2.1")));
+    MessageBox::setNextAnswer(MessageBox::Ok);
+    control<QPushButton>("submitButton")->click();
+    QCOMPARE(
+        MessageBox::recordedTexts(),
+        QStringList{kSuccess +
+                    QStringLiteral("\nThe camera moved to %1 before it could answer.").arg(newIp)});
+    QCOMPARE(control<QLabel>("statusIp")->text(), newIp);
+    QCOMPARE(dropping.Requests().size(), std::size_t{1});
 }
 
 // Typed into the panel's hidden address control as keys reach it; "300" would otherwise

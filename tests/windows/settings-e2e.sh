@@ -6,19 +6,22 @@
 # Configuration, with the credentials the camera accepted kept, sends GetDDNS, SetDDNS (from its
 # DDNS Setting window), PPPoE Set and the wired setup with a reboot; the camera menu's DDNS
 # settings read and send the DDNS settings again; a camera that moves before it answers is
-# followed; Esc stops a wait for a slow camera. Fonts differ from Windows', so nothing is clicked
-# at a position.
+# followed; Esc stops a wait for a slow camera. In Network settings the name takes 20 characters
+# and the DHCP box disables the address fields. The finder's hidden settings panel, filled
+# through its controls and its Submit command sent by WINDOW_PROBE (no key reaches it), moves the
+# camera too. Fonts differ from Windows', so nothing is clicked at a position.
 #
-#   settings-e2e.sh CAMSIM LINUX_DISCOVER WINDOWS_FINDER
+#   settings-e2e.sh CAMSIM LINUX_DISCOVER WINDOWS_FINDER WINDOW_PROBE
 #
 # WINEPREFIX names a prefix of this test's own. Exit 77 (skipped) when not root, or
 # when the Linux programs are not built.
 set -euo pipefail
 
-[ $# -eq 3 ] || { echo "usage: $0 CAMSIM LINUX_DISCOVER WINDOWS_FINDER" >&2; exit 2; }
+[ $# -eq 4 ] || { echo "usage: $0 CAMSIM LINUX_DISCOVER WINDOWS_FINDER WINDOW_PROBE" >&2; exit 2; }
 camsim=$1
 linux_discover=$2
 windows_finder=$3
+window_probe=$4
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ ! -x "$camsim" ] || [ ! -x "$linux_discover" ]; then
@@ -104,6 +107,9 @@ highlighted() {
   retry sh -c "[ \"\$(DISPLAY=$display ip netns exec $finder_ns timeout 5 xclip -o -selection clipboard 2>/dev/null)\" = '$1' ]"
 }
 
+# probe TITLE COMMAND...: what WINDOW_PROBE says of the window whose title holds TITLE.
+probe() { in_finder_ns wine "$window_probe" "$@" </dev/null 2>>"$work/probe.log" | tr -d '\r'; }
+
 # sent PATH QUERY_START: the camera took, with the credentials, a request for PATH whose query
 # starts so.
 sent() {
@@ -119,12 +125,24 @@ retry sh -c "DISPLAY=$display ip netns exec $finder_ns xdotool getwindowname $fi
 keys "$finder" Tab Home
 highlighted 192.0.2.10 || fail "the camera's row is not highlighted (clipboard: $(clipboard))"
 
-# Network settings: a new name and address, typed; Enter submits.
+# Network settings: a new name and address, typed; Enter submits. The name takes 20 characters;
+# the DHCP box, ticked, disables the address fields, and enables them again when cleared.
 camera_menu n
 window=$(wait_window 'Network settings$')
+typed "$window" abcdefghijklmnopqrstuvwxy
+name=$(probe 'Network settings' text 1019)
+[ "$name" = abcdefghijklmnopqrst ] || fail "the name took more or less than 20 characters: $name"
+keys "$window" shift+Home
 typed "$window" porch
 # The name, the DHCP box, then the IP address, whose parts '.' moves between.
-keys "$window" Tab Tab
+keys "$window" Tab space
+# The IP address, netmask and gateway fields.
+fields=$(probe 'Network settings' enabled 1001 1023 1014)
+[ "$fields" = "0 0 0" ] || fail "the ticked DHCP box left address fields enabled: $fields"
+keys "$window" space
+fields=$(probe 'Network settings' enabled 1001 1023 1014)
+[ "$fields" = "1 1 1" ] || fail "the cleared DHCP box left address fields disabled: $fields"
+keys "$window" Tab
 typed "$window" 192.0.2.77
 # The credentials dialog cancelled stops the command: the failure is told and the window stays.
 keys "$window" Return
@@ -207,6 +225,7 @@ kill "$camsim_pid"
 wait "$camsim_pid" 2>/dev/null || true
 camsim_up "$camsim" --camera "$mac,192.0.2.10,255.255.255.0,192.0.2.1" --http --auth basic \
   --auth-user admin --auth-password 'se cret' --http-delay 6000
+camsim_pid=$!
 camera_menu d
 # The request is under way once the menu has gone.
 sleep 1
@@ -214,4 +233,28 @@ keys "$finder" Escape
 close_box
 in_finder_ns xdotool search --onlyvisible --name '^DDNS Setting' >/dev/null 2>&1 &&
   fail "the DDNS Setting window opened though the wait was stopped"
+
+# The finder's hidden settings panel: the highlighted camera's row fills it; its fields are set
+# and its Submit command sent from outside, as no key reaches them. The camera takes its new
+# address at once and cuts the connection: the panel's Connection status follows it there, and
+# so does the row. The credentials the camera accepted are still kept for it.
+kill "$camsim_pid"
+wait "$camsim_pid" 2>/dev/null || true
+camsim_up "$camsim" --camera "$mac,192.0.2.10,255.255.255.0,192.0.2.1" --http --auth basic \
+  --auth-user admin --auth-password 'se cret' --drop-setip --command-log "$work/panel.json"
+camsim_pid=$!
+highlighted 192.0.2.10 || fail "the camera's row is not highlighted (clipboard: $(clipboard))"
+[ "$(probe 'Ombrin finder' text 1066)" = 192.0.2.10 ] ||
+  fail "the panel does not show the highlighted camera's address"
+probe 'Ombrin finder' set-text 1019 'side door' || fail "the panel's name was not set"
+for field in 1001:192.0.2.77 1023:255.255.255.0 1014:192.0.2.1; do
+  probe 'Ombrin finder' set-address "${field%%:*}" "${field#*:}" || fail "the panel's $field was not set"
+done
+probe 'Ombrin finder' command 1006 || fail "the panel's Submit was not sent"
+close_box
+grep -qF '"query":"Cmd=SetIP.cgi&Interface=wlan0&Enable=true&IPWay=manually&CameraName=side%20door&IP=192.0.2.77&Netmask=255.255.255.0&Gateway=192.0.2.1"' \
+  "$work/panel.json" || fail "the panel's Submit sent no SetIP of what was set"
+status=$(probe 'Ombrin finder' text 1066)
+[ "$status" = 192.0.2.77 ] || fail "the panel's Connection status did not follow the camera: $status"
+highlighted 192.0.2.77 || fail "the finder's row did not follow the camera (clipboard: $(clipboard))"
 echo "PASS: settings windows"
