@@ -1,7 +1,6 @@
 #include "CameraRows.h"
 
 #include "CameraList.h"
-#include "FinderTexts.h"
 
 #include <QAbstractItemView>
 #include <QElapsedTimer>
@@ -52,11 +51,6 @@ CameraEntry* SelectedCamera(const QAbstractItemView& table)
     }
     const std::optional<CameraMac> mac = CameraOfRow(selection.front());
     return mac ? FindCamera(*mac) : nullptr;
-}
-
-QString WarningOf(const CameraEntry& entry)
-{
-    return QString::fromStdString(WarningOf(RowUpdateOf(entry).row, CardText(entry.interfaceName)));
 }
 
 RowDrain::RowDrain(CameraRowsModel& rows, const void* callbackContext)

@@ -4,7 +4,6 @@
 #include "RowHandOff.h"
 
 #include <QObject>
-#include <QString>
 #include <optional>
 
 class QAbstractItemView;
@@ -18,10 +17,6 @@ std::optional<CameraMac> CameraOfRow(const QModelIndex& row);
 // action reaches is always what the user sees chosen. Null when no row is highlighted or its
 // camera has left CameraList. Caller holds listSemaphore.
 CameraEntry* SelectedCamera(const QAbstractItemView& table);
-
-// The sentences that say why a camera's web page may not open, as its row shows them; empty
-// for a camera with nothing to warn of. Caller holds listSemaphore.
-QString WarningOf(const CameraEntry& entry);
 
 // Writes the rows that the receive thread hands off into the table's model, on the GUI thread,
 // in time slices, so that a flood of replies never keeps the GUI thread from painting.

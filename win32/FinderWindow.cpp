@@ -666,7 +666,7 @@ void FinderWindow::CopySelected(FinderCommand command)
     }
 }
 
-std::optional<SettingsCamera> FinderWindow::SelectedSettingsCamera() const
+std::optional<CameraAddresses> FinderWindow::SelectedCameraAddresses() const
 {
     const std::optional<CameraMac> mac = cameras->SelectedMac();
     if (!mac) {
@@ -679,15 +679,12 @@ std::optional<SettingsCamera> FinderWindow::SelectedSettingsCamera() const
     if (entry == nullptr) {
         return std::nullopt;
     }
-    SettingsCamera camera = SettingsCameraOf(*entry);
-    const RowUpdate row = RowUpdateOf(*entry);
-    camera.warning = WarningOf(row.row, CardText(row.cardName));
-    return camera;
+    return AddressesOf(*entry);
 }
 
 void FinderWindow::OpenSettingsWindow(int command)
 {
-    const std::optional<SettingsCamera> camera = SelectedSettingsCamera();
+    const std::optional<CameraAddresses> camera = SelectedCameraAddresses();
     if (!camera) {
         return;
     }
