@@ -22,21 +22,14 @@ windows_discover=$3
 config=$4
 here=$(cd "$(dirname "$0")" && pwd)
 
-if [ ! -x "$camsim" ] || [ ! -x "$linux_discover" ]; then
-  echo "SKIPPED: the Linux build's ombrin-camsim and ombrin-discover are not built"
-  exit 77
-fi
-
-source "$here/../netns/e2e-lan.sh"
-lan_up "qy$$-config" 192.0.2.10 192.0.2.11 192.0.2.110 192.0.2.111
-# Wine's server goes before the namespaces do.
-trap 'wineserver -k 2>/dev/null || true; lan_down' EXIT
+source "$here/wine-lan.sh"
+skip_unless_built "$camsim" "$linux_discover"
+wine_lan_up "qy$$-config" 192.0.2.10 192.0.2.11 192.0.2.110 192.0.2.111
 
 camsim_up "$camsim" --http --auth basic --auth-user admin --auth-password 'site secret' \
   --count 2 --first-address 192.0.2.10
 
-wineserver -k 2>/dev/null || true
-ip netns exec "$finder_ns" "$here/start-wine.sh" || fail "Wine did not start in the namespace"
+wine_up
 
 # A path of the Linux file system as the Windows programs name it: Wine's drive Z: is /.
 windows_path() { echo "Z:${1//\//\\}"; }

@@ -14,21 +14,14 @@ camsim=$1
 program=$2
 here=$(cd "$(dirname "$0")" && pwd)
 
-if [ ! -x "$camsim" ]; then
-  echo "SKIPPED: the Linux build's ombrin-camsim is not built"
-  exit 77
-fi
-
-source "$here/../netns/e2e-lan.sh"
-lan_up "qh$$-http" 192.0.2.10
-# Wine's server goes before the namespaces do.
-trap 'wineserver -k 2>/dev/null || true; lan_down' EXIT
+source "$here/wine-lan.sh"
+skip_unless_built "$camsim"
+wine_lan_up "qh$$-http" 192.0.2.10
 
 camsim_up "$camsim" --camera 02:00:00:00:00:01,192.0.2.10 --http --auth basic \
   --auth-user admin --auth-password 'se cret' --ddns User=alice --ddns DomainName=cam.example.org
 
-wineserver -k 2>/dev/null || true
-ip netns exec "$finder_ns" "$here/start-wine.sh" || fail "Wine did not start in the namespace"
+wine_up
 
 get() { ip netns exec "$finder_ns" wine "$program" "$@" </dev/null 2>>"$work/wine.err"; }
 
