@@ -12,17 +12,9 @@
 # finder's namespace. Exit 77 (skipped) when not root, or when the Linux programs are not built.
 set -euo pipefail
 
-[ $# -eq 4 ] || {
-  echo "usage: $0 CAMSIM LINUX_DISCOVER WINDOWS_DISCOVER WINDOWS_CONFIG" >&2
-  exit 2
-}
-camsim=$1
-linux_discover=$2
-windows_discover=$3
-config=$4
 here=$(cd "$(dirname "$0")" && pwd)
-
 source "$here/wine-lan.sh"
+take_arguments CAMSIM LINUX_DISCOVER WINDOWS_DISCOVER WINDOWS_CONFIG -- "$@"
 skip_unless_built "$camsim" "$linux_discover"
 wine_lan_up "qy$$-config" 192.0.2.10 192.0.2.11 192.0.2.110 192.0.2.111
 
@@ -48,7 +40,7 @@ apply() {
   local file=$1
   shift
   status=0
-  in_wine "$config" apply "$(windows_path "$file")" --timeout 1 "$@" >"$work/report.out" \
+  in_wine "$windows_config" apply "$(windows_path "$file")" --timeout 1 "$@" >"$work/report.out" \
     2>"$work/report.err" || status=$?
 }
 

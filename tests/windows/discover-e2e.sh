@@ -9,13 +9,9 @@
 # when not root, or when the Linux programs are not built.
 set -euo pipefail
 
-[ $# -eq 3 ] || { echo "usage: $0 CAMSIM LINUX_DISCOVER WINDOWS_DISCOVER" >&2; exit 2; }
-camsim=$1
-linux_discover=$2
-windows_discover=$3
 here=$(cd "$(dirname "$0")" && pwd)
-
 source "$here/wine-lan.sh"
+take_arguments CAMSIM LINUX_DISCOVER WINDOWS_DISCOVER -- "$@"
 skip_unless_built "$camsim" "$linux_discover"
 wine_lan_up "qw$$-discover"
 

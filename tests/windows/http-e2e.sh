@@ -9,12 +9,9 @@
 # finder's namespace. Exit 77 (skipped) when not root, or when ombrin-camsim is not built.
 set -euo pipefail
 
-[ $# -eq 2 ] || { echo "usage: $0 CAMSIM HTTP_GET_PROGRAM" >&2; exit 2; }
-camsim=$1
-program=$2
 here=$(cd "$(dirname "$0")" && pwd)
-
 source "$here/wine-lan.sh"
+take_arguments CAMSIM HTTP_GET_PROGRAM -- "$@"
 skip_unless_built "$camsim"
 wine_lan_up "qh$$-http" 192.0.2.10
 
@@ -23,7 +20,7 @@ camsim_up "$camsim" --camera 02:00:00:00:00:01,192.0.2.10 --http --auth basic \
 
 wine_up
 
-get() { ip netns exec "$finder_ns" wine "$program" "$@" </dev/null 2>>"$work/wine.err"; }
+get() { ip netns exec "$finder_ns" wine "$http_get_program" "$@" </dev/null 2>>"$work/wine.err"; }
 
 get http://192.0.2.10/GetDDNS.cgi admin 'se cret' >"$work/windows.out" || fail "the program failed"
 ip netns exec "$finder_ns" curl -sS -u 'admin:se cret' http://192.0.2.10/GetDDNS.cgi \

@@ -15,13 +15,9 @@
 # when the Linux programs are not built.
 set -euo pipefail
 
-[ $# -eq 3 ] || { echo "usage: $0 CAMSIM LINUX_DISCOVER WINDOWS_FINDER" >&2; exit 2; }
-camsim=$1
-linux_discover=$2
-windows_finder=$3
 here=$(cd "$(dirname "$0")" && pwd)
-
 source "$here/wine-lan.sh"
+take_arguments CAMSIM LINUX_DISCOVER WINDOWS_FINDER -- "$@"
 skip_unless_built "$camsim" "$linux_discover"
 wine_lan_up "qs$$-settings" 192.0.2.10 192.0.2.77
 
