@@ -98,8 +98,8 @@ void NetworkSettingsDlg::ShowNote()
     if (const std::optional<QString> reached = reaches.NoteOf(camera.mac)) {
         note = *reached;
     } else {
-        note = QString::fromStdString(CameraWarningNote(camera.warning.toStdString(),
-                                                        camera.sharesAddress, camera.otherSubnet));
+        note = QString::fromStdString(
+            CameraWarningNote(camera.warning, camera.sharesAddress, camera.otherSubnet));
     }
     ui->subnetNote->setText(note);
     ui->subnetNote->setAccessibleDescription(note);

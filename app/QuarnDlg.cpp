@@ -167,7 +167,7 @@ CQuarnDlg::CQuarnDlg(CredentialsPrompt& sharedPrompt, RxThreadStarter starter, Q
     ui->cameraList->horizontalHeader()->setSortIndicatorShown(true);
     ui->cameraList->horizontalHeader()->setSectionsClickable(true);
     RestoreListLook();
-    cameraRows = std::make_unique<RowHandOff>(*cameraModel, this);
+    cameraRows = std::make_unique<RowDrain>(*cameraModel, this);
     NameAddressFields(*this);
     cameraMenu = new CameraMenu(*this, *ui->cameraList, credentialsPrompt);
     ui->listMenuButton->setMenu(&cameraMenu->ListMenu());

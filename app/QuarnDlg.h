@@ -21,7 +21,7 @@ class IpAddressCtrl;
 class ListPlaceholder;
 class QTableView;
 class QTimer;
-class RowHandOff;
+class RowDrain;
 struct CameraEntry;
 
 namespace Ui {
@@ -113,7 +113,7 @@ private:
     CameraRowsModel* cameraModel = nullptr;
     CameraRowsFilter* shownRows = nullptr;
     // The receive thread's rows on their way to the model.
-    std::unique_ptr<RowHandOff> cameraRows;
+    std::unique_ptr<RowDrain> cameraRows;
     CredentialsPrompt& credentialsPrompt;
     RxThreadStarter startRxThread;
 

@@ -263,7 +263,10 @@ BOOL FinderWindow::OnInitDialog(HWND window)
                                   list, nullptr, instance, nullptr);
     SendMessageW(placeholder, WM_SETFONT, SendMessageW(dialog, WM_GETFONT, 0, 0), FALSE);
 
-    handOff = std::make_unique<RowHandOff>(dialog, kRowsWaiting);
+    // One message at a time: posting never waits for the GUI thread, and a flood of replies
+    // costs one message per drain. Should the queue be full, the next reply tries again.
+    handOff = std::make_unique<RowHandOff>(
+        this, [window = dialog] { return PostMessageW(window, kRowsWaiting, 0, 0) != 0; });
     handOff->Connect();
     SetCameraCallback(&RowHandOff::QueueLastTouched);
     // The list says it searches at once; the receive thread starts, and whether a card can probe
@@ -280,7 +283,7 @@ BOOL FinderWindow::OnInitDialog(HWND window)
 void FinderWindow::StartReceiving()
 {
     try {
-        rxThreadHandle = std::thread(RxThread, handOff.get());
+        rxThreadHandle = std::thread(RxThread, this);
     } catch (const std::system_error&) {
         MessageBoxW(dialog, L"Create Rx Thread error!      ", L"MSG", MB_OK);
         ExitProcess(static_cast<UINT>(-1));
@@ -431,8 +434,15 @@ void FinderWindow::OnDestroy()
 
 void FinderWindow::OnRowsWaiting()
 {
-    bool more = false;
-    const std::vector<RowUpdate> rows = handOff->Take(kRowsPerMessage, more);
+    std::vector<RowUpdate> rows;
+    {
+        const CameraListLock lock;
+        bool more = false;
+        rows = handOff->Take(kRowsPerMessage, more);
+        if (more) {
+            handOff->WakeAgain();
+        }
+    }
     if (rows.empty()) {
         return;
     }
@@ -743,7 +753,7 @@ void FinderWindow::CopySelected(FinderCommand command)
     }
 }
 
-std::optional<SettingsCamera> FinderWindow::SelectedSettingsCamera() const
+std::optional<CameraAddresses> FinderWindow::SelectedCameraAddresses() const
 {
     const std::optional<CameraMac> mac = cameras->SelectedMac();
     if (!mac) {
@@ -756,15 +766,12 @@ std::optional<SettingsCamera> FinderWindow::SelectedSettingsCamera() const
     if (entry == nullptr) {
         return std::nullopt;
     }
-    SettingsCamera camera = SettingsCameraOf(*entry);
-    const RowUpdate row = RowUpdateOf(*entry);
-    camera.warning = WarningOf(row.row, CardText(row.cardName));
-    return camera;
+    return AddressesOf(*entry);
 }
 
 void FinderWindow::OpenSettingsWindow(int command)
 {
-    const std::optional<SettingsCamera> camera = SelectedSettingsCamera();
+    const std::optional<CameraAddresses> camera = SelectedCameraAddresses();
     if (!camera) {
         return;
     }
@@ -830,7 +837,7 @@ void FinderWindow::OnRefresh()
     SetText(Item(IDC_STATUS_IP), "");
     SetText(Item(IDC_STATUS_NETMASK), "");
     ClearCameraList();
-    cameras->Show(handOff->Cut(0));
+    cameras->Show(handOff->Cut(cameras->CameraCount()));
     StartProbeRounds();
     StartSearch();
     UpdateTitle();

@@ -68,7 +68,7 @@ private:
     void ShowListMenu(POINT screen);
 
     std::optional<SelectedCameraTexts> SelectedCamera() const;
-    std::optional<SettingsCamera> SelectedSettingsCamera() const;
+    std::optional<CameraAddresses> SelectedCameraAddresses() const;
     void SetAddressCtrlsEnabled(bool enabled);
     void StartSearch();
     void UpdateTitle();

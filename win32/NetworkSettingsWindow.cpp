@@ -9,7 +9,8 @@
 #include "WideText.h"
 
 NetworkSettingsWindow::NetworkSettingsWindow(CredentialsPrompt& credentialsPrompt,
-                                             const SettingsCamera& camera_, std::string& typedName_)
+                                             const CameraAddresses& camera_,
+                                             std::string& typedName_)
     : CommandWindow(kWlanRequestBlockSize, credentialsPrompt), camera(camera_),
       typedName(typedName_)
 {
@@ -45,7 +46,7 @@ void NetworkSettingsWindow::FollowCamera()
         const CameraListLock lock;
         for (const CameraEntry* entry = CameraList.head; entry != nullptr; entry = entry->next) {
             if (entry->mac == camera.mac) {
-                const SettingsCamera now = SettingsCameraOf(*entry);
+                const CameraAddresses now = AddressesOf(*entry);
                 camera.rowText = now.rowText;
                 camera.baseUrl = now.baseUrl;
                 camera.ip = now.ip;

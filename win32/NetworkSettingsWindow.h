@@ -14,7 +14,7 @@ class NetworkSettingsWindow : public CommandWindow
 public:
     // `typedName` is the name last typed for this camera: the window shows it, and keeps there
     // what is typed when it closes.
-    NetworkSettingsWindow(CredentialsPrompt& credentialsPrompt, const SettingsCamera& camera,
+    NetworkSettingsWindow(CredentialsPrompt& credentialsPrompt, const CameraAddresses& camera,
                           std::string& typedName);
 
 private:
@@ -26,6 +26,6 @@ private:
     void SetAddressFieldsEnabled(bool enabled);
     void KeepTypedName();
 
-    SettingsCamera camera;
+    CameraAddresses camera;
     std::string& typedName;
 };

@@ -1,8 +1,6 @@
 #include "SettingsWindows.h"
 
 #include "AdvanceCfgWindow.h"
-#include "CameraList.h"
-#include "CameraText.h"
 #include "DdnsWindow.h"
 #include "NetworkSettingsWindow.h"
 #include "SettingsResources.h"
@@ -40,28 +38,13 @@ private:
 
 } // namespace
 
-SettingsCamera SettingsCameraOf(const CameraEntry& entry)
-{
-    SettingsCamera camera;
-    camera.rowText = CameraRowText(entry.ip, entry.httpPort);
-    camera.baseUrl = DeviceBaseUrl(entry.ip, entry.httpPort);
-    camera.macText = MacText(entry.mac);
-    camera.mac = entry.mac;
-    camera.ip = entry.ip;
-    camera.netmask = entry.netmask;
-    camera.gateway = entry.gateway;
-    camera.otherSubnet = entry.sameSubnet.has_value() && !*entry.sameSubnet;
-    camera.interfaceName = entry.interfaceName;
-    return camera;
-}
-
-void OpenNetworkSettings(HWND owner, const SettingsCamera& camera)
+void OpenNetworkSettings(HWND owner, const CameraAddresses& camera)
 {
     NetworkSettingsWindow(credentialsPrompt, camera, typedNames[camera.macText])
         .RunModal(IDD_NETWORK_SETTINGS, owner);
 }
 
-void OpenAdvancedConfiguration(HWND owner, const SettingsCamera& camera)
+void OpenAdvancedConfiguration(HWND owner, const CameraAddresses& camera)
 {
     CameraSettingsKeeper::Values& values = ValuesOf(camera.macText);
     AdvanceCfgWindow(credentialsPrompt, values.advanced, values.ddns, camera.baseUrl,
@@ -69,7 +52,7 @@ void OpenAdvancedConfiguration(HWND owner, const SettingsCamera& camera)
         .RunModal(IDD_ADVANCE_CFG, owner);
 }
 
-void OpenDdnsSetting(HWND owner, const SettingsCamera& camera)
+void OpenDdnsSetting(HWND owner, const CameraAddresses& camera)
 {
     CameraSettingsKeeper::Values& values = ValuesOf(camera.macText);
     PanelSender reader;

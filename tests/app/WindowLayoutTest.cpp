@@ -352,7 +352,7 @@ void WindowLayoutTest::networkSettings()
     CameraEntry flagged;
     flagged.interfaceName = "enp0s31f6";
     flagged.sameSubnet = false;
-    camera.warning = WarningOf(flagged);
+    camera.warning = AddressesOf(flagged).warning;
     std::string typedName;
     QWidget reachesWindow;
     CameraReaches reaches(reachesWindow);

@@ -1,17 +1,14 @@
 #include "LoopbackTcpPort.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "SocketLayer.h"
 
-LoopbackTcpPort::LoopbackTcpPort() : fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+LoopbackTcpPort::LoopbackTcpPort() : fd(OpenSocket(SOCK_STREAM))
 {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+    SocketLength length = sizeof address;
+    if (fd != kNoSocket && bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
         getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
         port = ntohs(address.sin_port);
     }
@@ -19,8 +16,8 @@ LoopbackTcpPort::LoopbackTcpPort() : fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEX
 
 LoopbackTcpPort::~LoopbackTcpPort()
 {
-    if (fd >= 0) {
-        close(fd);
+    if (fd != kNoSocket) {
+        CloseSocket(fd);
     }
 }
 

@@ -1,10 +1,6 @@
 #include "UdpSocket.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "SocketLayer.h"
 
 namespace {
 
@@ -23,33 +19,33 @@ sockaddr_in Address(const std::string& address, std::uint16_t port)
 } // namespace
 
 UdpSocket::UdpSocket(const std::string& address, std::uint16_t port, bool reuseAddress)
-    : fd(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0))
+    : fd(OpenSocket(SOCK_DGRAM))
 {
-    if (fd < 0) {
+    if (fd == kNoSocket) {
         return;
     }
     const int on = 1;
     if (reuseAddress) {
-        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&on), sizeof on);
     }
     const sockaddr_in local = Address(address, port);
     if (bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
-        close(fd);
-        fd = -1;
+        CloseSocket(fd);
+        fd = kNoSocket;
     }
 }
 
 UdpSocket::~UdpSocket()
 {
-    if (fd >= 0) {
-        close(fd);
+    if (fd != kNoSocket) {
+        CloseSocket(fd);
     }
 }
 
 std::uint16_t UdpSocket::Port() const
 {
     sockaddr_in local{};
-    socklen_t size = sizeof local;
+    SocketLength size = sizeof local;
     if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) != 0) {
         return 0;
     }
@@ -60,8 +56,10 @@ bool UdpSocket::SendTo(const std::string& address, std::uint16_t port,
                        std::span<const std::uint8_t> bytes) const
 {
     const sockaddr_in to = Address(address, port);
-    return sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to),
-                  sizeof to) == static_cast<ssize_t>(bytes.size());
+    const auto sent =
+        sendto(fd, reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()), 0,
+               reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    return sent >= 0 && static_cast<std::size_t>(sent) == bytes.size();
 }
 
 bool UdpSocket::SendTo(std::uint16_t port, std::span<const std::uint8_t> bytes) const
@@ -71,12 +69,12 @@ bool UdpSocket::SendTo(std::uint16_t port, std::span<const std::uint8_t> bytes) 
 
 std::optional<std::vector<std::uint8_t>> UdpSocket::Receive(std::chrono::milliseconds timeout) const
 {
-    pollfd waiting{fd, POLLIN, 0};
-    if (poll(&waiting, 1, static_cast<int>(timeout.count())) != 1) {
+    if (!ReadableWithin(fd, static_cast<int>(timeout.count()))) {
         return std::nullopt;
     }
     std::vector<std::uint8_t> bytes(kLargestDatagram);
-    const ssize_t received = recv(fd, bytes.data(), bytes.size(), 0);
+    const auto received =
+        recv(fd, reinterpret_cast<char*>(bytes.data()), static_cast<int>(bytes.size()), 0);
     if (received < 0) {
         return std::nullopt;
     }

@@ -12,31 +12,16 @@
 # finder's namespace. Exit 77 (skipped) when not root, or when the Linux programs are not built.
 set -euo pipefail
 
-[ $# -eq 4 ] || {
-  echo "usage: $0 CAMSIM LINUX_DISCOVER WINDOWS_DISCOVER WINDOWS_CONFIG" >&2
-  exit 2
-}
-camsim=$1
-linux_discover=$2
-windows_discover=$3
-config=$4
 here=$(cd "$(dirname "$0")" && pwd)
-
-if [ ! -x "$camsim" ] || [ ! -x "$linux_discover" ]; then
-  echo "SKIPPED: the Linux build's ombrin-camsim and ombrin-discover are not built"
-  exit 77
-fi
-
-source "$here/../netns/e2e-lan.sh"
-lan_up "qy$$-config" 192.0.2.10 192.0.2.11 192.0.2.110 192.0.2.111
-# Wine's server goes before the namespaces do.
-trap 'wineserver -k 2>/dev/null || true; lan_down' EXIT
+source "$here/wine-lan.sh"
+take_arguments CAMSIM LINUX_DISCOVER WINDOWS_DISCOVER WINDOWS_CONFIG -- "$@"
+skip_unless_built "$camsim" "$linux_discover"
+wine_lan_up "qy$$-config" 192.0.2.10 192.0.2.11 192.0.2.110 192.0.2.111
 
 camsim_up "$camsim" --http --auth basic --auth-user admin --auth-password 'site secret' \
   --count 2 --first-address 192.0.2.10
 
-wineserver -k 2>/dev/null || true
-ip netns exec "$finder_ns" "$here/start-wine.sh" || fail "Wine did not start in the namespace"
+wine_up
 
 # A path of the Linux file system as the Windows programs name it: Wine's drive Z: is /.
 windows_path() { echo "Z:${1//\//\\}"; }
@@ -55,7 +40,7 @@ apply() {
   local file=$1
   shift
   status=0
-  in_wine "$config" apply "$(windows_path "$file")" --timeout 1 "$@" >"$work/report.out" \
+  in_wine "$windows_config" apply "$(windows_path "$file")" --timeout 1 "$@" >"$work/report.out" \
     2>"$work/report.err" || status=$?
 }
 

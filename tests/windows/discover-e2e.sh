@@ -9,21 +9,11 @@
 # when not root, or when the Linux programs are not built.
 set -euo pipefail
 
-[ $# -eq 3 ] || { echo "usage: $0 CAMSIM LINUX_DISCOVER WINDOWS_DISCOVER" >&2; exit 2; }
-camsim=$1
-linux_discover=$2
-windows_discover=$3
 here=$(cd "$(dirname "$0")" && pwd)
-
-if [ ! -x "$camsim" ] || [ ! -x "$linux_discover" ]; then
-  echo "SKIPPED: the Linux build's ombrin-camsim and ombrin-discover are not built"
-  exit 77
-fi
-
-source "$here/../netns/e2e-lan.sh"
-lan_up "qw$$-discover"
-# Wine's server goes before the namespaces do.
-trap 'wineserver -k 2>/dev/null || true; lan_down' EXIT
+source "$here/wine-lan.sh"
+take_arguments CAMSIM LINUX_DISCOVER WINDOWS_DISCOVER -- "$@"
+skip_unless_built "$camsim" "$linux_discover"
+wine_lan_up "qw$$-discover"
 
 camsim_up "$camsim" \
   --camera 00:11:22:33:44:55,192.0.2.10,255.255.255.0,192.0.2.1,80,0 \
@@ -31,8 +21,7 @@ camsim_up "$camsim" \
   --camera 0a:bb:cc:dd:ee:ff,192.0.2.12,255.255.255.128,192.0.2.129,0,9 \
   --tag 0102a0ff --extra 00112233445566778899aabbccddeeff01020304 --malformed
 
-wineserver -k 2>/dev/null || true
-ip netns exec "$finder_ns" "$here/start-wine.sh" || fail "Wine did not start in the namespace"
+wine_up
 
 ip netns exec "$finder_ns" wine "$windows_discover" --timeout 1 --json \
   </dev/null >"$work/windows.out" 2>"$work/windows.err" || fail "the Windows run failed"

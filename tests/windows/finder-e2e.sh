@@ -17,22 +17,11 @@
 # Exit 77 (skipped) when not root, or when the Linux programs are not built.
 set -euo pipefail
 
-[ $# -eq 4 ] || { echo "usage: $0 CAMSIM LINUX_DISCOVER WINDOWS_FINDER WINDOW_PROBE" >&2; exit 2; }
-camsim=$1
-linux_discover=$2
-windows_finder=$3
-window_probe=$4
 here=$(cd "$(dirname "$0")" && pwd)
-
-if [ ! -x "$camsim" ] || [ ! -x "$linux_discover" ]; then
-  echo "SKIPPED: the Linux build's ombrin-camsim and ombrin-discover are not built"
-  exit 77
-fi
-
-source "$here/../netns/e2e-lan.sh"
-lan_up "qw$$-finder"
-# Wine's server goes before the namespaces do.
-trap 'wineserver -k 2>/dev/null || true; lan_down' EXIT
+source "$here/wine-lan.sh"
+take_arguments CAMSIM LINUX_DISCOVER WINDOWS_FINDER WINDOW_PROBE -- "$@"
+skip_unless_built "$camsim" "$linux_discover"
+wine_lan_up "qw$$-finder"
 
 camsim_up "$camsim" \
   --camera 00:11:22:33:44:55,192.0.2.10,255.255.255.0,192.0.2.1,80,0 \
@@ -42,8 +31,7 @@ camsim_up "$camsim" \
 
 # Xvfb first, then the prefix's Wine server, both in the finder's namespace.
 desktop_up
-wineserver -k 2>/dev/null || true
-in_finder_ns "$here/start-wine.sh" || fail "Wine did not start in the namespace"
+wine_up
 # Wine opens web addresses with winebrowser, which runs the first of these browsers it can.
 in_finder_ns wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /t REG_SZ \
   /d "$work/bin/xdg-open" /f </dev/null >/dev/null 2>&1 || fail "the browser could not be set"

@@ -9,28 +9,18 @@
 # finder's namespace. Exit 77 (skipped) when not root, or when ombrin-camsim is not built.
 set -euo pipefail
 
-[ $# -eq 2 ] || { echo "usage: $0 CAMSIM HTTP_GET_PROGRAM" >&2; exit 2; }
-camsim=$1
-program=$2
 here=$(cd "$(dirname "$0")" && pwd)
-
-if [ ! -x "$camsim" ]; then
-  echo "SKIPPED: the Linux build's ombrin-camsim is not built"
-  exit 77
-fi
-
-source "$here/../netns/e2e-lan.sh"
-lan_up "qh$$-http" 192.0.2.10
-# Wine's server goes before the namespaces do.
-trap 'wineserver -k 2>/dev/null || true; lan_down' EXIT
+source "$here/wine-lan.sh"
+take_arguments CAMSIM HTTP_GET_PROGRAM -- "$@"
+skip_unless_built "$camsim"
+wine_lan_up "qh$$-http" 192.0.2.10
 
 camsim_up "$camsim" --camera 02:00:00:00:00:01,192.0.2.10 --http --auth basic \
   --auth-user admin --auth-password 'se cret' --ddns User=alice --ddns DomainName=cam.example.org
 
-wineserver -k 2>/dev/null || true
-ip netns exec "$finder_ns" "$here/start-wine.sh" || fail "Wine did not start in the namespace"
+wine_up
 
-get() { ip netns exec "$finder_ns" wine "$program" "$@" </dev/null 2>>"$work/wine.err"; }
+get() { ip netns exec "$finder_ns" wine "$http_get_program" "$@" </dev/null 2>>"$work/wine.err"; }
 
 get http://192.0.2.10/GetDDNS.cgi admin 'se cret' >"$work/windows.out" || fail "the program failed"
 ip netns exec "$finder_ns" curl -sS -u 'admin:se cret' http://192.0.2.10/GetDDNS.cgi \

@@ -17,22 +17,11 @@
 # when the Linux programs are not built.
 set -euo pipefail
 
-[ $# -eq 4 ] || { echo "usage: $0 CAMSIM LINUX_DISCOVER WINDOWS_FINDER WINDOW_PROBE" >&2; exit 2; }
-camsim=$1
-linux_discover=$2
-windows_finder=$3
-window_probe=$4
 here=$(cd "$(dirname "$0")" && pwd)
-
-if [ ! -x "$camsim" ] || [ ! -x "$linux_discover" ]; then
-  echo "SKIPPED: the Linux build's ombrin-camsim and ombrin-discover are not built"
-  exit 77
-fi
-
-source "$here/../netns/e2e-lan.sh"
-lan_up "qs$$-settings" 192.0.2.10 192.0.2.77
-# Wine's server goes before the namespaces do.
-trap 'wineserver -k 2>/dev/null || true; lan_down' EXIT
+source "$here/wine-lan.sh"
+take_arguments CAMSIM LINUX_DISCOVER WINDOWS_FINDER WINDOW_PROBE -- "$@"
+skip_unless_built "$camsim" "$linux_discover"
+wine_lan_up "qs$$-settings" 192.0.2.10 192.0.2.77
 
 mac=02:00:00:00:00:01
 camsim_up "$camsim" --camera "$mac,192.0.2.10,255.255.255.0,192.0.2.1" --http --auth basic \
@@ -42,8 +31,7 @@ camsim_pid=$!
 
 # A session that started without a display cannot show windows later.
 desktop_up
-wineserver -k 2>/dev/null || true
-in_finder_ns "$here/start-wine.sh" || fail "Wine did not start in the namespace"
+wine_up
 
 # wait_window NAME: the id of the visible window whose title matches NAME, once it is shown.
 wait_window() {

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstdio>
-#include <optional>
 #include <string>
+
+class ReachStep;
 
 // What ombrin-config does differently on each system, one file per system.
 
@@ -14,5 +15,5 @@ bool StartHttp(std::string& problem);
 // The stream for the report, which is standard output as it was; standard output itself then
 // goes to standard error. Nothing when the streams cannot be set up so.
 std::FILE* TakeStandardOutputForReport();
-// Why --reach cannot run on this system; nothing when it can.
-std::optional<std::string> ReachUnavailable();
+// The reach step --reach uses on this system; null where there is none, with `whyNot` set.
+const ReachStep* SystemReachStep(std::string& whyNot);

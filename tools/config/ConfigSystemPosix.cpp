@@ -1,4 +1,5 @@
 #include "ConfigSystem.h"
+#include "SiteReach.h"
 
 #include <csignal>
 #include <curl/curl.h>
@@ -32,7 +33,7 @@ std::FILE* TakeStandardOutputForReport()
     return report;
 }
 
-std::optional<std::string> ReachUnavailable()
+const ReachStep* SystemReachStep(std::string&)
 {
-    return std::nullopt;
+    return &HelperReachStep();
 }

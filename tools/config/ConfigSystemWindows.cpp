@@ -27,9 +27,10 @@ std::FILE* TakeStandardOutputForReport()
     return report;
 }
 
-std::optional<std::string> ReachUnavailable()
+const ReachStep* SystemReachStep(std::string& whyNot)
 {
-    return "--reach is not available on Windows yet: set up cameras outside this computer's "
-           "subnets, or cameras that share one address, from Linux, or connect them one at a "
-           "time";
+    whyNot = "--reach is not available on Windows yet: set up cameras outside this computer's "
+             "subnets, or cameras that share one address, from Linux, or connect them one at a "
+             "time";
+    return nullptr;
 }

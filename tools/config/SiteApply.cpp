@@ -1,6 +1,5 @@
 #include "SiteApply.h"
 
-#include "CameraReach.h"
 #include "CameraText.h"
 #include "CommandMessages.h"
 #include "DdnsCommands.h"
@@ -218,14 +217,21 @@ bool Arrived(const RowPlan& plan, const ListedCamera& seen)
     return plan.dhcp ? seen.ip != plan.camera->ip : seen.ip == plan.ip;
 }
 
+const ListedCamera* OtherAt(const std::vector<ListedCamera>& cameras, const Ipv4& ip,
+                            const std::array<std::uint8_t, 6>& mac)
+{
+    const auto other = std::ranges::find_if(
+        cameras, [&](const ListedCamera& camera) { return camera.ip == ip && camera.mac != mac; });
+    return other == cameras.end() ? nullptr : &*other;
+}
+
+} // namespace
+
 bool Interrupted(const ApplySettings& settings)
 {
     return settings.interrupted != nullptr && settings.interrupted->load() != 0;
 }
 
-// Probes until the row's camera answers by its MAC where the row sent it, for at most `window`
-// (never shorter than the three probe rounds, and 10 s longer after a late answer), or until
-// interrupted.
 void WaitForArrival(const SiteRow& row, const RowPlan& plan, const ApplySettings& settings,
                     bool answeredLate)
 {
@@ -246,16 +252,6 @@ void WaitForArrival(const SiteRow& row, const RowPlan& plan, const ApplySettings
         }
     }
 }
-
-const ListedCamera* OtherAt(const std::vector<ListedCamera>& cameras, const Ipv4& ip,
-                            const std::array<std::uint8_t, 6>& mac)
-{
-    const auto other = std::ranges::find_if(
-        cameras, [&](const ListedCamera& camera) { return camera.ip == ip && camera.mac != mac; });
-    return other == cameras.end() ? nullptr : &*other;
-}
-
-} // namespace
 
 std::vector<ListedCamera> FindCameras(std::chrono::milliseconds window)
 {
@@ -354,36 +350,6 @@ void SendRow(const SiteRow& row, const RowPlan& plan, const std::optional<Creden
     result.outcome = sent ? RowOutcome::Set : RowOutcome::Unchanged;
 }
 
-void SendReachedRow(const SiteRow& row, const RowPlan& plan, const ApplySettings& settings,
-                    RowResult& result)
-{
-    const ListedCamera& camera = *plan.camera;
-    const ReachOutcome reached =
-        plan.reach == ReachWay::Address
-            ? AddCameraReach(camera.interfaceName, camera.ip, camera.netmask, row.mac)
-            : PinCameraReach(camera.interfaceName, camera.ip, row.mac);
-    if (Interrupted(settings)) {
-        result.outcome = RowOutcome::Interrupted;
-    } else if (!reached.done) {
-        result.outcome = RowOutcome::Failed;
-        result.message =
-            "cannot reach the camera from " + camera.interfaceName + ": " + reached.error;
-    } else {
-        SendRow(row, plan, settings.credentials, result);
-        if (plan.moves && (result.outcome == RowOutcome::Set || result.mayHaveMoved)) {
-            WaitForArrival(row, plan, settings, result.answeredLate);
-        }
-    }
-    // Also after a failed add: a helper ended by the signal may have added part of it.
-    const ReachOutcome removed = RemoveCameraReach(camera.interfaceName, camera.ip);
-    if (!removed.done) {
-        result.notes.push_back("what reached the camera on " + camera.interfaceName +
-                               " could not be removed (ombrin-reach takes it away 10 minutes "
-                               "after it added it): " +
-                               removed.error);
-    }
-}
-
 std::vector<ListedCamera> FindCamerasAfterSending(const std::vector<SiteRow>& rows,
                                                   const SitePlan& plan,
                                                   const std::vector<std::size_t>& sent,
@@ -472,34 +438,13 @@ void CheckRows(const std::vector<std::size_t>& sent, const SitePlan& plan,
     }
 }
 
-void RefuseUnreachable(const std::vector<SiteRow>& rows, const SitePlan& plan,
-                       std::vector<RowResult>& results)
-{
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const RowPlan& planned = plan.rows[i];
-        if (planned.action != PlanAction::Send || planned.reach == ReachWay::Direct) {
-            continue;
-        }
-        const ListedCamera& camera = *planned.camera;
-        const std::optional<std::string> whyNot = WhyNotReachable(
-            camera.interfaceName, camera.ip,
-            planned.reach == ReachWay::Address ? std::optional(camera.netmask) : std::nullopt,
-            rows[i].mac);
-        if (whyNot) {
-            results[i].outcome = RowOutcome::Refused;
-            results[i].message =
-                "the camera cannot be reached from " + camera.interfaceName + ": " + *whyNot;
-            results[i].notes.clear();
-            results[i].requests.clear();
-        }
-    }
-}
-
 std::vector<RowResult> ApplySite(const std::vector<SiteRow>& rows, const ApplySettings& settings)
 {
-    const SitePlan plan = PlanSite(rows, FindCameras(settings.window), settings.reach);
+    const SitePlan plan = PlanSite(rows, FindCameras(settings.window), settings.reach != nullptr);
     std::vector<RowResult> results = PlannedResults(rows, plan, settings.dryRun);
-    RefuseUnreachable(rows, plan, results);
+    if (settings.reach != nullptr) {
+        settings.reach->RefuseUnreachable(rows, plan, results);
+    }
     if (settings.dryRun) {
         return results;
     }
@@ -530,7 +475,8 @@ std::vector<RowResult> ApplySite(const std::vector<SiteRow>& rows, const ApplySe
                 results[i].outcome = RowOutcome::Interrupted;
                 continue;
             }
-            SendReachedRow(rows[i], plan.rows[i], settings, results[i]);
+            // Only a reach step plans rows that are reached.
+            settings.reach->SendReachedRow(rows[i], plan.rows[i], settings, results[i]);
             sent.push_back(i);
         }
     }

@@ -57,6 +57,8 @@ struct RowResult
     bool answeredLate = false;
 };
 
+class ReachStep;
+
 struct ApplySettings
 {
     // How long each probe listens.
@@ -66,8 +68,8 @@ struct ApplySettings
     // Offered once to each request that a camera refuses with 401; nothing offers none.
     std::optional<Credentials> credentials;
     // Cameras outside their card's subnet, and cameras that share an address, are reached
-    // through ombrin-reach; otherwise their rows are refused.
-    bool reach = false;
+    // through this step; without one their rows are refused.
+    const ReachStep* reach = nullptr;
     // Set from a signal handler to the signal's number: no further row is sent, and what was
     // reached is removed.
     const std::atomic<int>* interrupted = nullptr;
@@ -82,11 +84,6 @@ std::vector<ListedCamera> FindCameras(std::chrono::milliseconds window);
 std::vector<RowResult> PlannedResults(const std::vector<SiteRow>& rows, const SitePlan& plan,
                                       bool dryRun);
 
-// A row to be sent through ombrin-reach is refused, with the helper's reason, when the helper
-// cannot be run or would refuse its camera on this computer as it is now.
-void RefuseUnreachable(const std::vector<SiteRow>& rows, const SitePlan& plan,
-                       std::vector<RowResult>& results);
-
 // Send: a row's commands, DDNS first while the camera is still at the address it reported.
 // Leaves the outcome Set, Unchanged when the camera's DDNS values were the row's already, or
 // Failed with the windows' message and cause.
@@ -98,12 +95,34 @@ void SendRow(const SiteRow& row, const RowPlan& plan, const std::optional<Creden
 void RefuseHeldTargets(const std::vector<SiteRow>& rows, const SitePlan& plan, int step,
                        const std::vector<ListedCamera>& cameras, std::vector<RowResult>& results);
 
-// Reach, send, see, remove: sets up the row's way to its camera, sends the row, waits at most
-// `window` for a camera that moves to answer by its MAC at its new address (10 s longer after a
-// SetIP that got no answer in time), and takes the way away again, also when anything on the
-// way failed or `interrupted` was set.
-void SendReachedRow(const SiteRow& row, const RowPlan& plan, const ApplySettings& settings,
-                    RowResult& result);
+// Whether a signal came: no further row is sent.
+bool Interrupted(const ApplySettings& settings);
+
+// Probes until the row's camera answers by its MAC where the row sent it, for at most `window`
+// (never shorter than the three probe rounds, and 10 s longer after a late answer), or until
+// interrupted.
+void WaitForArrival(const SiteRow& row, const RowPlan& plan, const ApplySettings& settings,
+                    bool answeredLate);
+
+// The rows planned through a temporary address or a pinned neighbour entry, which only systems
+// with ombrin-reach can set up.
+class ReachStep
+{
+public:
+    virtual ~ReachStep() = default;
+
+    // A row to be sent this way is refused, with the helper's reason, when the helper cannot be
+    // run or would refuse its camera on this computer as it is now.
+    virtual void RefuseUnreachable(const std::vector<SiteRow>& rows, const SitePlan& plan,
+                                   std::vector<RowResult>& results) const = 0;
+
+    // Reach, send, see, remove: sets up the row's way to its camera, sends the row, waits at
+    // most `window` for a camera that moves to answer by its MAC at its new address (10 s
+    // longer after a SetIP that got no answer in time), and takes the way away again, also
+    // when anything on the way failed or `interrupted` was set.
+    virtual void SendReachedRow(const SiteRow& row, const RowPlan& plan,
+                                const ApplySettings& settings, RowResult& result) const = 0;
+};
 
 // The cameras heard after the rows in `sent` were sent: one probe window, as FindCameras, and
 // while a row whose SetIP got no answer in time has not answered by its MAC where it was sent,

@@ -52,9 +52,12 @@ int main(int argc, char** argv)
         std::puts("ombrin-config " QUARN_VERSION);
         return 0;
     }
+    const ReachStep* reach = nullptr;
     if (options.reach) {
-        if (const std::optional<std::string> why = ReachUnavailable()) {
-            std::fprintf(stderr, "ombrin-config: %s\n", why->c_str());
+        std::string whyNot;
+        reach = SystemReachStep(whyNot);
+        if (reach == nullptr) {
+            std::fprintf(stderr, "ombrin-config: %s\n", whyNot.c_str());
             return 2;
         }
     }
@@ -84,7 +87,7 @@ int main(int argc, char** argv)
     settings.window = std::chrono::milliseconds(static_cast<long>(options.timeoutSeconds * 1000));
     settings.jobs = options.jobs;
     settings.dryRun = options.dryRun;
-    settings.reach = options.reach;
+    settings.reach = reach;
     settings.interrupted = &interruption;
     if (!options.user.empty() && !options.dryRun) {
         std::string problem;

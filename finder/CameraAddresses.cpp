@@ -1,8 +1,8 @@
 #include "CameraAddresses.h"
 
 #include "CameraList.h"
-#include "CameraRows.h"
 #include "CameraText.h"
+#include "FinderTexts.h"
 
 CameraAddresses AddressesOf(const CameraEntry& entry)
 {
@@ -14,7 +14,7 @@ CameraAddresses AddressesOf(const CameraEntry& entry)
     addresses.ip = entry.ip;
     addresses.netmask = entry.netmask;
     addresses.gateway = entry.gateway;
-    addresses.warning = WarningOf(entry);
+    addresses.warning = WarningOf(RowUpdateOf(entry).row, CardText(entry.interfaceName));
     addresses.sharesAddress = SharesAddress(entry);
     addresses.otherSubnet = entry.sameSubnet.has_value() && !*entry.sameSubnet;
     addresses.interfaceName = entry.interfaceName;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QString>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -18,8 +17,8 @@ struct CameraAddresses
     std::array<std::uint8_t, 4> ip{};
     std::array<std::uint8_t, 4> netmask{};
     std::array<std::uint8_t, 4> gateway{};
-    // The warning its row carries, empty for a camera that has none.
-    QString warning;
+    // The warning its row carries (UTF-8), empty for a camera that has none.
+    std::string warning;
     // Another camera (another MAC address) reports the same address.
     bool sharesAddress = false;
     // The camera's address lies outside the subnets of the card it answered on.

@@ -2,6 +2,8 @@
 
 #include "CameraList.h"
 
+#include <utility>
+
 namespace {
 
 // The object the camera callback hands its rows to, or null; guarded by listSemaphore. A plain
@@ -11,7 +13,9 @@ RowHandOff* connectedHandOff = nullptr;
 
 } // namespace
 
-RowHandOff::RowHandOff(HWND window_, UINT message_) : window(window_), message(message_) {}
+RowHandOff::RowHandOff(const void* callbackContext, Wake wake_)
+    : context(callbackContext), wake(std::move(wake_))
+{}
 
 RowHandOff::~RowHandOff()
 {
@@ -32,27 +36,32 @@ void RowHandOff::Disconnect()
     }
     waiting.clear();
     isWaiting.clear();
+    wakePending = false;
 }
 
 void RowHandOff::QueueLastTouched(void* context)
 {
     RowHandOff* const handOff = connectedHandOff;
     CameraEntry* const entry = CameraList.lastTouched;
-    if (handOff == nullptr || handOff != context || entry == nullptr) {
+    if (handOff == nullptr || handOff->context != context || entry == nullptr) {
         return;
     }
     handOff->Queue(entry);
-    // A conflict involves two rows: the other camera's row shows it begin or end too.
+    // An address conflict involves two rows: the other camera's row shows it begin or end too.
     for (CameraEntry* const other : CameraList.conflictChanged) {
         if (other != nullptr) {
             handOff->Queue(other);
         }
     }
-    if (!handOff->messagePosted) {
-        // Posting never waits for the GUI thread. Should the queue be full, the next reply
-        // tries again.
-        handOff->messagePosted = PostMessageW(handOff->window, handOff->message, 0, 0) != 0;
+    if (!handOff->wakePending) {
+        handOff->WakeAgain();
     }
+}
+
+void RowHandOff::WakeAgain()
+{
+    // Should the wake fail, the next update tries again.
+    wakePending = wake();
 }
 
 void RowHandOff::Queue(CameraEntry* entry)
@@ -62,27 +71,31 @@ void RowHandOff::Queue(CameraEntry* entry)
     }
 }
 
+RowUpdate RowHandOff::Place(CameraEntry& entry)
+{
+    if (entry.listIndex == -1) {
+        entry.listIndex = rowsPlaced++;
+    }
+    return RowUpdateOf(entry);
+}
+
 std::vector<RowUpdate> RowHandOff::Take(std::size_t limit, bool& more)
 {
     std::vector<RowUpdate> rows;
-    const CameraListLock lock;
-    messagePosted = false;
+    more = false;
     if (connectedHandOff != this) {
-        more = false;
+        wakePending = false;
         return rows;
     }
     while (rows.size() < limit && !waiting.empty()) {
         CameraEntry* const entry = waiting.front();
         waiting.pop_front();
         isWaiting.erase(entry);
-        if (entry->listIndex == -1) {
-            entry->listIndex = rowsPlaced++;
-        }
-        rows.push_back(RowUpdateOf(*entry));
+        rows.push_back(Place(*entry));
     }
     more = !waiting.empty();
-    if (more) {
-        messagePosted = PostMessageW(window, message, 0, 0) != 0;
+    if (!more) {
+        wakePending = false;
     }
     return rows;
 }
@@ -91,14 +104,13 @@ std::vector<RowUpdate> RowHandOff::Cut(int rowCount)
 {
     std::vector<RowUpdate> rows;
     const CameraListLock lock;
+    // Waiting entries were stored before the list was emptied, and are gone, or since, and get
+    // their rows here.
     waiting.clear();
     isWaiting.clear();
     rowsPlaced = rowCount;
     for (CameraEntry* entry = CameraList.head; entry != nullptr; entry = entry->next) {
-        if (entry->listIndex == -1) {
-            entry->listIndex = rowsPlaced++;
-        }
-        rows.push_back(RowUpdateOf(*entry));
+        rows.push_back(Place(*entry));
     }
     return rows;
 }
