@@ -219,9 +219,16 @@ std::string NewDigestCnonce()
 
 std::uint32_t DigestNonceCounter::Next(std::string_view nonce)
 {
-    if (nonce != counted) {
-        counted = nonce;
-        count = 0;
+    const auto counted = std::find_if(counts.begin(), counts.end(),
+                                      [&](const auto& count) { return count.first == nonce; });
+    std::pair<std::string, std::uint32_t> count{std::string(nonce), 0};
+    if (counted != counts.end()) {
+        count = std::move(*counted);
+        counts.erase(counted);
+    } else if (counts.size() == kRemembered) {
+        counts.pop_front();
     }
-    return ++count;
+    ++count.second;
+    counts.push_back(std::move(count));
+    return counts.back().second;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct Credentials;
@@ -62,14 +64,16 @@ DigestAnswer AnswerDigest(const DigestChallenge& challenge, const Credentials& c
 // cannot be read.
 std::string NewDigestCnonce();
 
-// Counts the answers given on one nonce, as the nonce count of an answer does: 1 for the first
-// answer on a nonce, and again 1 when the nonce changes.
+// Counts the answers given on each nonce, as the nonce count of an answer does: 1 for the first
+// answer on a nonce, then 2 and on, for the most recent nonces (a camera may give the same nonce
+// to several requests, and would take a count given again as a replay).
 class DigestNonceCounter
 {
 public:
     std::uint32_t Next(std::string_view nonce);
 
 private:
-    std::string counted;
-    std::uint32_t count = 0;
+    static constexpr std::size_t kRemembered = 32;
+    // The most recent last.
+    std::deque<std::pair<std::string, std::uint32_t>> counts;
 };

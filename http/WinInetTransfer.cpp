@@ -1,6 +1,7 @@
 #include "WinInetTransfer.h"
 
 #include "CredentialsPrompt.h"
+#include "DigestAnswer.h"
 #include "GetResult.h"
 #include "Secrets.h"
 
@@ -91,6 +92,17 @@ bool OffersBasic(const std::vector<std::string>& challenges)
                _strnicmp(value.c_str() + start, "Basic", 5) == 0 &&
                (value.size() - start == 5 || value.find_first_of(" \t,", start) == start + 5);
     });
+}
+
+// The answers given on each nonce, by every transfer: a camera may give one nonce to several
+// requests.
+std::mutex nonceCountLock;
+DigestNonceCounter nonceCounts;
+
+std::uint32_t NextNonceCount(const std::string& nonce)
+{
+    const std::lock_guard lock(nonceCountLock);
+    return nonceCounts.Next(nonce);
 }
 
 // Guards the challenged request; taken before a transfer's requestLock, never after it.
@@ -414,7 +426,7 @@ bool WinInetTransfer::AnswerDigestChallenge()
     const std::string cnonce = NewDigestCnonce();
     DigestAnswer answer =
         AnswerDigest(*choice.challenge, answering,
-                     {"GET", object, cnonce, nonceCount.Next(choice.challenge->nonce)});
+                     {"GET", object, cnonce, NextNonceCount(choice.challenge->nonce)});
     if (!answer.error.empty()) {
         answerError = answer.error;
         return false;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "CredentialsPrompt.h"
-#include "DigestAnswer.h"
 #include "HttpTransfer.h"
 
 #include <functional>
@@ -84,5 +83,4 @@ private:
     // asking; wiped when replaced and when the transfer ends.
     Credentials answering;
     bool digestAnswered = false; // the request last sent carries a Digest answer
-    DigestNonceCounter nonceCount;
 };

@@ -319,13 +319,19 @@ TEST(DigestAnswer, ErrorsNeverHoldTheCredentials)
     EXPECT_EQ(answer.error.find("secret"), std::string::npos) << answer.error;
 }
 
-TEST(DigestAnswer, NonceCountStartsAtOneForEachNonce)
+TEST(DigestAnswer, NonceCountGoesOnForEachRecentNonce)
 {
     DigestNonceCounter counter;
     EXPECT_EQ(counter.Next("a"), 1u);
     EXPECT_EQ(counter.Next("a"), 2u);
     EXPECT_EQ(counter.Next("b"), 1u);
-    EXPECT_EQ(counter.Next("a"), 1u);
+    EXPECT_EQ(counter.Next("a"), 3u);
+    // The oldest nonce is forgotten once 32 others have come after it.
+    for (int i = 0; i < 31; ++i) {
+        EXPECT_EQ(counter.Next("n" + std::to_string(i)), 1u);
+    }
+    EXPECT_EQ(counter.Next("a"), 4u);
+    EXPECT_EQ(counter.Next("b"), 1u);
 }
 
 TEST(DigestAnswer, ClientNoncesAreFreshHexadecimal)
