@@ -176,6 +176,9 @@ int HttpGetClient::SendWithCredentials(HttpTransfer& transfer, std::atomic<bool>
             offering = cameraAsks;
         }
         if (!transfer.UseCredentials(offered)) {
+            // The challenge cannot be answered (a scheme or parameters not spoken here).
+            errorText = transfer.ErrorText();
+            failure = {FailureCause::BadReply, 0};
             return GetAuthFailed;
         }
     }

@@ -1,6 +1,7 @@
 #include "WinInetTransfer.h"
 
 #include "CredentialsPrompt.h"
+#include "DigestAnswer.h"
 #include "GetResult.h"
 #include "Secrets.h"
 
@@ -18,6 +19,8 @@ constexpr DWORD kTimeoutMs = 3000;
 constexpr std::uint32_t kBodyCap = 2000000;
 // The read block of a declared body.
 constexpr DWORD kDeclaredBlock = 1024;
+// How many times in a row a stale Digest nonce is answered again before the refusal stands.
+constexpr int kStaleAnswers = 3;
 // WinINet answers nothing from its cache, stores nothing, keeps no cookies and shows no window
 // of its own: the credentials prompt is the caller's. Nor does it authenticate by itself: it
 // would keep the credentials by host and offer them to whatever camera answers at that address
@@ -91,6 +94,17 @@ bool OffersBasic(const std::vector<std::string>& challenges)
     });
 }
 
+// The answers given on each nonce, by every transfer: a camera may give one nonce to several
+// requests.
+std::mutex nonceCountLock;
+DigestNonceCounter nonceCounts;
+
+std::uint32_t NextNonceCount(const std::string& nonce)
+{
+    const std::lock_guard lock(nonceCountLock);
+    return nonceCounts.Next(nonce);
+}
+
 // Guards the challenged request; taken before a transfer's requestLock, never after it.
 std::mutex challengedLock;
 ChallengedRequest challenged;
@@ -138,6 +152,7 @@ WinInetTransfer::~WinInetTransfer()
     if (session != nullptr) {
         InternetCloseHandle(session);
     }
+    WipeCredentials(answering);
 }
 
 int WinInetTransfer::OpenSession()
@@ -230,6 +245,28 @@ void WinInetTransfer::Wake()
 
 int WinInetTransfer::Send()
 {
+    int sent = SendOnce();
+    // The credentials were right, only the nonce too old: answered on the new one, unasked.
+    for (int again = 0; again < kStaleAnswers && sent == GetOk && StaleDigestNonce(); ++again) {
+        if (!AnswerDigestChallenge()) {
+            break;
+        }
+        sent = SendOnce();
+    }
+    return sent;
+}
+
+bool WinInetTransfer::StaleDigestNonce() const
+{
+    if (!digestAnswered || (status != 401 && status != 407)) {
+        return false;
+    }
+    const DigestChoice choice = ChooseDigestChallenge(challenges);
+    return choice.challenge && choice.challenge->stale;
+}
+
+int WinInetTransfer::SendOnce()
+{
     {
         const std::lock_guard challengedGuard(challengedLock);
         ForgetChallenged(Request());
@@ -237,6 +274,7 @@ int WinInetTransfer::Send()
     status = 0;
     challenges.clear();
     lastError = 0;
+    answerError.clear();
     const HINTERNET handle = Request();
     if (handle == nullptr || Cancelled()) {
         return GetCancelled;
@@ -352,11 +390,58 @@ FailureCause WinInetTransfer::SendFailure() const
 
 bool WinInetTransfer::UseCredentials(const Credentials& credentials)
 {
-    // Basic only, even when Digest is offered too: WinINet's own answer to Digest would keep the
-    // credentials by host.
+    // Digest when offered, as libcurl chooses; our own answer either way, since WinINet's would
+    // keep the credentials by host.
+    if (ReadChallenge(challenges).digest) {
+        WipeCredentials(answering);
+        answering.user.assign(credentials.user);
+        answering.password.assign(credentials.password);
+        return AnswerDigestChallenge();
+    }
+    digestAnswered = false;
     if (!OffersBasic(challenges)) {
+        answerError = "the camera offers neither Basic nor Digest authentication";
         return false;
     }
+    std::string pair = credentials.user + ':' + credentials.password;
+    std::string encoded = Base64(pair);
+    std::string header = status == 407 ? "Proxy-Authorization: Basic " : "Authorization: Basic ";
+    header += encoded;
+    header += "\r\n";
+    const bool added = ResendWith(header);
+    WipeBytes(pair.data(), pair.size());
+    WipeBytes(encoded.data(), encoded.size());
+    WipeBytes(header.data(), header.size());
+    return added;
+}
+
+bool WinInetTransfer::AnswerDigestChallenge()
+{
+    digestAnswered = false;
+    const DigestChoice choice = ChooseDigestChallenge(challenges);
+    if (!choice.challenge) {
+        answerError = choice.error;
+        return false;
+    }
+    const std::string cnonce = NewDigestCnonce();
+    DigestAnswer answer =
+        AnswerDigest(*choice.challenge, answering,
+                     {"GET", object, cnonce, NextNonceCount(choice.challenge->nonce)});
+    if (!answer.error.empty()) {
+        answerError = answer.error;
+        return false;
+    }
+    std::string header = status == 407 ? "Proxy-Authorization: " : "Authorization: ";
+    header += answer.credentials;
+    header += "\r\n";
+    digestAnswered = ResendWith(header);
+    WipeBytes(answer.credentials.data(), answer.credentials.size());
+    WipeBytes(header.data(), header.size());
+    return digestAnswered;
+}
+
+bool WinInetTransfer::ResendWith(const std::string& header)
+{
     // Sent again on a new request: under Wine, a request sent again whose connection broke
     // before any reply kept the status of its previous reply.
     const HINTERNET handle = OpenRequestHandle();
@@ -376,21 +461,18 @@ bool WinInetTransfer::UseCredentials(const Credentials& credentials)
         InternetCloseHandle(request);
         request = handle;
     }
-    std::string pair = credentials.user + ':' + credentials.password;
-    std::string encoded = Base64(pair);
-    std::string header = status == 407 ? "Proxy-Authorization: Basic " : "Authorization: Basic ";
-    header += encoded;
-    header += "\r\n";
-    const bool added =
-        HttpAddRequestHeadersA(handle, header.c_str(), static_cast<DWORD>(header.size()),
-                               HTTP_ADDREQ_FLAG_ADD | HTTP_ADDREQ_FLAG_REPLACE);
-    WipeBytes(pair.data(), pair.size());
-    WipeBytes(encoded.data(), encoded.size());
-    WipeBytes(header.data(), header.size());
-    return added;
+    if (!HttpAddRequestHeadersA(handle, header.c_str(), static_cast<DWORD>(header.size()),
+                                HTTP_ADDREQ_FLAG_ADD | HTTP_ADDREQ_FLAG_REPLACE)) {
+        lastError = GetLastError();
+        return false;
+    }
+    return true;
 }
 
 std::string WinInetTransfer::ErrorText() const
 {
+    if (!answerError.empty()) {
+        return answerError;
+    }
     return lastError == 0 ? std::string() : "WinINet error " + std::to_string(lastError);
 }

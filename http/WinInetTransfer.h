@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CredentialsPrompt.h"
 #include "HttpTransfer.h"
 
 #include <functional>
@@ -47,6 +48,15 @@ private:
     bool Cancelled();
     // A request handle for `object`, or null.
     HINTERNET OpenRequestHandle();
+    // Puts a new request handle, carrying `header`, in place of the one sent.
+    bool ResendWith(const std::string& header);
+    // Sends the request once and reads its response.
+    int SendOnce();
+    // Puts our answer to the Digest challenge of the last response, with `answering`, on a new
+    // request.
+    bool AnswerDigestChallenge();
+    // The last response refused our Digest answer only for its old nonce.
+    bool StaleDigestNonce() const;
     int ReadBody(HINTERNET handle);
     // Reads the rest of a response that is not kept, so that the request can be sent again.
     void SkipBody(HINTERNET handle);
@@ -66,4 +76,11 @@ private:
     long status = 0;
     std::vector<std::string> challenges;
     DWORD lastError = 0;
+    // Why the last challenge could not be answered; never holds a secret.
+    std::string answerError;
+
+    // The credentials of the last Digest answer, so that a stale nonce is answered again without
+    // asking; wiped when replaced and when the transfer ends.
+    Credentials answering;
+    bool digestAnswered = false; // the request last sent carries a Digest answer
 };

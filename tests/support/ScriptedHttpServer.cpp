@@ -78,6 +78,12 @@ void ScriptedHttpServer::Script(const std::string& path, Reply reply)
     script[path].push_back(std::move(reply));
 }
 
+void ScriptedHttpServer::Challenge(const std::string& path, std::string challenge)
+{
+    const std::lock_guard guard(lock);
+    challenges[path] = std::move(challenge);
+}
+
 void ScriptedHttpServer::Release()
 {
     const std::lock_guard guard(lock);
@@ -166,7 +172,12 @@ ScriptedHttpServer::Reply ScriptedHttpServer::NextReply(const std::string& reque
     requests.push_back(request);
     changed.notify_all();
     const std::string target = TargetOf(request);
-    auto scripted = script.find(target.substr(0, target.find('?')));
+    const std::string path = target.substr(0, target.find('?'));
+    if (const auto challenge = challenges.find(path);
+        challenge != challenges.end() && request.find("\r\nAuthorization:") == std::string::npos) {
+        return Reply{challenge->second};
+    }
+    auto scripted = script.find(path);
     Reply reply = replies[std::min(connection, replies.size() - 1)];
     if (scripted != script.end() && !scripted->second.empty()) {
         reply = std::move(scripted->second.front());

@@ -51,6 +51,9 @@ public:
     // The next request for `path` (the target up to "?") gets `reply`, ahead of the replies
     // given at construction.
     void Script(const std::string& path, Reply reply);
+    // Every request for `path` that carries no Authorization header gets `challenge` (a 401),
+    // as a device that asks for credentials does; the others go on as scripted.
+    void Challenge(const std::string& path, std::string challenge);
     // Lets held replies go.
     void Release();
 
@@ -79,6 +82,7 @@ private:
     mutable std::condition_variable_any changed;
     std::vector<std::string> requests;
     std::map<std::string, std::deque<Reply>> script;
+    std::map<std::string, std::string> challenges;
     bool released = false;
     int open = 0; // connections not yet closed
     std::thread thread;

@@ -1,11 +1,14 @@
-// Fetches one URL with HttpGetClient and prints "result R prompts P" and then the body, so that
-// a shell test can drive the system's HTTP transfer against a real device.
+// Fetches one URL with HttpGetClient and prints "result R prompts P" and then the body, or the
+// sentence that tells the failure, so that a shell test can drive the system's HTTP transfer
+// against a real device.
 //
 //   http_get_program URL [USER PASSWORD]
 //
 // Every credentials prompt is answered with USER and PASSWORD, or cancelled without them.
 
 #include "CredentialsPrompt.h"
+#include "FailureSentence.h"
+#include "GetResult.h"
 #include "HttpGetClient.h"
 
 #include <atomic>
@@ -50,6 +53,10 @@ int main(int argc, char** argv)
     // The body goes out byte for byte, without line ends made CR LF.
     _setmode(_fileno(stdout), _O_BINARY);
     std::printf("result %d prompts %d\n", result, prompt.asked);
-    std::fwrite(body.data(), 1, body.size(), stdout);
+    if (result == GetOk) {
+        std::fwrite(body.data(), 1, body.size(), stdout);
+    } else {
+        std::printf("%s\n", FailureSentence(argv[1], client.LastFailure()).c_str());
+    }
     return 0;
 }
