@@ -5,6 +5,9 @@ set(QUARN_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 add_subdirectory(${QUARN_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+# Built without optimisation, as the test code that uses it: how fast it runs matters little.
+target_compile_options(gtest PRIVATE -O0)
+target_compile_options(gtest_main PRIVATE -O0)
 
 # nlohmann-json is headers only, but Debian's copy sits in /usr/include beside the Linux system
 # headers, which the cross compiler must not see: only its own folder is offered, through a link.

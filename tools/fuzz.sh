@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for a bounded time, starting from the
-# seed corpora in tests/fuzz/corpus. Prints the executions each reached; fails on any crash,
-# sanitizer report, leak or input that runs too long.
+# Builds the libFuzzer targets, which the AddressSanitizer build holds, and runs each for a
+# bounded time, starting from the seed corpora in tests/fuzz/corpus. Prints the executions each
+# reached; fails on any crash, sanitizer report, leak or input that runs too long.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds_each=60
-build=build/fuzz
+build=build/asan
 # name of the fuzz target : its seed corpus
 fuzzers=(
   fuzz_ddns_reply:ddns-reply
@@ -15,8 +15,9 @@ fuzzers=(
 
 source tools/timed.sh
 
-timed "configure fuzz" cmake --preset fuzz >/dev/null
-timed "build fuzz" cmake --build --preset fuzz -j "$(nproc)" --target "${fuzzers[@]%%:*}"
+# The test command has configured and built it already; then this only checks that it is current.
+[ -f "$build/CMakeCache.txt" ] || timed "configure asan" cmake --preset asan >/dev/null
+timed "build fuzzers" cmake --build --preset asan -j "$(nproc)" --target fuzzers
 
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 work=$(mktemp -d)

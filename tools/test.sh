@@ -23,11 +23,11 @@ jobs=$(nproc)
 test_jobs=$((jobs * 4))
 
 # The asan and tsan build presets build only the target thread_tests: the programs that the
-# tests labelled threads run. Configuring is one core's work each, so the five run side by side;
-# the fuzzing, which runs at the lowest priority, then finds its build configured.
+# tests labelled threads run; the asan build also holds the fuzzers. Configuring is one core's
+# work each, so the four run side by side.
 configure_all() {
   local pids=() preset status=0
-  for preset in default asan tsan windows fuzz; do
+  for preset in default asan tsan windows; do
     cmake --preset "$preset" >/dev/null &
     pids+=($!)
   done
