@@ -3,8 +3,10 @@
 # cameras behind Basic authentication: ombrin-discover.exe exports the list, the test gives each
 # camera a new address in it, and ombrin-config.exe apply moves them with the password from a
 # file; the Linux ombrin-discover then finds them at their new addresses. Applying the export
-# again, with the password in OMBRIN_PASSWORD, moves them back. --reach is refused, and so is a
-# run with neither a password nor a console to ask for one on.
+# again, with the password in OMBRIN_PASSWORD, moves them back, and the edited file applied with
+# the password typed on a console (a terminal of its own) moves them again, the password not
+# echoed. --reach is refused, and so is a run with neither a password nor a console to ask for
+# one on.
 #
 #   config-e2e.sh CAMSIM LINUX_DISCOVER WINDOWS_DISCOVER WINDOWS_CONFIG
 #
@@ -78,4 +80,22 @@ CHECK
 tr -d '\r' <"$work/list.csv" >"$work/back.csv"
 OMBRIN_PASSWORD='site secret' apply "$work/back.csv" --user admin
 check_report_moved "OMBRIN_PASSWORD"
+
+# With neither, the password is asked on the console, here a terminal that script gives Wine:
+# what is typed there is not echoed, and is taken.
+mkfifo "$work/keys"
+exec 3<>"$work/keys"
+ip netns exec "$finder_ns" timeout 60 script -qfec \
+  "wine '$config' apply '$(windows_path "$work/site.csv")' --timeout 1 --user admin" /dev/null \
+  <"$work/keys" >"$work/console.out" 2>&1 &
+console=$!
+wait_for_line "$work/console.out" 'Password for admin:'
+printf 'site secret\r' >&3
+status=0
+wait "$console" || status=$?
+exec 3>&-
+[ "$status" -eq 0 ] || fail "console: exit status $status"
+grep -q 'site secret' "$work/console.out" && fail "console: the password typed was echoed"
+[ "$(grep -c ' moved;' "$work/console.out")" -eq 2 ] ||
+  fail "console: the report does not say that both cameras moved"
 echo "PASS: config"

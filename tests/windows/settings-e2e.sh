@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Win32 settings windows under Wine, opened from ombrin-finder.exe's camera menu and driven
 # by keyboard on a namespace LAN where the Linux ombrin-camsim answers behind Basic credentials,
-# which are typed into WinINet's own dialog, or cancelled: Network settings sends SetIP, the
+# which are typed into WinINet's own dialog, or cancelled, its offer to save the password turned
+# off and a password it kept for the address not offered: Network settings sends SetIP, the
 # camera answers a probe at its new address and the finder's row follows it; Advanced
 # Configuration, with the credentials the camera accepted kept, sends GetDDNS, SetDDNS (from its
 # DDNS Setting window), PPPoE Set and the wired setup with a reboot; the camera menu's DDNS
@@ -33,6 +34,15 @@ camsim_pid=$!
 desktop_up
 wine_up
 
+# WinINet's dialog keeps a saved password in the prefix's registry, in the clear, by server and
+# realm (Wine's key), and fills it in again for any camera at that address: one is kept there,
+# as by an earlier run that ticked the dialog's box.
+saved_passwords='HKCU\Software\Wine\Wine\Mpr'
+in_finder_ns wine reg add "$saved_passwords" /f /t REG_BINARY \
+  /v X-13-3100390032002E0030002E0032002E00310030002F006F006D006200720069006E002D00630061006D00730069006D000000 \
+  /d 610064006D0069006E003A006200650066006F00720065000000 </dev/null >/dev/null 2>&1 ||
+  fail "no password could be kept for the dialog"
+
 # wait_window NAME: the id of the visible window whose title matches NAME, once it is shown.
 wait_window() {
   local id
@@ -58,14 +68,15 @@ typed() {
   in_finder_ns timeout 5 xdotool windowactivate --sync "$id" 2>/dev/null || true
   in_finder_ns timeout 20 xdotool type --delay 60 "$1" 2>/dev/null
 }
-# WinINet's dialog asks for the user name and the password of the camera.
+# WinINet's dialog asks for the user name and the password of the camera; its box to save the
+# password is ticked by its mnemonic, as far as it can be.
 answer_credentials() {
   local dialog
   dialog=$(wait_window 'Authentication Required')
   typed "$dialog" admin
   keys "$dialog" Tab
   typed "$dialog" 'se cret'
-  keys "$dialog" Return
+  keys "$dialog" alt+s Return
 }
 # shown WINDOW: succeeds while the window is visible.
 shown() {
@@ -135,12 +146,24 @@ typed "$window" 192.0.2.77
 # The credentials dialog cancelled stops the command: the failure is told and the window stays.
 keys "$window" Return
 dialog=$(wait_window 'Authentication Required')
+# The dialog's password field and its box to save the password, in Wine's dialog.
+for ((tries = 0; tries < 50; tries++)); do
+  offered=$(probe 'Authentication Required' text 1028)
+  saving=$(probe 'Authentication Required' enabled 1029)
+  [ -z "$offered" ] && [ "$saving" = 0 ] && break
+  sleep 0.1
+done
+[ -z "$offered" ] || fail "the dialog offered a password kept for the address: $offered"
+[ "$saving" = 0 ] || fail "the dialog's box to save the password is enabled"
 keys "$dialog" Escape
 close_box
 shown "$window" 'Network settings$' || fail "the window closed after the command failed"
 keys "$window" Return
 answer_credentials
 close_box
+in_finder_ns wine reg query "$saved_passwords" </dev/null 2>/dev/null | tr -d '\r' |
+  grep -q 610064006D0069006E003A0073006500200063007200650074000000 &&
+  fail "the dialog saved the password typed into it"
 
 sent /Cmd.cgi 'Cmd=SetIP.cgi&Interface=wlan0&Enable=true&IPWay=manually&CameraName=porch&IP=192.0.2.77&Netmask=255.255.255.0&Gateway=192.0.2.1"'
 retry sh -c "ip netns exec '$finder_ns' '$linux_discover' --timeout 1 --json | grep -q '\"192.0.2.77\"'" ||
