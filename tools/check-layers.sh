@@ -9,25 +9,28 @@ cd "$(dirname "$0")/.."
 
 declare -A rank=([discovery]=0 [http]=0 [settings]=1 [finder]=2 [widgets]=3 [win32]=3 [res]=4 [app]=5)
 declare -A owner
-for folder in "${!rank[@]}"; do
-  while IFS= read -r header; do
-    owner[$(basename "$header")]=$folder
-  done < <(git ls-files "$folder" | grep -E '\.h$')
-done
+while IFS= read -r header; do
+  owner[${header##*/}]=${header%%/*}
+done < <(git ls-files -- "${!rank[@]}" | grep -E '\.h$')
 
+# Each quoted include of every file, as "file:line", read in one pass: a process per file or per
+# include made this check take seconds.
 status=0
-for folder in discovery http settings finder widgets win32 app; do
-  while IFS= read -r file; do
-    while IFS= read -r included; do
-      target=${owner[$included]:-}
-      [ -n "$target" ] || continue
-      [ "$target" = "$folder" ] && continue
-      if [ "${rank[$target]}" -ge "${rank[$folder]}" ]; then
-        echo "$file includes $included from $target/, which is not below $folder/"
-        status=1
-      fi
-    done < <(sed -n -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1/p' "$file" | xargs -r -n1 basename)
-  done < <(git ls-files "$folder" | grep -E '\.(h|cpp)$')
-done
+while IFS= read -r line; do
+  file=${line%%:*}
+  folder=${file%%/*}
+  included=${line#*:}
+  included=${included#*\"}
+  included=${included%%\"*}
+  included=${included##*/}
+  target=${owner[$included]:-}
+  [ -n "$target" ] || continue
+  [ "$target" = "$folder" ] && continue
+  if [ "${rank[$target]}" -ge "${rank[$folder]}" ]; then
+    echo "$file includes $included from $target/, which is not below $folder/"
+    status=1
+  fi
+done < <(git ls-files -- discovery http settings finder widgets win32 app | grep -E '\.(h|cpp)$' |
+  xargs grep -H -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"')
 [ $status -eq 0 ] && echo "layers: every include points down"
 exit $status
