@@ -86,7 +86,7 @@ check_report_moved "OMBRIN_PASSWORD"
 mkfifo "$work/keys"
 exec 3<>"$work/keys"
 ip netns exec "$finder_ns" timeout 60 script -qfec \
-  "wine '$config' apply '$(windows_path "$work/site.csv")' --timeout 1 --user admin" /dev/null \
+  "wine '$windows_config' apply '$(windows_path "$work/site.csv")' --timeout 1 --user admin" /dev/null \
   <"$work/keys" >"$work/console.out" 2>&1 &
 console=$!
 wait_for_line "$work/console.out" 'Password for admin:'

@@ -4,5 +4,7 @@
 # outlive a test would otherwise hold CTest's pipes open, and CTest would wait for them for ever.
 set -eu
 mkdir -p "$WINEPREFIX"
+# A server left running by a run that was stopped early would refuse a second one.
+wineserver -k 2>/dev/null || true
 wineserver -p </dev/null >/dev/null 2>&1
 wine cmd /c exit </dev/null >/dev/null 2>&1
