@@ -1,10 +1,10 @@
 #include "Md5.h"
 
+#include "HashFraming.h"
 #include "Secrets.h"
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 
 namespace {
 
@@ -73,40 +73,9 @@ void Md5Block(std::array<std::uint32_t, 4>& state, const unsigned char* block)
 std::string Md5Hex(std::string_view bytes)
 {
     std::array<std::uint32_t, 4> state = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
-    std::array<unsigned char, 64> block{};
-    const std::size_t whole = bytes.size() / block.size() * block.size();
-    for (std::size_t at = 0; at < whole; at += block.size()) {
-        std::memcpy(block.data(), bytes.data() + at, block.size());
-        Md5Block(state, block.data());
-    }
-    // The tail, the 0x80 marker, zeros and the length in bits, little-endian.
-    const std::size_t tail = bytes.size() - whole;
-    block.fill(0);
-    if (tail > 0) {
-        std::memcpy(block.data(), bytes.data() + whole, tail);
-    }
-    block[tail] = 0x80;
-    if (tail >= 56) {
-        Md5Block(state, block.data());
-        block.fill(0);
-    }
-    const std::uint64_t bits = std::uint64_t{bytes.size()} * 8;
-    for (std::size_t i = 0; i < 8; ++i) {
-        block[56 + i] = static_cast<unsigned char>(bits >> (8 * i));
-    }
-    Md5Block(state, block.data());
-
-    static constexpr char kHexDigits[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(32);
-    for (std::uint32_t word : state) {
-        for (int i = 0; i < 4; ++i) {
-            const auto byte = static_cast<unsigned char>(word >> (8 * i));
-            hex += kHexDigits[byte >> 4];
-            hex += kHexDigits[byte & 0xf];
-        }
-    }
-    WipeBytes(block.data(), block.size());
+    HashBlocks(bytes, ByteOrder::LittleEndian,
+               [&state](const unsigned char* block) { Md5Block(state, block); });
+    std::string hex = HexOfWords(state, ByteOrder::LittleEndian);
     WipeBytes(state.data(), sizeof state);
     return hex;
 }

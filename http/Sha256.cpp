@@ -1,10 +1,10 @@
 #include "Sha256.h"
 
+#include "HashFraming.h"
 #include "Secrets.h"
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 
 namespace {
 
@@ -60,40 +60,9 @@ std::string Sha256Hex(std::string_view bytes)
 {
     std::array<std::uint32_t, 8> state = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                                           0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
-    std::array<unsigned char, 64> block{};
-    const std::size_t whole = bytes.size() / block.size() * block.size();
-    for (std::size_t at = 0; at < whole; at += block.size()) {
-        std::memcpy(block.data(), bytes.data() + at, block.size());
-        Sha256Block(state, block.data());
-    }
-    // The tail, the 0x80 marker, zeros and the length in bits, big-endian.
-    const std::size_t tail = bytes.size() - whole;
-    block.fill(0);
-    if (tail > 0) {
-        std::memcpy(block.data(), bytes.data() + whole, tail);
-    }
-    block[tail] = 0x80;
-    if (tail >= 56) {
-        Sha256Block(state, block.data());
-        block.fill(0);
-    }
-    const std::uint64_t bits = std::uint64_t{bytes.size()} * 8;
-    for (std::size_t i = 0; i < 8; ++i) {
-        block[63 - i] = static_cast<unsigned char>(bits >> (8 * i));
-    }
-    Sha256Block(state, block.data());
-
-    static constexpr char kHexDigits[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(64);
-    for (std::uint32_t word : state) {
-        for (int i = 3; i >= 0; --i) {
-            const auto byte = static_cast<unsigned char>(word >> (8 * i));
-            hex += kHexDigits[byte >> 4];
-            hex += kHexDigits[byte & 0xf];
-        }
-    }
-    WipeBytes(block.data(), block.size());
+    HashBlocks(bytes, ByteOrder::BigEndian,
+               [&state](const unsigned char* block) { Sha256Block(state, block); });
+    std::string hex = HexOfWords(state, ByteOrder::BigEndian);
     WipeBytes(state.data(), sizeof state);
     return hex;
 }
