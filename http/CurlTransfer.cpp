@@ -1,5 +1,6 @@
 #include "CurlTransfer.h"
 
+#include "AuthorizationAnswer.h"
 #include "CredentialsPrompt.h"
 #include "GetResult.h"
 
@@ -85,7 +86,8 @@ int CurlTransfer::SetDeviceAddress(const std::string& host, std::uint32_t port)
 
 int CurlTransfer::OpenRequest(const std::string& pathAndQuery)
 {
-    const RequestTarget target = MakeRequestTarget(pathAndQuery);
+    const RequestTarget parts = MakeRequestTarget(pathAndQuery);
+    target = parts.query ? parts.path + '?' + *parts.query : parts.path;
     // Set part by part, the path and the query would have their escapes turned to lower case;
     // a whole URL keeps them as given.
     char* address = nullptr;
@@ -97,10 +99,7 @@ int CurlTransfer::OpenRequest(const std::string& pathAndQuery)
     if (whole.ends_with('/')) {
         whole.pop_back();
     }
-    whole += target.path;
-    if (target.query) {
-        whole += '?' + *target.query;
-    }
+    whole += target;
     if (curl_url_set(url.get(), CURLUPART_URL, whole.c_str(), CURLU_PATH_AS_IS) != CURLUE_OK) {
         return GetNoRequest;
     }
@@ -131,6 +130,7 @@ int CurlTransfer::Send()
     abortResult = 0;
     lastCode = CURLE_FAILED_INIT;
     errorBuffer[0] = '\0';
+    answerError.clear();
     // Adding the handle again starts the request afresh, with any credentials set since.
     if (added) {
         curl_multi_remove_handle(multi.get(), easy.get());
@@ -254,19 +254,39 @@ bool CurlTransfer::HeaderBlockCutOff(CURLcode code) const
 
 bool CurlTransfer::UseCredentials(const Credentials& credentials)
 {
-    long status = 0;
-    if (curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status) != CURLE_OK) {
+    CURL* e = easy.get();
+    if (Status() == 407) {
+        // A proxy's challenge is libcurl's to answer; only the scheme the proxy offered, so
+        // that the resend carries the answer at once.
+        const unsigned long scheme = LastChallenge().digest ? CURLAUTH_DIGEST : CURLAUTH_BASIC;
+        return curl_easy_setopt(e, CURLOPT_PROXYUSERNAME, credentials.user.c_str()) == CURLE_OK &&
+               curl_easy_setopt(e, CURLOPT_PROXYPASSWORD, credentials.password.c_str()) ==
+                   CURLE_OK &&
+               curl_easy_setopt(e, CURLOPT_PROXYAUTH, scheme) == CURLE_OK;
+    }
+    AuthorizationAnswer answer = AnswerChallenges(challenges, credentials, target);
+    if (!answer.error.empty()) {
+        answerError = answer.error;
         return false;
     }
-    const bool proxy = status == 407;
-    // Only the scheme the device offered, so that the resend carries the answer at once.
-    const unsigned long scheme = LastChallenge().digest ? CURLAUTH_DIGEST : CURLAUTH_BASIC;
-    CURL* e = easy.get();
-    return curl_easy_setopt(e, proxy ? CURLOPT_PROXYUSERNAME : CURLOPT_USERNAME,
-                            credentials.user.c_str()) == CURLE_OK &&
-           curl_easy_setopt(e, proxy ? CURLOPT_PROXYPASSWORD : CURLOPT_PASSWORD,
-                            credentials.password.c_str()) == CURLE_OK &&
-           curl_easy_setopt(e, proxy ? CURLOPT_PROXYAUTH : CURLOPT_HTTPAUTH, scheme) == CURLE_OK;
+    std::string header = "Authorization: ";
+    // Reserved, so that no copy of the secret is left behind by a growing string.
+    header.reserve(header.size() + answer.value.size());
+    header += answer.value;
+    SecretHeaders line(curl_slist_append(nullptr, header.c_str()));
+    WipeBytes(answer.value.data(), answer.value.size());
+    WipeBytes(header.data(), header.size());
+    if (!line || curl_easy_setopt(e, CURLOPT_HTTPHEADER, line.get()) != CURLE_OK) {
+        return false;
+    }
+    // The answer it replaces is wiped.
+    authorization = std::move(line);
+    return true;
+}
+
+std::string CurlTransfer::ErrorText() const
+{
+    return answerError.empty() ? std::string(errorBuffer) : answerError;
 }
 
 std::size_t CurlTransfer::OnHeader(char* data, std::size_t size, std::size_t count, void* self)

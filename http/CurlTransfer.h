@@ -13,7 +13,9 @@
 
 // HttpTransfer on libcurl's multi interface: the session, the connection and the request are
 // its easy, URL and multi handles. Sending also reads the body of a 200 into the caller's
-// buffer, judging its declared length first.
+// buffer, judging its declared length first. A camera's challenge is answered with our own
+// Authorization header, as on Windows, never by libcurl: after a stale Digest nonce, libcurl
+// answers on the old one again.
 class CurlTransfer : public HttpTransfer
 {
 public:
@@ -29,7 +31,7 @@ public:
     Challenge LastChallenge() const override { return ReadChallenge(challenges); }
     bool UseCredentials(const Credentials& credentials) override;
     void Wake() override;
-    std::string ErrorText() const override { return errorBuffer; }
+    std::string ErrorText() const override;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -57,12 +59,18 @@ private:
     const int blockSize;
     const std::function<bool()> isCancelled;
 
+    // Our answer to the camera's challenge, sent on every request from the next Send on;
+    // outlives the easy handle that points to it.
+    SecretHeaders authorization;
     // Declared in the order that closes the request first, then the connection, then the session.
     EasyHandle easy;
     UrlHandle url;
     MultiHandle multi;
     bool added = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    std::string target; // the request's path and query, as on the request line
+    // Why the last challenge could not be answered; never holds a secret.
+    std::string answerError;
 
     // The response under way.
     std::vector<std::string> challenges;

@@ -9,6 +9,8 @@ namespace {
 
 // How many times the user is asked for credentials within one call.
 constexpr int kCredentialsAllowance = 3;
+// How many times in a row a stale Digest nonce is answered again before the refusal stands.
+constexpr int kStaleAnswers = 3;
 // The class of a status that could not be read: like any unmapped status, an HTTP error.
 constexpr int kUnreadableStatus = -1;
 
@@ -116,6 +118,8 @@ int HttpGetClient::SendWithCredentials(HttpTransfer& transfer, std::atomic<bool>
 {
     int allowance = kCredentialsAllowance;
     bool keptOffered = false;
+    bool answeredDigest = false; // the last request carried a Digest answer
+    int staleAnswers = 0;        // in a row
     // What the last request carried, until the device has judged it; wiped however this ends.
     Credentials offered;
     bool offering = false;
@@ -145,36 +149,44 @@ int HttpGetClient::SendWithCredentials(HttpTransfer& transfer, std::atomic<bool>
             }
             return Judge(status);
         }
-        const bool refused = offering;
-        if (refused && cameraAsks) {
-            ForgetCameraCredentials(cameraMac);
-        }
-        WipeCredentials(offered);
-        offering = false;
-        if (cameraAsks && !keptOffered) {
-            keptOffered = true;
-            offering = FindCameraCredentials(cameraMac, offered);
-        }
-        if (!offering) {
-            if (allowance == 0) {
-                failure = {FailureCause::CredentialsRefused, 0};
-                return GetAuthFailed;
+        const Challenge challenge = transfer.LastChallenge();
+        if (answeredDigest && challenge.stale && staleAnswers < kStaleAnswers) {
+            // The credentials were right, only the nonce too old: answered again on the new
+            // one, without asking.
+            ++staleAnswers;
+        } else {
+            staleAnswers = 0;
+            const bool refused = offering;
+            if (refused && cameraAsks) {
+                ForgetCameraCredentials(cameraMac);
             }
-            --allowance;
-            watchdogArmed = false;
-            std::optional<Credentials> typed =
-                prompt.Ask(host, transfer.LastChallenge().realm, refused);
-            watchdogArmed = true;
-            if (!typed) {
-                failure = {FailureCause::CredentialsRefused, 0};
-                return GetAuthFailed;
+            WipeCredentials(offered);
+            offering = false;
+            if (cameraAsks && !keptOffered) {
+                keptOffered = true;
+                offering = FindCameraCredentials(cameraMac, offered);
             }
-            offered.user.assign(typed->user);
-            offered.password.assign(typed->password);
-            WipeCredentials(*typed);
-            // Kept only once the camera accepts them.
-            offering = cameraAsks;
+            if (!offering) {
+                if (allowance == 0) {
+                    failure = {FailureCause::CredentialsRefused, 0};
+                    return GetAuthFailed;
+                }
+                --allowance;
+                watchdogArmed = false;
+                std::optional<Credentials> typed = prompt.Ask(host, challenge.realm, refused);
+                watchdogArmed = true;
+                if (!typed) {
+                    failure = {FailureCause::CredentialsRefused, 0};
+                    return GetAuthFailed;
+                }
+                offered.user.assign(typed->user);
+                offered.password.assign(typed->password);
+                WipeCredentials(*typed);
+                // Kept only once the camera accepts them.
+                offering = cameraAsks;
+            }
         }
+        answeredDigest = challenge.digest;
         if (!transfer.UseCredentials(offered)) {
             // The challenge cannot be answered (a scheme or parameters not spoken here).
             errorText = transfer.ErrorText();

@@ -49,7 +49,8 @@ private:
     int OpenHandles(HttpTransfer& transfer);
     // Sends until the device answers without asking for credentials, or the allowance of
     // prompts is spent. The credentials the camera accepted last are offered before the user
-    // is asked, and those it accepts are kept for it (by its MAC address).
+    // is asked, and those it accepts are kept for it (by its MAC address). A Digest answer
+    // refused only for its old nonce (stale) goes again on the new one without asking.
     int SendWithCredentials(HttpTransfer& transfer, std::atomic<bool>& watchdogArmed);
     // The result of a response that asks for no credentials.
     int Judge(long status);

@@ -1,5 +1,7 @@
 #include "HttpText.h"
 
+#include "DigestAnswer.h"
+
 #include <algorithm>
 #include <cctype>
 #include <limits>
@@ -232,7 +234,8 @@ Challenge ReadChallenge(const std::vector<std::string>& values)
         const std::string_view text = TrimSpaces(value);
         const std::string_view scheme = text.substr(0, text.find_first_of(" \t,"));
         if (EqualsNoCase(scheme, "Digest")) {
-            return Challenge{true, RealmOf(text)};
+            const DigestChoice choice = ChooseDigestChallenge(values);
+            return Challenge{true, RealmOf(text), choice.challenge && choice.challenge->stale};
         }
         if (challenge.realm.empty()) {
             challenge.realm = RealmOf(text);

@@ -41,6 +41,9 @@ struct Challenge
 {
     bool digest = false; // Digest offered: preferred over Basic
     std::string realm;
+    // The Digest challenge answered says that the nonce of the last answer was too old, not its
+    // credentials wrong.
+    bool stale = false;
 };
 Challenge ReadChallenge(const std::vector<std::string>& values);
 

@@ -1,12 +1,11 @@
 #include "WinInetTransfer.h"
 
+#include "AuthorizationAnswer.h"
 #include "CredentialsPrompt.h"
-#include "DigestAnswer.h"
 #include "GetResult.h"
 #include "Secrets.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 
 namespace {
@@ -19,8 +18,6 @@ constexpr DWORD kTimeoutMs = 3000;
 constexpr std::uint32_t kBodyCap = 2000000;
 // The read block of a declared body.
 constexpr DWORD kDeclaredBlock = 1024;
-// How many times in a row a stale Digest nonce is answered again before the refusal stands.
-constexpr int kStaleAnswers = 3;
 // WinINet answers nothing from its cache, stores nothing, keeps no cookies and shows no window
 // of its own: the credentials prompt is the caller's. Nor does it authenticate by itself: it
 // would keep the credentials by host and offer them to whatever camera answers at that address
@@ -58,51 +55,6 @@ bool ReadArrived(HINTERNET handle, char* buffer, DWORD size, DWORD& got)
         return false;
     }
     return available == 0 || InternetReadFile(handle, buffer, std::min(size, available), &got);
-}
-
-std::string Base64(const std::string& bytes)
-{
-    static constexpr char kDigits[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    text.reserve((bytes.size() + 2) / 3 * 4);
-    for (std::size_t at = 0; at < bytes.size(); at += 3) {
-        const std::size_t left = bytes.size() - at;
-        std::uint32_t group = static_cast<std::uint8_t>(bytes[at]) << 16;
-        if (left > 1) {
-            group |= static_cast<std::uint8_t>(bytes[at + 1]) << 8;
-        }
-        if (left > 2) {
-            group |= static_cast<std::uint8_t>(bytes[at + 2]);
-        }
-        text += kDigits[(group >> 18) & 63];
-        text += kDigits[(group >> 12) & 63];
-        text += left > 1 ? kDigits[(group >> 6) & 63] : '=';
-        text += left > 2 ? kDigits[group & 63] : '=';
-    }
-    return text;
-}
-
-// Whether one of the challenge values offers Basic.
-bool OffersBasic(const std::vector<std::string>& challenges)
-{
-    return std::any_of(challenges.begin(), challenges.end(), [](const std::string& value) {
-        const std::size_t start = value.find_first_not_of(" \t");
-        return start != std::string::npos && value.size() - start >= 5 &&
-               _strnicmp(value.c_str() + start, "Basic", 5) == 0 &&
-               (value.size() - start == 5 || value.find_first_of(" \t,", start) == start + 5);
-    });
-}
-
-// The answers given on each nonce, by every transfer: a camera may give one nonce to several
-// requests.
-std::mutex nonceCountLock;
-DigestNonceCounter nonceCounts;
-
-std::uint32_t NextNonceCount(const std::string& nonce)
-{
-    const std::lock_guard lock(nonceCountLock);
-    return nonceCounts.Next(nonce);
 }
 
 // Guards the challenged request; taken before a transfer's requestLock, never after it.
@@ -152,7 +104,6 @@ WinInetTransfer::~WinInetTransfer()
     if (session != nullptr) {
         InternetCloseHandle(session);
     }
-    WipeCredentials(answering);
 }
 
 int WinInetTransfer::OpenSession()
@@ -244,28 +195,6 @@ void WinInetTransfer::Wake()
 }
 
 int WinInetTransfer::Send()
-{
-    int sent = SendOnce();
-    // The credentials were right, only the nonce too old: answered on the new one, unasked.
-    for (int again = 0; again < kStaleAnswers && sent == GetOk && StaleDigestNonce(); ++again) {
-        if (!AnswerDigestChallenge()) {
-            break;
-        }
-        sent = SendOnce();
-    }
-    return sent;
-}
-
-bool WinInetTransfer::StaleDigestNonce() const
-{
-    if (!digestAnswered || (status != 401 && status != 407)) {
-        return false;
-    }
-    const DigestChoice choice = ChooseDigestChallenge(challenges);
-    return choice.challenge && choice.challenge->stale;
-}
-
-int WinInetTransfer::SendOnce()
 {
     {
         const std::lock_guard challengedGuard(challengedLock);
@@ -390,54 +319,21 @@ FailureCause WinInetTransfer::SendFailure() const
 
 bool WinInetTransfer::UseCredentials(const Credentials& credentials)
 {
-    // Digest when offered, as libcurl chooses; our own answer either way, since WinINet's would
-    // keep the credentials by host.
-    if (ReadChallenge(challenges).digest) {
-        WipeCredentials(answering);
-        answering.user.assign(credentials.user);
-        answering.password.assign(credentials.password);
-        return AnswerDigestChallenge();
-    }
-    digestAnswered = false;
-    if (!OffersBasic(challenges)) {
-        answerError = "the camera offers neither Basic nor Digest authentication";
-        return false;
-    }
-    std::string pair = credentials.user + ':' + credentials.password;
-    std::string encoded = Base64(pair);
-    std::string header = status == 407 ? "Proxy-Authorization: Basic " : "Authorization: Basic ";
-    header += encoded;
-    header += "\r\n";
-    const bool added = ResendWith(header);
-    WipeBytes(pair.data(), pair.size());
-    WipeBytes(encoded.data(), encoded.size());
-    WipeBytes(header.data(), header.size());
-    return added;
-}
-
-bool WinInetTransfer::AnswerDigestChallenge()
-{
-    digestAnswered = false;
-    const DigestChoice choice = ChooseDigestChallenge(challenges);
-    if (!choice.challenge) {
-        answerError = choice.error;
-        return false;
-    }
-    const std::string cnonce = NewDigestCnonce();
-    DigestAnswer answer =
-        AnswerDigest(*choice.challenge, answering,
-                     {"GET", object, cnonce, NextNonceCount(choice.challenge->nonce)});
+    // Our own answer: WinINet's would keep the credentials by host.
+    AuthorizationAnswer answer = AnswerChallenges(challenges, credentials, object);
     if (!answer.error.empty()) {
         answerError = answer.error;
         return false;
     }
     std::string header = status == 407 ? "Proxy-Authorization: " : "Authorization: ";
-    header += answer.credentials;
+    // Reserved, so that no copy of the secret is left behind by a growing string.
+    header.reserve(header.size() + answer.value.size() + 2);
+    header += answer.value;
     header += "\r\n";
-    digestAnswered = ResendWith(header);
-    WipeBytes(answer.credentials.data(), answer.credentials.size());
+    const bool added = ResendWith(header);
+    WipeBytes(answer.value.data(), answer.value.size());
     WipeBytes(header.data(), header.size());
-    return digestAnswered;
+    return added;
 }
 
 bool WinInetTransfer::ResendWith(const std::string& header)

@@ -50,13 +50,6 @@ private:
     HINTERNET OpenRequestHandle();
     // Puts a new request handle, carrying `header`, in place of the one sent.
     bool ResendWith(const std::string& header);
-    // Sends the request once and reads its response.
-    int SendOnce();
-    // Puts our answer to the Digest challenge of the last response, with `answering`, on a new
-    // request.
-    bool AnswerDigestChallenge();
-    // The last response refused our Digest answer only for its old nonce.
-    bool StaleDigestNonce() const;
     int ReadBody(HINTERNET handle);
     // Reads the rest of a response that is not kept, so that the request can be sent again.
     void SkipBody(HINTERNET handle);
@@ -78,9 +71,4 @@ private:
     DWORD lastError = 0;
     // Why the last challenge could not be answered; never holds a secret.
     std::string answerError;
-
-    // The credentials of the last Digest answer, so that a stale nonce is answered again without
-    // asking; wiped when replaced and when the transfer ends.
-    Credentials answering;
-    bool digestAnswered = false; // the request last sent carries a Digest answer
 };

@@ -183,9 +183,6 @@ INSTANTIATE_TEST_SUITE_P(Scheme, CredentialsByCamera,
 // nonce: the answer goes again on the new nonce, and the user is not asked again.
 TEST(DigestByCamera, StaleNonceIsAnsweredAgainWithoutAsking)
 {
-#ifndef _WIN32
-    GTEST_SKIP() << "libcurl keeps the nonce of its first answer after a stale challenge";
-#endif
     ForgetAllCameraCredentials();
     ScriptedHttpServer camera;
     camera.Challenge(kPath, Unauthorized("Digest realm=\"ipcam\", qop=\"auth\", nonce=\"old\""));
@@ -199,6 +196,33 @@ TEST(DigestByCamera, StaleNonceIsAnsweredAgainWithoutAsking)
     const std::vector<std::string> requests = camera.Requests();
     ASSERT_FALSE(requests.empty());
     EXPECT_TRUE(AnswersDigest(requests.back(), kFirst, "new"));
+    ForgetAllCameraCredentials();
+}
+
+// A camera that calls every answer stale is answered again on each new nonce only three times
+// in a row; then its refusal stands, and the user is asked again, told the last was refused.
+TEST(DigestByCamera, StaleNonceAnsweredAgainOnlyThreeTimesInARow)
+{
+    ForgetAllCameraCredentials();
+    ScriptedHttpServer camera;
+    camera.Challenge(kPath, Unauthorized("Digest realm=\"ipcam\", qop=\"auth\", nonce=\"n0\""));
+    const std::vector<std::string> nonces = {"n1", "n2", "n3", "n4"};
+    for (const std::string& nonce : nonces) {
+        camera.Script(kPath, {Unauthorized("Digest realm=\"ipcam\", qop=\"auth\", nonce=\"" +
+                                           nonce + "\", stale=true")});
+    }
+    ScriptedCredentialsPrompt prompt{{kFirst.credentials, kFirst.credentials}};
+    RequestJob job(512, prompt);
+    job.cameraMac = kFirst.mac;
+    ASSERT_TRUE(job.SendCommand(camera.Url(kPath)));
+    EXPECT_EQ(prompt.Refusals(), (std::vector<bool>{false, true}));
+    // The first bare, then an answer on each nonce in turn, the last after the second prompt.
+    const std::vector<std::string> requests = camera.Requests();
+    ASSERT_EQ(requests.size(), 2 + nonces.size());
+    EXPECT_TRUE(AnswersDigest(requests[1], kFirst, "n0"));
+    for (std::size_t at = 0; at < nonces.size(); ++at) {
+        EXPECT_TRUE(AnswersDigest(requests[2 + at], kFirst, nonces[at])) << nonces[at];
+    }
     ForgetAllCameraCredentials();
 }
 
