@@ -25,10 +25,19 @@ skip_unless_built "$camsim" "$linux_discover"
 wine_lan_up "qs$$-settings" 192.0.2.10 192.0.2.77
 
 mac=02:00:00:00:00:01
-camsim_up "$camsim" --camera "$mac,192.0.2.10,255.255.255.0,192.0.2.1" --http --auth basic \
-  --auth-user admin --auth-password 'se cret' --ddns User=alice \
-  --command-log "$work/commands.json"
-camsim_pid=$!
+# camera ADDRESS [OPTION...]: the one camera, behind Basic authentication, at ADDRESS, in place
+# of the one that ran before.
+camsim_pid=
+camera() {
+  if [ -n "$camsim_pid" ]; then
+    kill "$camsim_pid"
+    wait "$camsim_pid" 2>/dev/null || true
+  fi
+  camsim_up "$camsim" --camera "$mac,$1,255.255.255.0,192.0.2.1" --http --auth basic \
+    --auth-user admin --auth-password 'se cret' "${@:2}"
+  camsim_pid=$!
+}
+camera 192.0.2.10 --ddns User=alice --command-log "$work/commands.json"
 
 # A session that started without a display cannot show windows later.
 desktop_up
@@ -209,11 +218,7 @@ sent /Cmd.cgi 'Cmd=SetIP.cgi&Interface=eth1&Enable=true&IPWay=manually&DNS0=198.
 # A camera that takes its new address at once and cuts the SetIP's connection: the window
 # waits for it to answer at its new address, and closes when it does, the row following it.
 # The name typed before is sent again.
-kill "$camsim_pid"
-wait "$camsim_pid" 2>/dev/null || true
-camsim_up "$camsim" --camera "$mac,192.0.2.77,255.255.255.0,192.0.2.1" --http --auth basic \
-  --auth-user admin --auth-password 'se cret' --drop-setip --command-log "$work/dropped.json"
-camsim_pid=$!
+camera 192.0.2.77 --drop-setip --command-log "$work/dropped.json"
 highlighted 192.0.2.77 || fail "the camera's row is not highlighted (clipboard: $(clipboard))"
 camera_menu n
 window=$(wait_window 'Network settings$')
@@ -232,11 +237,7 @@ highlighted 192.0.2.10 || fail "the finder's row did not follow the camera (clip
 
 # A camera slower than the user: Esc stops the wait for GetDDNS, which is told at once, and the
 # DDNS Setting window does not open. Ignored, it would open when the camera answered, with no box.
-kill "$camsim_pid"
-wait "$camsim_pid" 2>/dev/null || true
-camsim_up "$camsim" --camera "$mac,192.0.2.10,255.255.255.0,192.0.2.1" --http --auth basic \
-  --auth-user admin --auth-password 'se cret' --http-delay 6000
-camsim_pid=$!
+camera 192.0.2.10 --http-delay 6000
 camera_menu d
 # The request is under way once the menu has gone.
 sleep 1
@@ -249,11 +250,7 @@ in_finder_ns xdotool search --onlyvisible --name '^DDNS Setting' >/dev/null 2>&1
 # and its Submit command sent from outside, as no key reaches them. The camera takes its new
 # address at once and cuts the connection: the panel's Connection status follows it there, and
 # so does the row. The credentials the camera accepted are still kept for it.
-kill "$camsim_pid"
-wait "$camsim_pid" 2>/dev/null || true
-camsim_up "$camsim" --camera "$mac,192.0.2.10,255.255.255.0,192.0.2.1" --http --auth basic \
-  --auth-user admin --auth-password 'se cret' --drop-setip --command-log "$work/panel.json"
-camsim_pid=$!
+camera 192.0.2.10 --drop-setip --command-log "$work/panel.json"
 highlighted 192.0.2.10 || fail "the camera's row is not highlighted (clipboard: $(clipboard))"
 [ "$(probe 'Ombrin finder' text 1066)" = 192.0.2.10 ] ||
   fail "the panel does not show the highlighted camera's address"
