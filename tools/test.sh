@@ -39,10 +39,9 @@ configure_all() {
 timed configure configure_all
 
 # A build keeps the cores busy while the tests mostly wait, so each build after the first runs
-# beside the tests before it, and the fuzzing beside the last tests, at the lowest priority, so
-# that the tests get a core whenever they need one. The builds themselves run one after the
-# other: all at once, at several priorities, took no less time in all. The output of what ran
-# beside the tests is shown once it ends.
+# beside the tests before it, at the lowest priority, so that the tests get a core whenever they
+# need one. The builds themselves run one after the other: all at once, at several priorities,
+# took no less time in all. The output of what ran beside the tests is shown once it ends.
 beside_pid=
 trap '[ -z "$beside_pid" ] || kill -- "-$beside_pid" 2>/dev/null || true; rm -rf "$home"' EXIT
 # beside NAME COMMAND [ARG...]: starts the command in the background, its output in build/NAME.log.
@@ -87,9 +86,10 @@ tests_tsan_and_windows() {
   cat build/tests-windows.log
   return "$status"
 }
-beside fuzzing bash tools/fuzz.sh
 timed "tests tsan and windows" tests_tsan_and_windows
-beside_wait
+# The fuzzers come last, on cores of their own for their whole time: beside the tests, even the
+# lowest priority left them a hundredth of the executions.
+timed fuzzing bash tools/fuzz.sh
 left=$(find "$home" -mindepth 1 | head -n 20)
 if [ -n "$left" ]; then
   echo "FAIL: the run wrote into its home folder:" >&2
